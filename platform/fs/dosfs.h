@@ -1,0 +1,148 @@
+// The DOS namespace on a Linux host: drive letters mapped to host
+// directories (ORVEL_DRIVES), per-drive current directories, names
+// resolved without regard to case, OS/2 sharing modes enforced between
+// descriptors and processes, and OS/2 error numbers for every failure.
+//
+// Every function here answers an OS/2 error number: 0 for success.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// OS/2 error numbers the layer answers.
+namespace os2 {
+constexpr int kOk = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kInvalidDrive = 15;
+constexpr int kCurrentDirectory = 16;   // removing the current directory
+constexpr int kNoMoreFiles = 18;
+constexpr int kSharingViolation = 32;
+constexpr int kLockViolation = 33;
+constexpr int kFileExists = 80;
+constexpr int kInvalidParameter = 87;
+constexpr int kOpenFailed = 110;
+constexpr int kDiskFull = 112;
+constexpr int kInvalidName = 123;
+constexpr int kDirNotEmpty = 145;
+constexpr int kFilenameExceedRange = 206;
+constexpr int kOther = 1000;            // any host error without an OS/2 twin
+}  // namespace os2
+
+// errno -> OS/2 error number.
+int OsErrorFromErrno(int err);
+
+// ---- drives and current directories --------------------------------------
+
+// Re-reads ORVEL_DRIVES (comma-separated X=/host/dir; default C=/) and sets
+// the current drive and directory from the host working directory.  Called
+// lazily on first use; tests call it after changing the environment.
+void DrivesReload();
+bool DriveExists(char letter);          // letter in any case
+char CurrentDrive();                    // 'A'..'Z'
+int SelectDrive(char letter);           // 0 or kInvalidDrive
+// Current directory of a drive (0 = current drive) without drive and without
+// a leading backslash: "" at the root, "MAIL\USERS" below it, spelled as the
+// host spells it.
+int CurrentDir(char drive, std::string& out);
+int ChangeDir(const std::string& path);      // drive part changes that drive's directory only
+int MakeDir(const std::string& path);
+int RemoveDir(const std::string& path);
+
+// DOS path -> absolute host path.  Components are matched without regard to
+// case; a last component that does not exist yet keeps its given spelling.
+// Refused characters give kInvalidName, an unmapped drive kInvalidDrive,
+// a missing directory on the way kPathNotFound.
+int ResolvePath(const std::string& dosPath, std::string& hostPath);
+// Absolute host path -> "X:\DIR\NAME" through the longest matching drive.
+// False when no drive maps a prefix of it.
+bool HostToDos(const std::string& hostPath, std::string& dosPath);
+// True when the name holds a character an OS/2 file system refuses.
+bool IsRefusedName(const std::string& component);
+
+// ---- files -----------------------------------------------------------------
+
+// OS/2 open mode word: access in bits 0-2 (0 read, 1 write, 2 read/write),
+// sharing in bits 4-6 (0x10 deny read/write, 0x20 deny write, 0x30 deny
+// read, 0x40 deny none, 0 compatibility = deny write).
+namespace mode {
+constexpr unsigned kRead = 0x00, kWrite = 0x01, kReadWrite = 0x02;
+constexpr unsigned kDenyAll = 0x10, kDenyWrite = 0x20, kDenyRead = 0x30, kDenyNone = 0x40;
+}  // namespace mode
+
+enum class Disposition {
+  OpenExisting,      // fails with kFileNotFound when missing
+  CreateNew,         // fails with kFileExists when present (O_EXCL)
+  CreateOrTruncate,  // truncates only after the sharing test passed
+  OpenOrCreate,
+};
+
+// File attributes (OS/2 bits).
+namespace attr {
+constexpr unsigned kNormal = 0x00, kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04,
+                   kDirectory = 0x10, kArchive = 0x20;
+}  // namespace attr
+
+using FileHandle = int;  // 1 and up; never 0
+
+int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disposition,
+                 unsigned attributes, FileHandle& out);
+int FileReadHost(FileHandle h, void* buffer, std::uint32_t count, std::uint32_t& done);
+int FileWriteHost(FileHandle h, const void* buffer, std::uint32_t count, std::uint32_t& done);
+// origin 0 start, 1 current, 2 end
+int FileSeekHost(FileHandle h, std::int64_t distance, int origin, std::int64_t& position);
+int FileCloseHost(FileHandle h);
+int FileSetSizeHost(FileHandle h, std::uint64_t size);
+int FileSizeHost(FileHandle h, std::uint64_t& size);
+int FileFlushHost(FileHandle h);                   // fsync
+// Packed last-write date (year-1900, month, day, 0 from the high byte down)
+// and time (hours, minutes, seconds, hundredths), in local time.
+int FileGetStampHost(FileHandle h, std::uint32_t& date, std::uint32_t& time);
+int FileSetStampHost(FileHandle h, std::uint32_t date, std::uint32_t time);
+
+// Refused with kSharingViolation while any open of the file exists.
+int FileDeleteHost(const std::string& dosPath);
+// Never replaces: an existing target gives kFileExists (or kAccessDenied as
+// OS/2 does; see the implementation) and both files stay.
+int FileRenameHost(const std::string& from, const std::string& to);
+int FileGetAttributes(const std::string& dosPath, unsigned& attributes);
+int FileSetAttributes(const std::string& dosPath, unsigned attributes);
+
+// ---- directory searches ------------------------------------------------------
+
+struct FindEntry {
+  std::string name;        // as the host spells it
+  unsigned attributes = 0;
+  std::uint64_t size = 0;
+  std::uint32_t date = 0;  // packed as above
+  std::uint32_t time = 0;
+};
+
+// OS/2 wildcard match: '*' any run, '?' one character, "*.*" every name,
+// compared without regard to case.
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// One search.  The pattern's directory part is resolved like any path; the
+// name part is the wildcard.  Entries whose attributes include bits outside
+// `includeAttributes` (hidden, system, directory) are skipped, as OS/2 does;
+// "." and ".." are never returned.
+class DirSearch {
+ public:
+  DirSearch() = default;
+  ~DirSearch();
+  DirSearch(const DirSearch&) = delete;
+  DirSearch& operator=(const DirSearch&) = delete;
+  int First(const std::string& dosPattern, unsigned includeAttributes, FindEntry& out);  // kNoMoreFiles at the end
+  int Next(FindEntry& out);
+  void Close();
+  bool open() const;
+ private:
+  struct State;
+  State* state_ = nullptr;
+};
+
+}  // namespace plat

@@ -1,0 +1,41 @@
+// Movable memory blocks: one fixed-size pool of blocks named by 16-bit
+// handles.  Owners keep handles, never addresses, across operations.
+#pragma once
+#include <cstdint>
+
+using MemHandle = std::uint16_t;
+
+int16_t MemInit(std::uint32_t poolSize);       // 0, -503, -590
+void MemDone();
+MemHandle MemAlloc(std::uint32_t size);        // 0 on failure
+void* MemLock(MemHandle h);                    // null for handle 0
+int16_t MemUnlock(MemHandle h);                // always 0
+MemHandle MemResize(MemHandle h, std::uint32_t size);  // same handle, or 0
+int16_t MemFree(MemHandle h);                  // 0 or -590
+std::uint32_t MemSize(MemHandle h);            // usable size
+std::uint32_t MemUsed();                       // pool size - free count
+std::uint32_t MemPoolSize();                   // as given to MemInit
+void MemMove(const void* src, void* dst, std::uint16_t count);
+
+// Keyed text list kept in one block: 16-bit total length, then
+// (16-bit key, NUL-terminated text) entries.
+MemHandle TagListCreate();
+MemHandle TagListAdd(MemHandle list, std::uint16_t key, const char* text);
+void TagListFind(MemHandle list, std::uint16_t key, char* out);
+MemHandle TagListRemove(MemHandle list, std::uint16_t key);
+void TagListDestroy(MemHandle list);
+
+// Frees a handle when its owner unwinds.  The owner still stores the
+// handle itself; this only guarantees the MemFree.
+class MemGuard {
+ public:
+  explicit MemGuard(MemHandle h = 0) : h_(h) {}
+  ~MemGuard() { MemFree(h_); }
+  MemGuard(const MemGuard&) = delete;
+  MemGuard& operator=(const MemGuard&) = delete;
+  MemHandle get() const { return h_; }
+  MemHandle release() { MemHandle h = h_; h_ = 0; return h; }
+  void reset(MemHandle h = 0) { MemFree(h_); h_ = h; }
+ private:
+  MemHandle h_;
+};
