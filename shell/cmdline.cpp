@@ -1,0 +1,88 @@
+#include "shell/cmdline.h"
+
+#include <cctype>
+
+namespace {
+constexpr std::size_t kWordKept = 99;
+constexpr std::size_t kSettingsPathMax = 71;
+constexpr std::size_t kUserNameMax = 23;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool AllDigits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+}  // namespace
+
+std::vector<std::string> SplitCommandWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+      continue;
+    }
+    if (!quoted && (c == ' ' || c == '\t')) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    inWord = true;
+    if (word.size() < kWordKept) word += c;
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+CommandLine ParseCommandLine(const std::string& text) {
+  CommandLine cl;
+  for (const std::string& word : SplitCommandWords(text)) {
+    if (word.empty()) continue;
+    if (word[0] == '/' || word[0] == '-') {
+      const std::string sw = Upper(word.substr(1));
+      if (sw == "N") {
+        cl.noMouse = true;
+      } else if (!sw.empty() && sw[0] == 'I') {
+        cl.settingsPath = sw.substr(1, kSettingsPathMax);
+      } else if (!sw.empty() && sw[0] == 'M') {
+        const std::string digits = sw.substr(1);
+        if (digits.empty()) {
+          cl.memorySize = 0;
+        } else if (AllDigits(digits)) {
+          // The number is a 16-bit value: larger ones wrap as they always did.
+          std::uint32_t n = 0;
+          for (char c : digits) n = (n * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFF;
+          cl.memorySize = n * 1024u;
+        }
+      }
+      continue;
+    }
+    cl.userName = word.substr(0, kUserNameMax);
+  }
+  return cl;
+}
+
+std::string JoinArguments(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (i > 1) text += ' ';
+    if (arg.find_first_of(" \t") != std::string::npos) {
+      text += '"';
+      text += arg;
+      text += '"';
+    } else {
+      text += arg;
+    }
+  }
+  return text;
+}

@@ -1,0 +1,159 @@
+#include "shell/startup.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "delivery/binding.h"
+#include "platform/term/console.h"
+#include "shell/cmdline.h"
+#include "shell/identity.h"
+#include "shell/login_table.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "shell/version.h"
+#include "ui/controls/controls.h"
+#include "ui/dialog/dialog.h"
+#include "ui/files/files.h"
+#include "ui/input/input.h"
+#include "ui/mem/mem.h"
+#include "ui/msgbox/msgbox.h"
+#include "ui/screen/screen.h"
+#include "ui/table/table.h"
+
+namespace {
+
+constexpr uint32_t kDefaultPool = 204800;
+constexpr uint32_t kSmallestPool = 25600;
+constexpr const char kProductLine[] = "Malvorn Orvel for OS/2 ";
+
+std::vector<RegisterStep>& ExtraSteps() {
+  static std::vector<RegisterStep> steps;
+  return steps;
+}
+
+// Teletype output before the full screen opens: straight to the terminal,
+// so the lines stay in the user's scrollback.
+void Tty(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string CurrentDriveAndDir() {
+  char drive[kPathDriveSize] = "";
+  char dir[kPathSize] = "";
+  DriveCurrent(drive);
+  DirCurrentQuiet(dir);
+  std::string s = Upper(std::string(drive) + dir);
+  if (s.empty() || s.back() != '\\') s += '\\';
+  return s;
+}
+
+int16_t RegisterToolkit() {
+  DialogTableInstall();
+  for (RegisterStep step : ExtraSteps()) {
+    const int r = step();
+    if (r < 0) return static_cast<int16_t>(r);
+  }
+  const int16_t r = ControlsRegister();
+  return r < 0 ? r : 0;
+}
+
+void ReturnToStartDir() {
+  if (gStartDir.empty()) return;
+  DriveSelectQuiet(gStartDir.c_str());
+  DirChangeQuiet(gStartDir.c_str());
+}
+
+// Exit step 6: everything start-up took.
+void FreeEverything() {
+  ErrHookPop();
+  SettingsReset();
+  LoginTableClear();
+  SearchClose();
+  MsgRelease();
+  MemDone();
+  DispatcherStop();
+}
+
+}  // namespace
+
+void AddRegisterStep(RegisterStep step) { ExtraSteps().push_back(step); }
+
+int OrvelMain(int argc, char** argv) {
+  const CommandLine cl = ParseCommandLine(JoinArguments(argc, argv));
+
+  uint32_t poolSize = cl.memorySize ? cl.memorySize : kDefaultPool;
+  if (poolSize < kSmallestPool) {
+    Tty("Malvorn Orvel for OS/2 needs at least 25K of memory.\n\r");
+    return 1;
+  }
+  if (MemInit(poolSize) != 0 || MsgReserve() != 0) {
+    Tty("Your system does not have enough free memory.\n\r");
+    MemDone();
+    return 1;
+  }
+
+  // The version follows the product line on the same line.
+  Tty(kProductLine);
+  Tty(kOrvelVersionLine);
+  Tty("\n\r");
+  Tty("\n\rInitializing.\n\r");
+
+  ErrHookPush(ReportFileError);
+  const int16_t registered = RegisterToolkit();
+  if (registered < 0) {
+    Tty("Your system does not have enough free memory.\n\r");
+    FreeEverything();
+    return 1;
+  }
+
+  gStartDir = CurrentDriveAndDir();
+
+  // Saving the user's screen is entering the terminal's alternate screen.
+  plat::TermOptions options;
+  options.mouse = !cl.noMouse;
+  const plat::TermOpenResult opened = plat::TermOpen(options);
+  if (opened != plat::TermOpenResult::kOk) {
+    if (opened != plat::TermOpenResult::kTooSmall)
+      std::fprintf(stderr, "orvelvio: standard input and output must be a terminal.\n");
+    FreeEverything();
+    return 1;
+  }
+  ScrInit();
+  if (ScrSaveUserScreen() < 0) {
+    plat::TermClose();
+    Tty("Your system does not have enough free memory.\n\r");
+    FreeEverything();
+    return 1;
+  }
+  KbdInit();
+  if (!cl.noMouse) MouInit();  // without a mouse the program runs on
+
+  gUserName = cl.userName;
+  if (SettingsAndIdentity(cl.settingsPath) < 0) {
+    ScrRestoreUserScreen();
+    plat::TermClose();
+    ReturnToStartDir();
+    FreeEverything();
+    return 1;
+  }
+
+  DlgSetCurrent(-1);
+  if (DlgRun(0) < 0) MsgBox(-500, nullptr);
+
+  ScrRestoreUserScreen();
+  plat::TermClose();
+  ReturnToStartDir();
+  FreeEverything();
+  return 0;
+}
