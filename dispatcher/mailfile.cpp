@@ -1,0 +1,109 @@
+#include "dispatcher/mailfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dispatcher/errors.h"
+
+namespace quay {
+namespace {
+
+unsigned ModeWord(Access access) {
+  switch (access) {
+    case Access::SharedRead: return plat::mode::kRead | plat::mode::kDenyWrite;
+    case Access::Exclusive: return plat::mode::kReadWrite | plat::mode::kDenyAll;
+    case Access::WriteOthersRead: return plat::mode::kWrite | plat::mode::kDenyWrite;
+  }
+  return plat::mode::kRead | plat::mode::kDenyWrite;
+}
+
+std::int16_t Code(int os2) { return FileCodeFromOs2(os2); }
+
+std::int16_t Open(const std::string& path, unsigned mode, plat::Disposition d, FileHandle& out) {
+  out = 0;
+  int err = plat::FileOpenHost(path, mode, d, plat::attr::kNormal, out);
+  if (err != 0) out = 0;
+  return Code(err);
+}
+
+}  // namespace
+
+std::int16_t OpenExisting(const std::string& path, Access access, FileHandle& out) {
+  return Open(path, ModeWord(access), plat::Disposition::OpenExisting, out);
+}
+
+std::int16_t CreateExclusive(const std::string& path, FileHandle& out) {
+  std::int16_t rc = Open(path, ModeWord(Access::Exclusive), plat::Disposition::CreateNew, out);
+  if (rc == 0) ShareWithGroup(path, out);
+  return rc;
+}
+
+std::int16_t CreateOrReplace(const std::string& path, Access access, FileHandle& out) {
+  std::int16_t rc = Open(path, ModeWord(access), plat::Disposition::CreateOrTruncate, out);
+  if (rc == 0) ShareWithGroup(path, out);
+  return rc;
+}
+
+std::int32_t ReadFile(FileHandle h, void* buffer, std::uint32_t count) {
+  std::uint32_t done = 0;
+  int err = plat::FileReadHost(h, buffer, count, done);
+  if (err != 0) return Code(err);
+  return static_cast<std::int32_t>(done);
+}
+
+std::int32_t WriteFile(FileHandle h, const void* buffer, std::uint32_t count) {
+  std::uint32_t done = 0;
+  int err = plat::FileWriteHost(h, buffer, count, done);
+  if (err != 0) return Code(err);
+  return static_cast<std::int32_t>(done);
+}
+
+std::int16_t WriteAll(FileHandle h, const void* buffer, std::uint32_t count) {
+  std::int32_t n = WriteFile(h, buffer, count);
+  if (n < 0) return static_cast<std::int16_t>(n);
+  return static_cast<std::uint32_t>(n) == count ? 0 : kFerrDiskFull;
+}
+
+std::int16_t SeekStart(FileHandle h, std::int64_t position) {
+  std::int64_t at = 0;
+  return Code(plat::FileSeekHost(h, position, 0, at));
+}
+
+std::int16_t SeekEnd(FileHandle h, std::int64_t& position) {
+  return Code(plat::FileSeekHost(h, 0, 2, position));
+}
+
+std::int16_t SetSize(FileHandle h, std::uint64_t size) { return Code(plat::FileSetSizeHost(h, size)); }
+std::int16_t FileSize(FileHandle h, std::uint64_t& size) { return Code(plat::FileSizeHost(h, size)); }
+std::int16_t Flush(FileHandle h) { return Code(plat::FileFlushHost(h)); }
+std::int16_t CloseFile(FileHandle h) { return Code(plat::FileCloseHost(h)); }
+std::int16_t DeleteFile(const std::string& path) { return Code(plat::FileDeleteHost(path)); }
+
+std::int16_t RenameFile(const std::string& from, const std::string& to) {
+  return Code(plat::FileRenameHost(from, to));
+}
+
+bool FileExists(const std::string& path) {
+  unsigned attributes = 0;
+  return plat::FileGetAttributes(path, attributes) == 0;
+}
+
+std::int16_t SetNormalAttributes(const std::string& path) {
+  return Code(plat::FileSetAttributes(path, plat::attr::kNormal));
+}
+
+void ShareWithGroup(const std::string& path, FileHandle h) {
+  plat::FileSetPermissionsHost(h, 0660);
+  std::string host;
+  if (plat::ResolvePath(path, host) != 0) return;
+  std::string dir = host.substr(0, host.find_last_of('/') + 1);
+  struct stat file {}, directory {};
+  if (dir.empty() || ::stat(host.c_str(), &file) != 0 || ::stat(dir.c_str(), &directory) != 0) return;
+  // Succeeds when this process belongs to the directory's group; otherwise
+  // the directory's set-group-id bit has already given the file its group.
+  if (file.st_gid != directory.st_gid) {
+    [[maybe_unused]] int ignored = ::chown(host.c_str(), static_cast<uid_t>(-1), directory.st_gid);
+  }
+}
+
+}  // namespace quay

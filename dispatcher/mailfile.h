@@ -1,0 +1,44 @@
+// The file primitives through which the dispatcher reaches the mailroom.
+// Every result is 0 or a count, or a negative mailroom file code.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/fs/dosfs.h"
+
+namespace quay {
+
+enum class Access {
+  SharedRead,        // read; others may read, nobody may write
+  Exclusive,         // read and write; nobody else may open
+  WriteOthersRead,   // write; others may read, nobody else may write
+};
+
+using FileHandle = plat::FileHandle;
+
+std::int16_t OpenExisting(const std::string& path, Access access, FileHandle& out);
+// New file, exclusive; -1290 when it exists.
+std::int16_t CreateExclusive(const std::string& path, FileHandle& out);
+std::int16_t CreateOrReplace(const std::string& path, Access access, FileHandle& out);
+// Byte counts, or a negative code.
+std::int32_t ReadFile(FileHandle h, void* buffer, std::uint32_t count);
+std::int32_t WriteFile(FileHandle h, const void* buffer, std::uint32_t count);
+// Writes all bytes; a short write is a full disk.
+std::int16_t WriteAll(FileHandle h, const void* buffer, std::uint32_t count);
+std::int16_t SeekStart(FileHandle h, std::int64_t position);
+std::int16_t SeekEnd(FileHandle h, std::int64_t& position);
+std::int16_t SetSize(FileHandle h, std::uint64_t size);
+std::int16_t FileSize(FileHandle h, std::uint64_t& size);
+std::int16_t Flush(FileHandle h);
+std::int16_t CloseFile(FileHandle h);
+std::int16_t DeleteFile(const std::string& path);
+std::int16_t RenameFile(const std::string& from, const std::string& to);
+bool FileExists(const std::string& path);
+std::int16_t SetNormalAttributes(const std::string& path);
+
+// Files the dispatcher creates are read and written by every member of the
+// mailroom directory's group: owner and group read and write, and the
+// directory's group when the process may give it.
+void ShareWithGroup(const std::string& path, FileHandle h);
+
+}  // namespace quay

@@ -1,0 +1,20 @@
+// Opening an existing mailroom file while other workstations may hold it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "dispatcher/mailfile.h"
+
+namespace quay {
+
+struct RetryPolicy {
+  std::int16_t count = 5;    // attempts; zero or less fails at once
+  std::int16_t pause = 10;   // packed clock units between attempts
+};
+
+// Busy answers (-1240, -1250, -1260) are retried after a pause; any other
+// answer is returned at once.  All attempts busy: -1260.
+std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPolicy& policy,
+                           FileHandle& out);
+
+}  // namespace quay

@@ -1,0 +1,27 @@
+#include "dispatcher/state.h"
+
+#include "dispatcher/netware.h"
+#include "platform/sys/clock.h"
+
+namespace quay {
+namespace {
+
+std::uint32_t ReadPackedClock() { return plat::PackedClock(); }
+
+DispatcherState& Instance() {
+  static DispatcherState state;
+  return state;
+}
+
+}  // namespace
+
+DispatcherState::DispatcherState() : temp_names(&ReadPackedClock) {}
+
+DispatcherState& State() { return Instance(); }
+
+void ResetState() {
+  NetWare().Unload();
+  Instance() = DispatcherState();
+}
+
+}  // namespace quay

@@ -1,0 +1,65 @@
+// The per-process state of the dispatcher: one instance, zero at load and
+// set to the defaults on first use.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "dispatcher/constants.h"
+#include "dispatcher/mailfile.h"
+#include "dispatcher/tempname.h"
+
+namespace quay {
+
+struct NameSlot {
+  char user[kNameField] = {};
+  char queue[10] = {};
+  char app[kNameField] = {};
+  bool free() const { return user[0] == 0; }
+  void Clear() { *this = NameSlot{}; }
+};
+
+struct HandleSlot {
+  bool in_use = false;
+  std::int16_t mode = 0;            // 1 reading a taken file, else sending
+  FileHandle file = 0;
+  char temp_name[kTargetField] = {};
+  char target[kTargetField] = {};
+  std::int16_t write_error = 0;     // a failed write: this send is never queued
+  bool reading() const { return mode == 1; }
+  void Clear() { *this = HandleSlot{}; }
+};
+
+struct DispatcherState {
+  std::int16_t check_interval = 180;
+  std::int16_t retry_count = 5;
+  std::int16_t retry_pause = 10;
+  std::uint32_t last_check = 0;
+  bool reset_attributes = false;
+  bool login_name_option = false;
+  bool notify_option = false;
+  std::string mailroom;
+  std::string names_path;
+  std::array<NameSlot, kNameSlots> names{};
+  int current_queue_slot = 0;
+  std::array<HandleSlot, kHandleSlots> handles{};
+  int missing_number = 0;
+  std::int16_t last_error = 0;
+  std::int16_t last_result = 0;
+  TempNameGenerator temp_names;
+
+  DispatcherState();
+  // Records a failure: the detail code, and -8 as the last result.
+  std::int16_t Fail(std::int16_t detail) {
+    last_error = detail;
+    last_result = -8;
+    return -8;
+  }
+};
+
+DispatcherState& State();
+// Back to the state of a freshly loaded library (tests; the NetWare module
+// is released first).
+void ResetState();
+
+}  // namespace quay

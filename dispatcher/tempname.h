@@ -1,0 +1,27 @@
+// Generator of the 8-character names of messages being written.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace quay {
+
+// Characters a generated name may hold (besides letters and digits).
+bool IsAcceptedNameChar(unsigned char c);
+
+class TempNameGenerator {
+ public:
+  // `clock` is read once per candidate character, so names from processes
+  // started at the same moment still diverge.
+  using ClockFn = std::uint32_t (*)();
+  explicit TempNameGenerator(ClockFn clock) : clock_(clock) {}
+  char NextChar();
+  std::string NextName();   // 8 characters
+  std::uint32_t state() const { return state_; }
+  void Reset() { state_ = 0; }
+
+ private:
+  ClockFn clock_;
+  std::uint32_t state_ = 0;
+};
+
+}  // namespace quay

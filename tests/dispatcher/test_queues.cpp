@@ -1,0 +1,398 @@
+// Queues, counters and handles on a real mailroom directory.
+#include "tests/dispatcher/mailroom_fixture.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include "dispatcher/constants.h"
+#include "dispatcher/errors.h"
+#include "dispatcher/tempname.h"
+
+using namespace quaytest;
+
+namespace {
+
+Bytes Scrambled(const Bytes& plain) {
+  Bytes out = plain;
+  for (auto& b : out) b ^= quay::kScrambleMask;
+  return out;
+}
+
+Bytes Pattern(std::size_t n, unsigned seed) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((i * 131 + seed * 7) ^ (i >> 8));
+  return b;
+}
+
+}  // namespace
+
+class QueueTest : public MailroomTest {
+ protected:
+  void SetUp() override {
+    MailroomTest::SetUp();
+    WriteNames({HandMadeNameRecord("ANN", "MLNORVEL", "ANN00001")});
+    ASSERT_EQ(Start(), 0);
+    char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+    ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
+  }
+  // _NetCheckQueue with the interval out of the way.
+  int Check() {
+    quay::State().last_check = 0;
+    char a[24], u[24];
+    return _NetCheckQueue(a, u);
+  }
+  std::string Take() {
+    Check();
+    char name[16] = {};
+    int16_t rc = _NetReadQueue(name);
+    return rc == 0 ? std::string(name) : "error " + std::to_string(rc);
+  }
+  std::set<std::string> Leftovers() const {
+    std::set<std::string> all = Listing();
+    all.erase("NAMES.DAT");
+    return all;
+  }
+};
+
+TEST_F(QueueTest, FirstSendCreatesTheCounterAndFileZero) {
+  const Bytes payload = Pattern(5000, 1);
+  ASSERT_EQ(Send("ANN00001", payload), 0) << ErrorText();
+  EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.000"}));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.000")), Scrambled(payload));
+}
+
+TEST_F(QueueTest, TakingTheOnlyMessageDeletesTheCounter) {
+  const Bytes payload = Pattern(70000, 2);
+  ASSERT_EQ(Send("ANN00001", payload), 0);
+  ASSERT_EQ(Check(), 1);
+  EXPECT_EQ(Take(), "ANN00001.A00");
+  EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.A00"}));
+  int16_t closed = -1;
+  EXPECT_EQ(Receive("ANN00001.A00", &closed), payload);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+  EXPECT_EQ(Check(), 0);
+  ASSERT_EQ(Send("ANN00001", Bytes{9}), 0);
+  EXPECT_TRUE(Exists("ANN00001.000"));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
+}
+
+TEST_F(QueueTest, MessagesComeOutInOrder) {
+  for (unsigned i = 0; i < 5; ++i) ASSERT_EQ(Send("ANN00001", Pattern(100 + i, i)), 0);
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(5, 0));
+  for (unsigned i = 0; i < 5; ++i) {
+    ASSERT_EQ(Check(), 1);
+    std::string name = Take();
+    EXPECT_EQ(name, "ANN00001.A0" + std::to_string(i));
+    EXPECT_EQ(Receive(name), Pattern(100 + i, i));
+  }
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+TEST_F(QueueTest, CounterValuesAndTakenNames) {
+  struct Case {
+    uint16_t w, r;
+    const char* numbered;
+    const char* taken;
+    Bytes after;   // empty: the counter is gone
+  } cases[] = {
+      {538, 537, "ANN00001.537", "ANN00001.F37", {}},
+      {600, 537, "ANN00001.537", "ANN00001.F37", Counter(600, 538)},
+      {999, 998, "ANN00001.998", "ANN00001.J98", {}},
+      {2, 0, "ANN00001.000", "ANN00001.A00", Counter(2, 1)},
+  };
+  for (const auto& c : cases) {
+    WriteHostFile(Host("ANN00001.CNT"), Counter(c.w, c.r));
+    WriteHostFile(Host(c.numbered), Bytes{0xA7 ^ 'x'});
+    EXPECT_EQ(Take(), c.taken);
+    EXPECT_TRUE(Exists(c.taken));
+    EXPECT_FALSE(Exists(c.numbered));
+    if (c.after.empty()) {
+      EXPECT_FALSE(Exists("ANN00001.CNT")) << c.w;
+    } else {
+      EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), c.after);
+    }
+    EXPECT_EQ(Receive(c.taken), Bytes{'x'});
+    ::unlink(Host("ANN00001.CNT").c_str());
+  }
+}
+
+TEST_F(QueueTest, SendAt998SucceedsAndTheNextIsFull) {
+  WriteHostFile(Host("ANN00001.CNT"), Counter(998, 990));
+  ASSERT_EQ(Send("ANN00001", Bytes{1, 2, 3}), 0);
+  EXPECT_TRUE(Exists("ANN00001.998"));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(999, 990));
+  EXPECT_EQ(Send("ANN00001", Bytes{4}), -8);
+  EXPECT_EQ(LastErrorCode(), -10003);
+  EXPECT_EQ(ErrorText(), "Too many messages waiting for recipient.");
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(999, 990));
+  // The refused message is not left behind in a temporary file.
+  EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.998"}));
+}
+
+TEST_F(QueueTest, GapIsReportedAndNothingChanges) {
+  WriteHostFile(Host("ANN00001.CNT"), Counter(3, 1));
+  WriteHostFile(Host("ANN00001.002"), Bytes{1});
+  ASSERT_EQ(Check(), 1);
+  for (int round = 0; round < 2; ++round) {
+    char name[16];
+    EXPECT_EQ(_NetReadQueue(name), -8);
+    EXPECT_EQ(LastErrorCode(), -10005);
+    EXPECT_EQ(ErrorText(), "Message Queue files out of order. Missing 1");
+    EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(3, 1));
+    EXPECT_TRUE(Exists("ANN00001.002"));
+  }
+}
+
+TEST_F(QueueTest, NoQueueSelectedOrCounterGone) {
+  char name[16];
+  EXPECT_EQ(_NetReadQueue(name), -8);
+  EXPECT_EQ(LastErrorCode(), -10004);
+  // A counter of W = R is an empty queue: refused, and the counter goes.
+  WriteHostFile(Host("ANN00001.CNT"), Counter(4, 4));
+  ASSERT_EQ(Check(), 1);
+  EXPECT_EQ(_NetReadQueue(name), -8);
+  EXPECT_EQ(LastErrorCode(), -10004);
+  EXPECT_FALSE(Exists("ANN00001.CNT"));
+}
+
+TEST_F(QueueTest, ADeadCounterIsReplacedBySenders) {
+  WriteHostFile(Host("ANN00001.CNT"), Bytes{});   // left by a sender that died creating it
+  ASSERT_EQ(Send("ANN00001", Bytes{5}), 0) << ErrorText();
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
+  EXPECT_TRUE(Exists("ANN00001.000"));
+}
+
+TEST_F(QueueTest, StaleTakenFileGoesBackIntoTheQueue) {
+  WriteHostFile(Host("ANN00001.A00"), Scrambled(Bytes{'o', 'l', 'd'}));
+  WriteHostFile(Host("ANN00001.000"), Scrambled(Bytes{'n', 'e', 'w'}));
+  WriteHostFile(Host("ANN00001.CNT"), Counter(1, 0));
+  EXPECT_EQ(Take(), "ANN00001.A00");
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(2, 1));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.001")), Scrambled(Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(Receive("ANN00001.A00"), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(Take(), "ANN00001.A01");
+  EXPECT_EQ(Receive("ANN00001.A01"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+TEST_F(QueueTest, StaleTakenFileInUseKeepsTheMessageWaiting) {
+  WriteHostFile(Host("ANN00001.A00"), Scrambled(Bytes{'o'}));
+  WriteHostFile(Host("ANN00001.000"), Scrambled(Bytes{'n'}));
+  WriteHostFile(Host("ANN00001.CNT"), Counter(1, 0));
+  char name[] = "ANN00001.A00", app[] = "MLNORVEL", who[] = "ANN";
+  int16_t reader = _NetOpen(name, app, who, 1);   // someone is still receiving it
+  ASSERT_NE(reader, 0);
+  char out[16];
+  ASSERT_EQ(Check(), 1);
+  EXPECT_EQ(_NetReadQueue(out), -8);
+  EXPECT_EQ(LastErrorCode(), -1260);
+  EXPECT_TRUE(Exists("ANN00001.000"));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
+  EXPECT_EQ(_NetClose(reader), 0);
+  EXPECT_EQ(Take(), "ANN00001.A00");
+}
+
+TEST_F(QueueTest, HandlesFromFiveDownAndTheSixthFails) {
+  std::vector<int16_t> got;
+  for (int i = 0; i < 5; ++i) {
+    char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+    got.push_back(_NetOpen(q, app, who, 0));
+  }
+  EXPECT_EQ(got, (std::vector<int16_t>{5, 4, 3, 2, 1}));
+  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+  EXPECT_EQ(_NetOpen(q, app, who, 0), 0);
+  EXPECT_EQ(LastErrorCode(), -10001);
+  char text[256];
+  EXPECT_EQ(_NetGetError(text), -8);
+  EXPECT_STREQ(text, "Internal Dispatcher error: -10001");
+  EXPECT_EQ(_NetClose(3), 0);
+  EXPECT_EQ(_NetOpen(q, app, who, 0), 3);
+  for (int16_t h : {1, 2, 3, 4, 5}) EXPECT_EQ(_NetAbandon(h), 0);
+  EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.000"}));
+}
+
+TEST_F(QueueTest, BadHandles) {
+  for (int16_t h : {0, 6, -1, 3}) {
+    EXPECT_EQ(_NetClose(h), -105) << h;
+    EXPECT_EQ(_NetAbandon(h), -105) << h;
+  }
+  std::uint8_t buf[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const std::uint8_t copy[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  for (int16_t h : {0, 2, 5, 6, 300}) {
+    EXPECT_EQ(_NetRead(h, buf, sizeof buf), -8) << h;
+    EXPECT_EQ(LastErrorCode(), -105);
+    EXPECT_EQ(_NetWrite(h, buf, sizeof buf), -8) << h;
+    EXPECT_EQ(ErrorText(), "Dispatcher handle is not open.");
+  }
+  EXPECT_EQ(std::memcmp(buf, copy, 8), 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+TEST_F(QueueTest, WriteLeavesTheCallersBufferAlone) {
+  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+  int16_t h = _NetOpen(q, app, who, 0);
+  ASSERT_NE(h, 0);
+  Bytes data = Pattern(40000, 3);
+  const Bytes original = data;
+  // Counts beyond 32767 are served in part, so the result stays positive.
+  EXPECT_EQ(_NetWrite(h, data.data(), 40000), 32767);
+  EXPECT_EQ(_NetWrite(h, data.data() + 32767, 40000 - 32767), 40000 - 32767);
+  EXPECT_EQ(data, original);
+  EXPECT_EQ(_NetClose(h), 0);
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.000")), Scrambled(original));
+}
+
+TEST_F(QueueTest, ReadNamesMustBeInsideTheMailroom) {
+  ::mkdir(Host("SUB").c_str(), 0777);
+  WriteHostFile(Host("SUB/X.A00"), Bytes{1});
+  WriteHostFile(Host("ANN00001.A00"), Bytes{1});
+  for (const char* bad : {"..\\NAMES.DAT", "SUB\\X.A00", "SUB/X.A00", "M:ANN00001.A00",
+                          "\\ANN00001.A00", "", "ANN00001.A00.TOOLONG"}) {
+    std::string n = bad;
+    char app[] = "X", who[] = "ANN";
+    EXPECT_EQ(_NetOpen(n.data(), app, who, 1), 0) << bad;
+    EXPECT_EQ(LastErrorCode(), quay::kErrBadFileName) << bad;
+  }
+  char bad[] = "..", app[] = "X", who[] = "ANN";
+  EXPECT_EQ(_NetOpen(bad, app, who, 0), 0);
+  EXPECT_EQ(LastErrorCode(), quay::kErrBadQueueName);
+  char ok[] = "ann00001.a00";
+  int16_t h = _NetOpen(ok, app, who, 1);
+  EXPECT_NE(h, 0);
+  EXPECT_EQ(_NetClose(h), 0);
+  EXPECT_FALSE(Exists("ANN00001.A00"));
+}
+
+TEST_F(QueueTest, MissingReadFileFailsWithZero) {
+  char name[] = "ANN00001.A07", app[] = "X", who[] = "ANN";
+  EXPECT_EQ(_NetOpen(name, app, who, 1), 0);
+  EXPECT_EQ(LastErrorCode(), -1220);
+  char text[256];
+  EXPECT_EQ(_NetGetError(text), -8);
+}
+
+namespace {
+std::uint32_t FrozenClockValue() { return 0x0A0B0C0D; }
+plat::ClockReading FrozenClock() { return {FrozenClockValue(), 0}; }
+}  // namespace
+
+TEST_F(QueueTest, TemporaryNameLoopIsBounded) {
+  // With a frozen clock the names are predictable: make every one exist.
+  plat::SetClockSource(&FrozenClock);
+  quay::TempNameGenerator mirror(&FrozenClockValue);
+  for (int i = 0; i < 200; ++i) {
+    std::string n = mirror.NextName();
+    if (!plat::IsRefusedName(n)) WriteHostFile(Host(n), Bytes{});
+  }
+  const auto before = Listing();
+  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+  EXPECT_EQ(_NetOpen(q, app, who, 0), 0);
+  EXPECT_EQ(LastErrorCode(), -10002);
+  EXPECT_EQ(ErrorText(), "Internal Dispatcher error: -10002");
+  EXPECT_EQ(Listing(), before);
+}
+
+TEST_F(QueueTest, MailroomThatRefusesCreatesGivesZero) {
+  std::string gone = dir_ + "/GONE";
+  ::mkdir(gone.c_str(), 0777);
+  WriteHostFile(gone + "/NAMES.DAT", Bytes(1024, 0));
+  ASSERT_EQ(Start("M:\\GONE"), 0);
+  ::unlink((gone + "/NAMES.DAT").c_str());
+  ::rmdir(gone.c_str());
+  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+  EXPECT_EQ(_NetOpen(q, app, who, 0), 0);
+  EXPECT_EQ(LastErrorCode(), -10002);
+}
+
+TEST_F(QueueTest, FailedWriteIsNeverQueued) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+    int16_t h = _NetOpen(q, app, who, 0);
+    if (h == 0) _exit(10);
+    Bytes data(4000, 'z');
+    if (_NetWrite(h, data.data(), 4000) != -8) _exit(11);
+    if (_NetClose(h) != -8) _exit(12);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+TEST_F(QueueTest, AbandonSendRemovesTheTemporaryFile) {
+  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+  int16_t h = _NetOpen(q, app, who, 0);
+  ASSERT_NE(h, 0);
+  Bytes data(100, 1);
+  ASSERT_EQ(_NetWrite(h, data.data(), 100), 100);
+  EXPECT_EQ(Leftovers().size(), 1u);
+  EXPECT_EQ(_NetAbandon(h), 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+  EXPECT_EQ(_NetClose(h), -105);
+}
+
+TEST_F(QueueTest, AbandonReadPutsTheMessageBack) {
+  ASSERT_EQ(Send("ANN00001", Pattern(3000, 4)), 0);
+  ASSERT_EQ(Send("ANN00001", Pattern(10, 5)), 0);
+  ASSERT_EQ(Check(), 1);
+  std::string name = Take();
+  ASSERT_EQ(name, "ANN00001.A00");
+  char app[] = "X", who[] = "ANN";
+  int16_t h = _NetOpen(name.data(), app, who, 1);
+  std::uint8_t buf[100];
+  ASSERT_EQ(_NetRead(h, buf, 100), 100);
+  EXPECT_EQ(_NetAbandon(h), 0);
+  EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.001", "ANN00001.002"}));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(3, 1));
+  EXPECT_EQ(Receive(Take()), Pattern(10, 5));
+  EXPECT_EQ(Receive(Take()), Pattern(3000, 4));
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+TEST_F(QueueTest, AbandonReadRecreatesAMissingCounter) {
+  ASSERT_EQ(Send("ANN00001", Pattern(10, 6)), 0);
+  std::string name = Take();
+  EXPECT_FALSE(Exists("ANN00001.CNT"));
+  char app[] = "X", who[] = "ANN";
+  int16_t h = _NetOpen(name.data(), app, who, 1);
+  EXPECT_EQ(_NetAbandon(h), 0);
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
+  EXPECT_EQ(Receive(Take()), Pattern(10, 6));
+}
+
+TEST_F(QueueTest, RestartGivesUpOpenHandles) {
+  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+  ASSERT_NE(_NetOpen(q, app, who, 0), 0);
+  EXPECT_EQ(Leftovers().size(), 1u);
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+TEST_F(QueueTest, CreatedFilesAreGroupReadWrite) {
+  ASSERT_EQ(Send("ANN00001", Bytes{1}), 0);
+  for (const char* name : {"ANN00001.CNT", "ANN00001.000"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(Host(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0660, 0660u) << name;
+  }
+}
+
+TEST_F(QueueTest, ResetAttributesOptionLeavesQueuedFilesWritable) {
+  ASSERT_EQ(Start("[N]M:\\"), 0);
+  char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+  ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
+  ASSERT_EQ(Send("ANN00001", Bytes{1}), 0);
+  unsigned attributes = 0xFF;
+  ASSERT_EQ(plat::FileGetAttributes("M:\\ANN00001.000", attributes), 0);
+  EXPECT_EQ(attributes & plat::attr::kReadOnly, 0u);
+}

@@ -1,0 +1,150 @@
+#include "tools/quayadm/inspect.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "dispatcher/constants.h"
+#include "dispatcher/mailfile.h"
+#include "dispatcher/queue_names.h"
+#include "dispatcher/text.h"
+#include "platform/fs/dosfs.h"
+
+namespace quayadm {
+namespace {
+
+std::int64_t AgeOf(const std::string& dosPath, bool sinceRename) {
+  std::string host;
+  struct stat st {};
+  if (plat::ResolvePath(dosPath, host) != 0 || ::stat(host.c_str(), &st) != 0) return 0;
+  // A rename changes the status time, so a taken file's age counts from
+  // the moment it was taken.
+  std::time_t when = sinceRename ? st.st_ctime : st.st_mtime;
+  return static_cast<std::int64_t>(std::time(nullptr) - when);
+}
+
+struct Listing {
+  std::vector<plat::FindEntry> entries;
+};
+
+Listing ListMailroom(const std::string& mailroom) {
+  Listing l;
+  plat::DirSearch search;
+  plat::FindEntry e;
+  for (int rc = search.First(mailroom + "*.*", plat::attr::kHidden, e); rc == 0; rc = search.Next(e))
+    l.entries.push_back(e);
+  return l;
+}
+
+void Classify(const std::string& mailroom, QueueState& q, const std::vector<plat::FindEntry>& files,
+              const quay::QueueCounter* held) {
+  q.has_counter = q.dead_counter = false;
+  q.waiting.clear();
+  q.gaps.clear();
+  q.strays.clear();
+  q.taken.clear();
+  q.taken_age.clear();
+  std::vector<unsigned> numbered;
+  for (const auto& f : files) {
+    auto parsed = quay::ParseQueueFileName(f.name);
+    if (!parsed || parsed->queue != quay::Upper(q.queue)) continue;
+    switch (parsed->kind) {
+      case quay::QueueFileKind::Counter: {
+        q.has_counter = true;
+        if (held) break;
+        std::vector<std::uint8_t> bytes(4, 0);
+        plat::FileHandle h = 0;
+        if (f.size < quay::kCounterSize) {
+          q.dead_counter = true;
+        } else if (plat::FileOpenHost(mailroom + f.name, plat::mode::kRead | plat::mode::kDenyNone,
+                                      plat::Disposition::OpenExisting, 0, h) == 0) {
+          std::uint32_t done = 0;
+          plat::FileReadHost(h, bytes.data(), 4, done);
+          plat::FileCloseHost(h);
+          if (done == 4) q.counter = quay::QueueCounter::Decode(bytes.data());
+          else q.dead_counter = true;
+        }
+        break;
+      }
+      case quay::QueueFileKind::Numbered: numbered.push_back(parsed->number); break;
+      case quay::QueueFileKind::Taken:
+        q.taken.push_back(parsed->number);
+        q.taken_age[parsed->number] = AgeOf(mailroom + f.name, true);
+        break;
+    }
+  }
+  if (held) {
+    q.has_counter = true;
+    q.dead_counter = false;
+    q.counter = *held;
+  }
+  std::sort(numbered.begin(), numbered.end());
+  std::sort(q.taken.begin(), q.taken.end());
+  const bool live = q.has_counter && !q.dead_counter;
+  const unsigned r = live ? q.counter.next_read : 0, w = live ? q.counter.next_write : 0;
+  for (unsigned n : numbered) (n >= r && n < w ? q.waiting : q.strays).push_back(n);
+  for (unsigned n = r; n < w && n < quay::kQueueCapacity; ++n)
+    if (!std::binary_search(numbered.begin(), numbered.end(), n)) q.gaps.push_back(n);
+}
+
+}  // namespace
+
+void InspectQueue(const std::string& mailroom, QueueState& queue, const quay::QueueCounter& held) {
+  Classify(mailroom, queue, ListMailroom(mailroom).entries, &held);
+}
+
+bool InspectMailroom(const std::string& mailroom, const std::vector<quay::NameEntry>& entries,
+                     MailroomState& out, std::string& error) {
+  out = MailroomState{};
+  Listing listing = ListMailroom(mailroom);
+  if (listing.entries.empty() && !quay::FileExists(mailroom + "NAMES.DAT")) {
+    error = "cannot list the mailroom";
+    return false;
+  }
+  std::map<std::string, std::size_t> byQueue;
+  auto queueFor = [&](const std::string& name) -> QueueState& {
+    auto it = byQueue.find(name);
+    if (it != byQueue.end()) return out.queues[it->second];
+    byQueue[name] = out.queues.size();
+    out.queues.push_back(QueueState{});
+    out.queues.back().queue = name;
+    return out.queues.back();
+  };
+  for (const auto& e : entries) queueFor(quay::Upper(e.queue())).owners.push_back(e.user() + " (" + e.app() + ")");
+  for (const auto& f : listing.entries) {
+    std::string upper = quay::Upper(f.name);
+    if (upper == "ROUTES.TMP") out.routes_tmp = true;
+    if (upper == "ROUTES.DAT") out.routes_dat = true;
+    if (auto parsed = quay::ParseQueueFileName(f.name)) {
+      queueFor(parsed->queue);
+    } else if (quay::LooksLikeTempName(f.name) && !(f.attributes & plat::attr::kDirectory) &&
+               byQueue.find(upper) == byQueue.end()) {
+      out.temps.push_back({f.name, AgeOf(mailroom + f.name, false)});
+    }
+  }
+  for (auto& q : out.queues) Classify(mailroom, q, listing.entries, nullptr);
+  return true;
+}
+
+std::vector<std::string> Problems(const MailroomState& state) {
+  std::vector<std::string> lines;
+  for (const auto& q : state.queues) {
+    const std::string who = q.owners.empty() ? q.queue + " (no registered user)" : q.queue;
+    if (q.dead_counter) lines.push_back(who + ": empty counter file");
+    if (q.has_counter && !q.dead_counter && q.counter.next_write <= q.counter.next_read)
+      lines.push_back(who + ": counter with nothing waiting");
+    for (unsigned n : q.gaps) lines.push_back(who + ": gap, " + quay::NumberedFileName(q.queue, n) + " missing");
+    for (unsigned n : q.strays)
+      lines.push_back(who + ": " + quay::NumberedFileName(q.queue, n) + " outside the counter's range");
+    for (unsigned n : q.taken)
+      lines.push_back(who + ": taken file " + quay::TakenFileName(q.queue, n) + " (" +
+                      std::to_string(q.taken_age.at(n)) + " s)");
+  }
+  for (const auto& t : state.temps)
+    lines.push_back("temporary file " + t.name + " (" + std::to_string(t.age) + " s old)");
+  if (state.routes_tmp)
+    lines.push_back(state.routes_dat ? "ROUTES.TMP left over" : "ROUTES.TMP without ROUTES.DAT");
+  return lines;
+}
+
+}  // namespace quayadm

@@ -1,0 +1,407 @@
+// quayadm: administration of an Orvel mailroom.
+#include <limits.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dispatcher/quaynet.h"
+#include "dispatcher/errors.h"
+#include "dispatcher/names_file.h"
+#include "dispatcher/queue_names.h"
+#include "dispatcher/retry.h"
+#include "dispatcher/text.h"
+#include "tools/quayadm/inspect.h"
+#include "tools/quayadm/registry_admin.h"
+#include "tools/quayadm/repair.h"
+
+namespace {
+
+// Exit codes.
+constexpr int kExitOk = 0;
+constexpr int kExitProblems = 1;   // check found problems, or repair left some
+constexpr int kExitUsage = 2;
+constexpr int kExitFailed = 3;
+
+constexpr const char* kDefaultApp = "MLNORVEL";
+
+const char* kUsage =
+    "NAME\n"
+    "    quayadm - administer an Orvel mailroom\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    quayadm init DIR\n"
+    "    quayadm -m DIR add USER [--app APP] [--password | --password-stdin]\n"
+    "    quayadm -m DIR remove USER [--app APP] [--delete-messages]\n"
+    "    quayadm -m DIR list\n"
+    "    quayadm -m DIR passwd USER [--app APP] [--password-stdin]\n"
+    "    quayadm -m DIR route add OWNER TARGET ROUTE [--app APP]\n"
+    "    quayadm -m DIR route list\n"
+    "    quayadm -m DIR route delete OWNER [--app APP]\n"
+    "    quayadm -m DIR status\n"
+    "    quayadm -m DIR check\n"
+    "    quayadm -m DIR repair [--taken-age SECONDS] [--temp-age SECONDS]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    The mailroom is the directory that the workstations share.  init creates it\n"
+    "    with an empty NAMES.DAT and makes it a group directory: every member of its\n"
+    "    group may send and receive mail there.\n"
+    "\n"
+    "    add registers a user for an application (MLNORVEL unless --app is given) and\n"
+    "    gives the user a queue name of its own; --password asks for a password\n"
+    "    without echoing it, --password-stdin reads it from the first line of the\n"
+    "    standard input.  Without either the password is empty.  passwd sets a new\n"
+    "    password in the same ways (asking when the input is a terminal).\n"
+    "\n"
+    "    remove refuses a user whose queue still holds messages unless\n"
+    "    --delete-messages is given, which deletes them.\n"
+    "\n"
+    "    route add appends an alternate route to TARGET set by OWNER; route delete\n"
+    "    removes every route of OWNER.\n"
+    "\n"
+    "    status shows each queue: its counter, waiting, taken and temporary files and\n"
+    "    its gaps.  check lists the problems.  repair closes gaps in the numbering,\n"
+    "    queues numbered files the counter does not cover, requeues taken files that\n"
+    "    nobody is receiving and that were taken at least --taken-age seconds ago\n"
+    "    (600 by default), removes the counters of empty queues, restores ROUTES.DAT\n"
+    "    from an orphaned ROUTES.TMP and, only with --temp-age, removes temporary\n"
+    "    files of failed sends of at least that age.  Every change is reported.\n"
+    "\n"
+    "OPTIONS\n"
+    "    -m, --mailroom DIR   the mailroom directory (default: $ORVEL_MAILROOM)\n"
+    "    -h, --help           this text\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 success; 1 check found problems or repair left some; 2 usage error;\n"
+    "    3 the operation failed.\n";
+
+int Usage(const std::string& message) {
+  std::cerr << "quayadm: " << message << "\n"
+            << "Try 'quayadm --help' for more information.\n";
+  return kExitUsage;
+}
+
+struct Args {
+  std::vector<std::string> words;
+  std::string mailroom;
+  std::string app = kDefaultApp;
+  bool ask_password = false;
+  bool password_stdin = false;
+  bool delete_messages = false;
+  quayadm::RepairOptions repair;
+  bool help = false;
+};
+
+bool ParseSeconds(const std::string& text, std::int64_t& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end || v < 0) return false;
+  out = v;
+  return true;
+}
+
+bool Parse(int argc, char** argv, Args& a, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "-h" || arg == "--help") {
+      a.help = true;
+    } else if (arg == "-m" || arg == "--mailroom") {
+      if (!value(a.mailroom)) return false;
+    } else if (arg == "--app") {
+      if (!value(a.app)) return false;
+    } else if (arg == "--password") {
+      a.ask_password = true;
+    } else if (arg == "--password-stdin") {
+      a.password_stdin = true;
+    } else if (arg == "--delete-messages") {
+      a.delete_messages = true;
+    } else if (arg == "--taken-age" || arg == "--temp-age") {
+      if (!value(v)) return false;
+      std::int64_t seconds = 0;
+      if (!ParseSeconds(v, seconds)) {
+        error = arg + " needs a number of seconds";
+        return false;
+      }
+      if (arg == "--taken-age") a.repair.taken_age = seconds;
+      else a.repair.temp_age = seconds;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else {
+      a.words.push_back(arg);
+    }
+  }
+  return true;
+}
+
+bool ReadPasswordLine(std::string& out) {
+  if (!std::getline(std::cin, out)) return false;
+  if (!out.empty() && out.back() == '\r') out.pop_back();
+  return true;
+}
+
+bool AskPassword(const char* prompt, std::string& out) {
+  if (!::isatty(STDIN_FILENO)) return false;
+  termios saved{};
+  ::tcgetattr(STDIN_FILENO, &saved);
+  termios quiet = saved;
+  quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+  std::cerr << prompt << std::flush;
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  bool ok = static_cast<bool>(std::getline(std::cin, out));
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  std::cerr << "\n";
+  return ok;
+}
+
+// The password a command was asked to set; false when it could not be had.
+bool GetPassword(const Args& a, bool askByDefault, std::string& password, std::string& error) {
+  password.clear();
+  if (a.password_stdin) {
+    if (!ReadPasswordLine(password)) {
+      error = "no password on the standard input";
+      return false;
+    }
+    return true;
+  }
+  if (!a.ask_password && !askByDefault) return true;
+  std::string again;
+  if (!AskPassword("Password: ", password) || !AskPassword("Again: ", again)) {
+    error = "cannot ask for a password: the input is not a terminal (use --password-stdin)";
+    return false;
+  }
+  if (password != again) {
+    error = "the passwords differ";
+    return false;
+  }
+  return true;
+}
+
+std::string Pad(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
+}
+
+int Report(const quayadm::Outcome& o) {
+  (o.ok ? std::cout : std::cerr) << (o.ok ? "" : "quayadm: ") << o.message << "\n";
+  return o.ok ? kExitOk : kExitFailed;
+}
+
+quay::RetryPolicy AdminPolicy() { return quay::RetryPolicy{50, 10}; }
+
+int StartDispatcher(const std::string& mailroom) {
+  std::string text = mailroom;
+  if (_NetInitStart(0, 50, 0, 0, text.data()) != 0) {
+    char message[256];
+    _NetGetError(message);
+    std::cerr << "quayadm: " << message << "\n";
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+std::string Owners(const quayadm::QueueState& q) {
+  std::string s;
+  for (const auto& o : q.owners) s += (s.empty() ? "" : ", ") + o;
+  return s.empty() ? "no registered user" : s;
+}
+
+int Status(const std::string& mailroom, const std::vector<quay::NameEntry>& entries, bool checkOnly) {
+  quayadm::MailroomState state;
+  std::string error;
+  if (!quayadm::InspectMailroom(mailroom, entries, state, error)) {
+    std::cerr << "quayadm: " << error << "\n";
+    return kExitFailed;
+  }
+  auto problems = quayadm::Problems(state);
+  if (!checkOnly) {
+    for (const auto& q : state.queues) {
+      std::cout << "queue " << q.queue << " (" << Owners(q) << "): ";
+      if (!q.has_counter) std::cout << "no counter";
+      else if (q.dead_counter) std::cout << "empty counter file";
+      else std::cout << "counter " << q.counter.next_write << "/" << q.counter.next_read;
+      std::cout << ", " << q.waiting.size() << " waiting, " << q.taken.size() << " taken, "
+                << q.gaps.size() << " gaps, " << q.strays.size() << " outside the counter\n";
+    }
+    std::cout << state.temps.size() << " temporary files\n";
+    std::cout << "routes: " << (state.routes_dat ? "ROUTES.DAT" : "none")
+              << (state.routes_tmp ? ", ROUTES.TMP present" : "") << "\n";
+  }
+  for (const auto& p : problems) std::cout << "problem: " << p << "\n";
+  if (checkOnly)
+    std::cout << (problems.empty() ? "mailroom is consistent" : std::to_string(problems.size()) + " problems found")
+              << "\n";
+  return problems.empty() ? kExitOk : kExitProblems;
+}
+
+int RouteCommand(const Args& a, const std::string& mailroom) {
+  if (a.words.size() < 2) return Usage("route needs add, list or delete");
+  const std::string& what = a.words[1];
+  if (int rc = StartDispatcher(mailroom)) return rc;
+  std::string app = a.app;
+  char message[256];
+  if (what == "add") {
+    if (a.words.size() != 5) return Usage("route add needs OWNER TARGET ROUTE");
+    std::string owner = a.words[2], target = a.words[3], route = a.words[4];
+    if (_NetSetAltRoute(app.data(), owner.data(), target.data(), route.data()) != 0) {
+      _NetGetError(message);
+      std::cerr << "quayadm: " << message << "\n";
+      return kExitFailed;
+    }
+    std::cout << "added a route to " << target << " for " << app << " set by " << owner << "\n";
+    return kExitOk;
+  }
+  if (what == "delete") {
+    if (a.words.size() != 3) return Usage("route delete needs OWNER");
+    std::string owner = a.words[2];
+    if (_NetDeleteAltRoutes(app.data(), owner.data()) != 0) {
+      _NetGetError(message);
+      std::cerr << "quayadm: " << message << "\n";
+      return kExitFailed;
+    }
+    std::cout << "deleted the routes of " << owner << " for " << app << "\n";
+    return kExitOk;
+  }
+  if (what == "list") {
+    if (a.words.size() != 2) return Usage("route list takes no arguments");
+    quay::FileHandle file = 0;
+    std::int16_t rc = quay::OpenWithRetry(mailroom + "ROUTES.DAT", quay::Access::SharedRead, AdminPolicy(), file);
+    if (rc == quay::kFerrNotFound) {
+      std::cout << "no routes\n";
+      return kExitOk;
+    }
+    if (rc != 0) {
+      std::cerr << "quayadm: cannot open ROUTES.DAT (code " << rc << ")\n";
+      return kExitFailed;
+    }
+    quay::ScanRouteEntries(file, [](int, const quay::RouteEntry& e) {
+      std::cout << Pad(e.target(), 24) << Pad(e.app(), 24) << Pad(e.owner(), 24) << e.route() << "\n";
+      return true;
+    });
+    quay::CloseFile(file);
+    return kExitOk;
+  }
+  return Usage("unknown route command " + what);
+}
+
+int Run(const Args& a) {
+  const std::string& command = a.words[0];
+  if (command == "init") {
+    if (a.words.size() != 2) return Usage("init needs DIR");
+    return Report(quayadm::InitMailroom(a.words[1]));
+  }
+  std::string dir = a.mailroom;
+  if (dir.empty())
+    if (const char* env = std::getenv("ORVEL_MAILROOM")) dir = env;
+  if (dir.empty()) return Usage("no mailroom: give -m DIR");
+  char real[PATH_MAX];
+  if (!::realpath(dir.c_str(), real)) {
+    std::cerr << "quayadm: cannot find the mailroom " << dir << "\n";
+    return kExitFailed;
+  }
+  const std::string mailroom = quayadm::MapMailroom(real);
+  if (!quay::FileExists(mailroom + "NAMES.DAT")) {
+    std::cerr << "quayadm: " << dir << " is not a mailroom (no NAMES.DAT; see quayadm init)\n";
+    return kExitFailed;
+  }
+  quayadm::Registry registry(mailroom, AdminPolicy());
+  std::vector<quay::NameEntry> entries;
+  std::string error, password;
+  if (command == "route") return RouteCommand(a, mailroom);
+  if (command == "add") {
+    if (a.words.size() != 2) return Usage("add needs USER");
+    if (!GetPassword(a, false, password, error)) return Report({false, error});
+    std::string queue;
+    return Report(registry.Add(a.words[1], a.app, password, queue));
+  }
+  if (command == "passwd") {
+    if (a.words.size() != 2) return Usage("passwd needs USER");
+    if (!GetPassword(a, true, password, error)) return Report({false, error});
+    return Report(registry.SetPassword(a.words[1], a.app, password));
+  }
+  if (command == "remove") {
+    if (a.words.size() != 2) return Usage("remove needs USER");
+    quayadm::Outcome listed = registry.List(entries);
+    if (!listed.ok) return Report(listed);
+    std::string queue;
+    for (const auto& e : entries)
+      if (e.Matches(quay::Upper(a.app).c_str(), quay::Upper(a.words[1]).c_str())) queue = e.queue();
+    if (queue.empty()) return Report({false, quay::Upper(a.words[1]) + " is not registered for " + quay::Upper(a.app)});
+    quayadm::MailroomState state;
+    quayadm::InspectMailroom(mailroom, entries, state, error);
+    std::vector<std::string> files;
+    for (const auto& q : state.queues) {
+      if (q.queue != quay::Upper(queue)) continue;
+      for (unsigned n : q.waiting) files.push_back(quay::NumberedFileName(q.queue, n));
+      for (unsigned n : q.strays) files.push_back(quay::NumberedFileName(q.queue, n));
+      for (unsigned n : q.taken) files.push_back(quay::TakenFileName(q.queue, n));
+      if (q.has_counter) files.push_back(quay::CounterFileName(q.queue));
+    }
+    if (!files.empty() && !a.delete_messages)
+      return Report({false, quay::Upper(a.words[1]) + " still has " + std::to_string(files.size()) +
+                                " queue files; give --delete-messages to delete them"});
+    quay::NameEntry removed;
+    int rc = Report(registry.Remove(a.words[1], a.app, removed));
+    if (rc != kExitOk) return rc;
+    for (const auto& f : files) {
+      std::int16_t d = quay::DeleteFile(mailroom + f);
+      if (d == 0) std::cout << "deleted " << f << "\n";
+      else std::cerr << "quayadm: cannot delete " << f << " (code " << d << ")\n", rc = kExitFailed;
+    }
+    return rc;
+  }
+  quayadm::Outcome listed = registry.List(entries);
+  if (!listed.ok) return Report(listed);
+  if (command == "list") {
+    if (a.words.size() != 1) return Usage("list takes no arguments");
+    std::cout << Pad("USER", 24) << Pad("APPLICATION", 24) << Pad("QUEUE", 10) << "PASSWORD\n";
+    for (const auto& e : entries) {
+      bool set = false;
+      for (auto b : e.digest()) set = set || b != 0;
+      std::cout << Pad(e.user(), 24) << Pad(e.app(), 24) << Pad(e.queue(), 10) << (set ? "set" : "none") << "\n";
+    }
+    return kExitOk;
+  }
+  if (command == "status" || command == "check") {
+    if (a.words.size() != 1) return Usage(command + " takes no arguments");
+    return Status(mailroom, entries, command == "check");
+  }
+  if (command == "repair") {
+    if (a.words.size() != 1) return Usage("repair takes no arguments");
+    quayadm::RepairResult r = quayadm::RepairMailroom(mailroom, entries, a.repair, AdminPolicy());
+    for (const auto& c : r.changes) std::cout << "repaired: " << c << "\n";
+    for (const auto& s : r.skipped) std::cout << "left: " << s << "\n";
+    if (r.changes.empty() && r.skipped.empty()) std::cout << "nothing to repair\n";
+    if (r.failed) return kExitFailed;
+    return r.skipped.empty() ? kExitOk : kExitProblems;
+  }
+  return Usage("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args args;
+  std::string error;
+  if (!Parse(argc, argv, args, error)) return Usage(error);
+  if (args.help) {
+    std::cout << kUsage;
+    return kExitOk;
+  }
+  if (args.words.empty()) return Usage("no command given");
+  return Run(args);
+}

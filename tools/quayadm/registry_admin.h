@@ -1,0 +1,54 @@
+// Administration of NAMES.DAT: creating a mailroom, adding, removing and
+// listing users, and setting their passwords.  Every change is made while
+// NAMES.DAT is held exclusively and is flushed before it is released.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dispatcher/records.h"
+#include "dispatcher/retry.h"
+
+namespace quayadm {
+
+struct Outcome {
+  bool ok = true;
+  std::string message;   // what was done, or what went wrong
+};
+
+// Makes drive Q: the host directory for this process; the mailroom path.
+std::string MapMailroom(const std::string& hostDir);
+
+// Creates the directory when missing (group-shared, set-group-id) and an
+// empty NAMES.DAT of its 1,024-byte header; refuses an existing NAMES.DAT.
+Outcome InitMailroom(const std::string& hostDir);
+
+class Registry {
+ public:
+  Registry(std::string mailroom, quay::RetryPolicy policy)
+      : mailroom_(std::move(mailroom)), policy_(policy) {}
+
+  Outcome List(std::vector<quay::NameEntry>& entries) const;
+  // A queue name unique among the registry and the mailroom's files.
+  Outcome Add(const std::string& user, const std::string& app, const std::string& password,
+              std::string& queue);
+  Outcome Remove(const std::string& user, const std::string& app, quay::NameEntry& removed);
+  Outcome SetPassword(const std::string& user, const std::string& app, const std::string& password);
+
+  std::string NamesPath() const { return mailroom_ + "NAMES.DAT"; }
+
+ private:
+  Outcome ReadAll(quay::FileHandle file, std::vector<quay::NameEntry>& entries) const;
+  std::string mailroom_;
+  quay::RetryPolicy policy_;
+};
+
+// The queue name for a new user: up to five letters and digits of the
+// name, then a number, eight characters in all; none of `taken` (upper case).
+std::string MakeQueueName(const std::string& user, const std::vector<std::string>& taken);
+
+// A valid user or application name: 1 to 23 characters, no control
+// characters; a user name may not begin with '*'.
+bool IsValidName(const std::string& name, bool isUser);
+
+}  // namespace quayadm

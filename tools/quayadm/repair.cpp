@@ -1,0 +1,175 @@
+#include "tools/quayadm/repair.h"
+
+#include <algorithm>
+
+#include "dispatcher/constants.h"
+#include "dispatcher/counter.h"
+#include "dispatcher/errors.h"
+#include "dispatcher/mailfile.h"
+#include "dispatcher/queue_names.h"
+#include "tools/quayadm/inspect.h"
+
+namespace quayadm {
+namespace {
+
+std::string Why(std::int16_t code) { return quay::DetailText(code, "", 0); }
+
+// True when nobody holds the file open.
+bool Unused(const std::string& path) {
+  quay::FileHandle h = 0;
+  if (quay::OpenExisting(path, quay::Access::Exclusive, h) != 0) return false;
+  quay::CloseFile(h);
+  return true;
+}
+
+void RepairQueue(const std::string& mailroom, QueueState q, const RepairOptions& options,
+                 quay::RetryPolicy policy, RepairResult& result) {
+  const std::string& name = q.queue;
+  quay::CounterHold hold(mailroom, name, policy);
+  const bool hasFiles = !q.strays.empty() || !q.taken.empty() || !q.waiting.empty();
+  std::int16_t rc = hold.Acquire(hasFiles);
+  if (rc == quay::kErrNoQueue) {
+    if (q.dead_counter) result.changes.push_back(name + ": removed an empty counter file");
+    return;
+  }
+  if (rc != 0) {
+    result.skipped.push_back(name + ": counter not available: " + Why(rc));
+    result.failed = true;
+    return;
+  }
+  if (q.dead_counter) result.changes.push_back(name + ": replaced an empty counter file");
+  quay::QueueCounter c = hold.counter();
+  auto path = [&](const std::string& file) { return mailroom + file; };
+  auto fail = [&](const std::string& what, std::int16_t code) {
+    result.skipped.push_back(name + ": " + what + ": " + Why(code));
+    result.failed = true;
+  };
+
+  // Gaps: the waiting messages move down to close them, in order.
+  std::vector<unsigned> present;
+  for (unsigned n = c.next_read; n < c.next_write && n < quay::kQueueCapacity; ++n)
+    if (quay::FileExists(path(quay::NumberedFileName(name, n)))) present.push_back(n);
+  unsigned next = c.next_read;
+  for (unsigned n : present) {
+    if (n != next) {
+      rc = quay::RenameFile(path(quay::NumberedFileName(name, n)), path(quay::NumberedFileName(name, next)));
+      if (rc != 0) {
+        fail("cannot renumber " + quay::NumberedFileName(name, n), rc);
+        hold.Store({static_cast<std::uint16_t>(n), c.next_read});
+        hold.Release();
+        return;
+      }
+      result.changes.push_back(name + ": closed a gap, " + quay::NumberedFileName(name, n) + " is now " +
+                               quay::NumberedFileName(name, next));
+    }
+    ++next;
+  }
+  if (next != c.next_write) {
+    rc = hold.Store({static_cast<std::uint16_t>(next), c.next_read});
+    if (rc != 0) {
+      fail("cannot write the counter", rc);
+      hold.Release();
+      return;
+    }
+    result.changes.push_back(name + ": counter now " + std::to_string(next) + "/" +
+                             std::to_string(c.next_read));
+  }
+
+  // Numbered files the counter does not cover are queued behind the rest;
+  // the files are looked at again now that nobody else can change them.
+  InspectQueue(mailroom, q, hold.counter());
+  std::vector<unsigned> above, below;
+  for (unsigned n : q.strays) (n >= hold.counter().next_write ? above : below).push_back(n);
+  for (const auto* group : {&above, &below}) {
+    for (unsigned n : *group) {
+      const std::string file = quay::NumberedFileName(name, n);
+      const quay::QueueCounter now = hold.counter();
+      if (n == now.next_write) {
+        rc = hold.Store({static_cast<std::uint16_t>(now.next_write + 1), now.next_read});
+      } else {
+        rc = hold.Append(path(file));
+      }
+      if (rc != 0) {
+        fail("cannot queue " + file, rc);
+        continue;
+      }
+      result.changes.push_back(name + ": queued " + file + " as " + quay::NumberedFileName(name, now.next_write));
+    }
+  }
+
+  // Taken files nobody is receiving go back into the queue.
+  for (unsigned n : q.taken) {
+    const std::string file = quay::TakenFileName(name, n);
+    if (q.taken_age[n] < options.taken_age) {
+      result.skipped.push_back(name + ": " + file + " taken " + std::to_string(q.taken_age[n]) +
+                               " s ago, left alone");
+      continue;
+    }
+    if (!Unused(path(file))) {
+      result.skipped.push_back(name + ": " + file + " is being received, left alone");
+      continue;
+    }
+    const unsigned number = hold.counter().next_write;
+    rc = hold.Append(path(file));
+    if (rc != 0) {
+      fail("cannot requeue " + file, rc);
+      continue;
+    }
+    result.changes.push_back(name + ": requeued " + file + " as " + quay::NumberedFileName(name, number));
+  }
+
+  const quay::QueueCounter final = hold.counter();
+  rc = hold.Release();
+  if (rc != 0) fail("cannot release the counter", rc);
+  if (final.next_write <= final.next_read)
+    result.changes.push_back(name + ": removed the counter of an empty queue");
+}
+
+}  // namespace
+
+RepairResult RepairMailroom(const std::string& mailroom, const std::vector<quay::NameEntry>& entries,
+                            const RepairOptions& options, quay::RetryPolicy policy) {
+  RepairResult result;
+  MailroomState state;
+  std::string error;
+  if (!InspectMailroom(mailroom, entries, state, error)) {
+    result.skipped.push_back(error);
+    result.failed = true;
+    return result;
+  }
+  for (const auto& q : state.queues) {
+    if (q.healthy()) continue;
+    RepairQueue(mailroom, q, options, policy, result);
+  }
+  for (const auto& t : state.temps) {
+    if (!options.temp_age) {
+      result.skipped.push_back("temporary file " + t.name + " kept (give --temp-age to remove)");
+      continue;
+    }
+    if (t.age < *options.temp_age) {
+      result.skipped.push_back("temporary file " + t.name + " is " + std::to_string(t.age) +
+                               " s old, kept");
+      continue;
+    }
+    std::int16_t rc = quay::DeleteFile(mailroom + t.name);
+    if (rc == 0) {
+      result.changes.push_back("removed temporary file " + t.name);
+    } else {
+      result.skipped.push_back("temporary file " + t.name + " not removed: " + Why(rc));
+    }
+  }
+  if (state.routes_tmp && !state.routes_dat) {
+    std::int16_t rc = quay::RenameFile(mailroom + "ROUTES.TMP", mailroom + "ROUTES.DAT");
+    if (rc == 0) {
+      result.changes.push_back("restored ROUTES.DAT from ROUTES.TMP");
+    } else {
+      result.skipped.push_back("ROUTES.TMP not restored: " + Why(rc));
+      result.failed = true;
+    }
+  } else if (state.routes_tmp) {
+    result.skipped.push_back("ROUTES.TMP left over beside ROUTES.DAT, kept");
+  }
+  return result;
+}
+
+}  // namespace quayadm
