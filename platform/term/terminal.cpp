@@ -1,0 +1,386 @@
+// The terminal back end: ncursesw draws the cell buffer, our decoder reads
+// the keys and the mouse straight from the terminal.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/term/console.h"
+#include "platform/term/keydecode.h"
+#include "platform/term/termcolour.h"
+
+// After our headers: ncurses defines short macros.
+#define NCURSES_WIDECHAR 1
+#include <ncurses.h>
+
+namespace plat {
+
+namespace {
+
+// Escape time: how long a lone ESC waits for the rest of a sequence.
+constexpr int kEscLatencyMs = 25;
+
+constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
+constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
+// modifyOtherKeys level 2 and the kitty protocol's "disambiguate" flag
+// tell Ctrl-I, Ctrl-M and Ctrl-H from Tab, Enter and Backspace.
+constexpr const char kKeysOn[] = "\x1b[>4;2m\x1b[>1u";
+constexpr const char kKeysOff[] = "\x1b[<u\x1b[>4;0m";
+// Application cursor keys and keypad, so keypad plus and minus are keys.
+constexpr const char kKeypadOn[] = "\x1b[?1h\x1b=";
+constexpr const char kKeypadOff[] = "\x1b[?1l\x1b>";
+
+// Everything a signal handler needs, prepared while it is safe to.
+struct RestoreState {
+  volatile sig_atomic_t active = 0;
+  termios saved{};
+  bool haveSaved = false;
+  char seq[512] = {0};
+  std::size_t seqLen = 0;
+};
+RestoreState gRestore;
+
+volatile sig_atomic_t gResized = 0;
+
+void WriteAll(int fd, const char* s, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, s, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    s += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void WriteStr(const char* s) { WriteAll(STDOUT_FILENO, s, std::strlen(s)); }
+
+// Async-signal-safe: only write and tcsetattr.
+void RestoreTerminalRaw() {
+  if (!gRestore.active) return;
+  gRestore.active = 0;
+  WriteAll(STDOUT_FILENO, gRestore.seq, gRestore.seqLen);
+  if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSANOW, &gRestore.saved);
+}
+
+const int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                             SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+
+void OnFatalSignal(int sig) {
+  RestoreTerminalRaw();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void OnWinch(int) { gResized = 1; }
+
+void AppendSeq(const char* s) {
+  if (!s || s == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(s);
+  if (gRestore.seqLen + n >= sizeof gRestore.seq) return;
+  std::memcpy(gRestore.seq + gRestore.seqLen, s, n);
+  gRestore.seqLen += n;
+}
+
+bool TerminalSize(int* cols, int* rows) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+  *cols = ws.ws_col;
+  *rows = ws.ws_row;
+  return true;
+}
+
+void EnsureUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  const char* cs = nl_langinfo(CODESET);
+  if (cs && std::strcmp(cs, "UTF-8") == 0) return;
+  // Frame characters need a UTF-8 terminal locale; most systems have one.
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(const TermOptions& options, bool linuxConsole)
+      : options_(options),
+        decoder_(linuxConsole ? KeyDecoder::kLinux : KeyDecoder::kXterm) {}
+
+  bool Start(SCREEN* screen);
+  void Stop();
+
+  void PumpInput() override;
+  void Idle(unsigned ms) override;
+  void Repaint() override;
+  bool OpenMouse() override;
+  void WriteTty(std::string_view) override {}
+
+ protected:
+  void CellsChanged(int row, int col, int count) override;
+  void CursorChanged() override {}
+
+ private:
+  void ReadAvailable();
+  void DecodeQueued();
+  void CheckResize();
+  void ShowSizeNotice(int cols, int rows);
+  void DrawCell(int row, int col, Cell cell);
+  void PlaceCursor();
+
+  TermOptions options_;
+  KeyDecoder decoder_;
+  SCREEN* screen_ = nullptr;
+  TermColours colours_;
+  bool tooSmall_ = false;
+  std::chrono::steady_clock::time_point lastByte_{};
+};
+
+bool TerminalConsole::Start(SCREEN* screen) {
+  screen_ = screen;
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  set_escdelay(kEscLatencyMs);
+  mouseinterval(0);
+  leaveok(stdscr, FALSE);
+  int colours = 0, pairs = 0;
+  if (has_colors() && start_color() == OK) {
+    colours = COLORS;
+    pairs = COLOR_PAIRS;
+  }
+  colours_ = TermColours::For(colours, pairs);
+  if (colours_.mode != TermColours::kMono) {
+    colours_.InitPairs([](int pair, int fg, int bg) {
+      init_pair(static_cast<short>(pair), static_cast<short>(fg),
+                static_cast<short>(bg));
+    });
+  }
+  SetBinaryInput(true);
+  int fl = fcntl(STDIN_FILENO, F_GETFL);
+  if (fl >= 0) fcntl(STDIN_FILENO, F_SETFL, fl | O_NONBLOCK);
+  WriteStr(kKeypadOn);
+  if (options_.keyProtocols) WriteStr(kKeysOn);
+  Repaint();
+  return true;
+}
+
+void TerminalConsole::Stop() {
+  if (options_.keyProtocols) WriteStr(kKeysOff);
+  if (mouseOpen_) WriteStr(kMouseOff);
+  WriteStr(kKeypadOff);
+  int fl = fcntl(STDIN_FILENO, F_GETFL);
+  if (fl >= 0) fcntl(STDIN_FILENO, F_SETFL, fl & ~O_NONBLOCK);
+  curs_set(1);
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+}
+
+bool TerminalConsole::OpenMouse() {
+  if (!options_.mouse) return false;
+  if (!mouseOpen_) {
+    fflush(stdout);
+    WriteStr(kMouseOn);
+  }
+  mouseOpen_ = true;
+  return true;
+}
+
+void TerminalConsole::DrawCell(int row, int col, Cell cell) {
+  TermColours::Look look = colours_.LookOf(cell.attr);
+  wchar_t wc[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
+  if (look.hideGlyph) wc[0] = L' ';
+  attr_t a = A_NORMAL;
+  if (look.bold) a |= A_BOLD;
+  if (look.blink) a |= A_BLINK;
+  if (look.reverse) a |= A_REVERSE;
+  cchar_t cc;
+  setcchar(&cc, wc, a, static_cast<short>(look.pair), nullptr);
+  mvwadd_wch(stdscr, row, col, &cc);
+}
+
+void TerminalConsole::CellsChanged(int row, int col, int count) {
+  if (tooSmall_) return;
+  const Cell* cells = RowCells(row);
+  for (int i = 0; i < count; ++i) DrawCell(row, col + i, cells[col + i]);
+}
+
+void TerminalConsole::Repaint() {
+  if (tooSmall_) return;
+  werase(stdscr);
+  for (int r = 0; r < kConsoleRows; ++r) CellsChanged(r, 0, kConsoleCols);
+  clearok(stdscr, TRUE);
+}
+
+void TerminalConsole::PlaceCursor() {
+  CursorShape shape = GetCursorShape();
+  if (tooSmall_ || shape.hidden) {
+    curs_set(0);
+    return;
+  }
+  int row, col;
+  GetCursorPos(&row, &col);
+  wmove(stdscr, row, col);
+  curs_set(1);
+}
+
+void TerminalConsole::ShowSizeNotice(int cols, int rows) {
+  werase(stdscr);
+  std::string msg = TermSizeMessage(cols, rows);
+  mvwaddnstr(stdscr, 0, 0, msg.c_str(), cols);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalConsole::CheckResize() {
+  if (!gResized) return;
+  gResized = 0;
+  int cols, rows;
+  if (!TerminalSize(&cols, &rows)) return;
+  resizeterm(rows, cols);
+  bool small = cols < kConsoleCols || rows < kConsoleRows;
+  if (small) {
+    tooSmall_ = true;
+    ShowSizeNotice(cols, rows);
+    return;
+  }
+  if (tooSmall_) tooSmall_ = false;
+  Repaint();
+}
+
+void TerminalConsole::ReadAvailable() {
+  char buf[512];
+  for (;;) {
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+      lastByte_ = std::chrono::steady_clock::now();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+}
+
+void TerminalConsole::DecodeQueued() {
+  InputItem item;
+  while (decoder_.Next(&item, false)) Enqueue(item);
+  if (decoder_.HasPartial()) {
+    auto waited = std::chrono::steady_clock::now() - lastByte_;
+    if (waited >= std::chrono::milliseconds(kEscLatencyMs))
+      while (decoder_.Next(&item, true)) Enqueue(item);
+  }
+}
+
+void TerminalConsole::PumpInput() {
+  CheckResize();
+  ReadAvailable();
+  DecodeQueued();
+}
+
+void TerminalConsole::Idle(unsigned ms) {
+  CheckResize();
+  if (!tooSmall_) {
+    PlaceCursor();
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+  int timeout = static_cast<int>(ms);
+  if (decoder_.HasPartial()) timeout = std::min(timeout, kEscLatencyMs);
+  pollfd pfd{STDIN_FILENO, POLLIN, 0};
+  poll(&pfd, 1, timeout);
+}
+
+TerminalConsole* gTerminal = nullptr;
+
+void CloseAtExit() { TermClose(); }
+
+}  // namespace
+
+std::string TermSizeMessage(int cols, int rows) {
+  return "Orvel needs a terminal of at least 80 columns by 25 rows; this one "
+         "has " + std::to_string(cols) + " columns by " + std::to_string(rows) +
+         " rows.";
+}
+
+TermOpenResult TermOpen(const TermOptions& options) {
+  if (gTerminal) return TermOpenResult::kOk;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return TermOpenResult::kNotATerminal;
+  int cols = 0, rows = 0;
+  if (!TerminalSize(&cols, &rows)) return TermOpenResult::kNotATerminal;
+  if (cols < kConsoleCols || rows < kConsoleRows) {
+    std::string msg = TermSizeMessage(cols, rows) + "\n";
+    WriteAll(STDERR_FILENO, msg.data(), msg.size());
+    return TermOpenResult::kTooSmall;
+  }
+  EnsureUtf8Locale();
+  fflush(stdout);
+  if (tcgetattr(STDIN_FILENO, &gRestore.saved) == 0) gRestore.haveSaved = true;
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (!screen) return TermOpenResult::kFailed;
+  set_term(screen);
+
+  const char* term = std::getenv("TERM");
+  bool linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
+  auto* console = new TerminalConsole(options, linuxConsole);
+
+  // What leaving needs, in the order it must happen.
+  gRestore.seqLen = 0;
+  if (options.keyProtocols) AppendSeq(kKeysOff);
+  AppendSeq(kMouseOff);
+  AppendSeq(kKeypadOff);
+  AppendSeq(tigetstr(const_cast<char*>("sgr0")));
+  AppendSeq(tigetstr(const_cast<char*>("cnorm")));
+  AppendSeq(tigetstr(const_cast<char*>("rmcup")));
+
+  console->Start(screen);
+  gTerminal = console;
+  SetConsole(console);
+  gRestore.active = 1;
+
+  struct sigaction sa {};
+  sa.sa_handler = OnFatalSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+  struct sigaction wa {};
+  wa.sa_handler = OnWinch;
+  sigemptyset(&wa.sa_mask);
+  sigaction(SIGWINCH, &wa, nullptr);
+  static bool atExitSet = false;
+  if (!atExitSet) {
+    std::atexit(CloseAtExit);
+    atExitSet = true;
+  }
+  return TermOpenResult::kOk;
+}
+
+void TermClose() {
+  if (!gTerminal) return;
+  gRestore.active = 0;
+  gTerminal->Stop();
+  if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSANOW, &gRestore.saved);
+  for (int sig : kFatalSignals) signal(sig, SIG_DFL);
+  signal(SIGWINCH, SIG_DFL);
+  if (&Con() == gTerminal) SetConsole(nullptr);
+  delete gTerminal;
+  gTerminal = nullptr;
+}
+
+bool TermIsOpen() { return gTerminal != nullptr; }
+
+}  // namespace plat

@@ -1,0 +1,334 @@
+#include "tests/harness/e2e.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include <vterm.h>
+
+namespace e2e {
+
+std::string Utf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::string KeySequence(Key key, int mods) {
+  const std::string m = mods ? ";" + std::to_string(1 + mods) : "";
+  const std::string esc = "\x1b";
+  auto csiLetter = [&](char f) { return mods ? esc + "[1" + m + f : esc + "[" + f; };
+  auto tilde = [&](int n) { return esc + "[" + std::to_string(n) + m + "~"; };
+  auto ss3 = [&](char f) { return mods ? esc + "[1" + m + f : esc + "O" + f; };
+  std::string prefix = (mods & kAlt) ? esc : "";
+  switch (key) {
+    case Key::kEnter: return prefix + "\r";
+    case Key::kTab: return (mods & kShift) ? esc + "[Z" : prefix + "\t";
+    case Key::kEsc: return prefix + esc;
+    case Key::kBackspace: return prefix + "\x7f";
+    case Key::kSpace: return prefix + " ";
+    case Key::kUp: return csiLetter('A');
+    case Key::kDown: return csiLetter('B');
+    case Key::kRight: return csiLetter('C');
+    case Key::kLeft: return csiLetter('D');
+    case Key::kHome: return csiLetter('H');
+    case Key::kEnd: return csiLetter('F');
+    case Key::kIns: return tilde(2);
+    case Key::kDel: return tilde(3);
+    case Key::kPgUp: return tilde(5);
+    case Key::kPgDn: return tilde(6);
+    case Key::kF1: return ss3('P');
+    case Key::kF2: return ss3('Q');
+    case Key::kF3: return ss3('R');
+    case Key::kF4: return ss3('S');
+    case Key::kF5: return tilde(15);
+    case Key::kF6: return tilde(17);
+    case Key::kF7: return tilde(18);
+    case Key::kF8: return tilde(19);
+    case Key::kF9: return tilde(20);
+    case Key::kF10: return tilde(21);
+    case Key::kF11: return tilde(23);
+    case Key::kF12: return tilde(24);
+    case Key::kPadPlus: return mods ? esc + "O" + std::to_string(1 + mods) + "k" : esc + "Ok";
+    case Key::kPadMinus: return mods ? esc + "O" + std::to_string(1 + mods) + "m" : esc + "Om";
+  }
+  return {};
+}
+
+std::string CtrlSequence(char letter) {
+  return std::string(1, static_cast<char>(letter & 0x1F));
+}
+
+std::string AltSequence(char ch) { return std::string("\x1b") + ch; }
+
+std::string MouseSequence(int col, int row, int button, bool release, bool drag) {
+  int code = button == 2 ? 2 : 0;
+  if (drag) code += 32;
+  return "\x1b[<" + std::to_string(code) + ";" + std::to_string(col) + ";" +
+         std::to_string(row) + (release ? "m" : "M");
+}
+
+struct Terminal::Impl {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  int master = -1;
+};
+
+namespace {
+void OutputToPty(const char* s, size_t len, void* user) {
+  auto* impl = static_cast<Terminal::Impl*>(user);
+  if (impl->master < 0) return;
+  while (len > 0) {
+    ssize_t w = ::write(impl->master, s, len);
+    if (w <= 0) return;
+    s += w;
+    len -= static_cast<size_t>(w);
+  }
+}
+}  // namespace
+
+Terminal::Terminal(int cols, int rows) : impl_(new Impl), cols_(cols), rows_(rows) {
+  impl_->vt = vterm_new(rows, cols);
+  vterm_set_utf8(impl_->vt, 1);
+  impl_->screen = vterm_obtain_screen(impl_->vt);
+  vterm_screen_enable_altscreen(impl_->screen, 1);
+  vterm_screen_reset(impl_->screen, 1);
+  vterm_output_set_callback(impl_->vt, OutputToPty, impl_.get());
+}
+
+Terminal::~Terminal() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  if (master_ >= 0) close(master_);
+  vterm_free(impl_->vt);
+}
+
+void Terminal::Print(std::string_view text) { Feed(text.data(), text.size()); }
+
+void Terminal::Feed(const char* data, std::size_t n) {
+  vterm_input_write(impl_->vt, data, n);
+}
+
+bool Terminal::Start(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& env) {
+  if (argv.empty()) return false;
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols_);
+  ws.ws_row = static_cast<unsigned short>(rows_);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) return false;
+  if (pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    for (const std::string& e : env) {
+      auto eq = e.find('=');
+      if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  master_ = master;
+  impl_->master = master;
+  pid_ = pid;
+  int fl = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, fl | O_NONBLOCK);
+  return true;
+}
+
+void Terminal::Send(std::string_view bytes) {
+  if (master_ < 0) return;
+  const char* p = bytes.data();
+  std::size_t n = bytes.size();
+  while (n > 0) {
+    ssize_t w = ::write(master_, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        Pump(5);
+        continue;
+      }
+      return;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void Terminal::MouseDown(int col, int row, int button) {
+  Send(MouseSequence(col, row, button, false));
+}
+void Terminal::MouseUp(int col, int row, int button) {
+  Send(MouseSequence(col, row, button, true));
+}
+void Terminal::MouseDrag(int col, int row, int button) {
+  Send(MouseSequence(col, row, button, false, true));
+}
+void Terminal::Click(int col, int row, int button) {
+  MouseDown(col, row, button);
+  MouseUp(col, row, button);
+}
+
+void Terminal::Resize(int cols, int rows) {
+  cols_ = cols;
+  rows_ = rows;
+  vterm_set_size(impl_->vt, rows, cols);
+  if (master_ >= 0) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+}
+
+bool Terminal::ReadOnce(int timeoutMs) {
+  if (master_ < 0) return false;
+  pollfd pfd{master_, POLLIN, 0};
+  if (poll(&pfd, 1, timeoutMs) <= 0) return false;
+  char buf[8192];
+  ssize_t n = ::read(master_, buf, sizeof buf);
+  if (n <= 0) return false;  // EIO once the program and its pty are gone
+  output_.append(buf, static_cast<std::size_t>(n));
+  Feed(buf, static_cast<std::size_t>(n));
+  return true;
+}
+
+void Terminal::Pump(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    if (!ReadOnce(static_cast<int>(left))) {
+      Reap(false);
+      if (exited_) {
+        while (ReadOnce(0)) {}
+        break;
+      }
+    }
+  }
+  while (ReadOnce(0)) {}
+}
+
+void Terminal::Reap(bool block) {
+  if (pid_ <= 0 || exited_) return;
+  int status = 0;
+  pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (r == pid_) {
+    exited_ = true;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status)
+                                  : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+  }
+}
+
+bool Terminal::Running() {
+  Reap(false);
+  return pid_ > 0 && !exited_;
+}
+
+bool Terminal::WaitForExit(int timeoutMs, int* exitCode) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!exited_) {
+    ReadOnce(10);
+    Reap(false);
+    if (std::chrono::steady_clock::now() > end) break;
+  }
+  while (ReadOnce(0)) {}
+  if (exited_ && exitCode) *exitCode = exitCode_;
+  return exited_;
+}
+
+void Terminal::Signal(int sig) {
+  if (pid_ > 0 && !exited_) kill(pid_, sig);
+}
+
+bool Terminal::WaitForText(std::string_view text, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (ScreenText().find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!ReadOnce(20)) {
+      Reap(false);
+      if (exited_ && !ReadOnce(0))
+        return ScreenText().find(text) != std::string::npos;
+    }
+  }
+}
+
+bool Terminal::WaitForRow(int row, std::string_view text, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (RowText(row).find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!ReadOnce(20)) {
+      Reap(false);
+      if (exited_ && !ReadOnce(0))
+        return RowText(row).find(text) != std::string::npos;
+    }
+  }
+}
+
+char32_t Terminal::CellChar(int col, int row) const {
+  VTermScreenCell cell{};
+  VTermPos pos{row - 1, col - 1};
+  if (!vterm_screen_get_cell(impl_->screen, pos, &cell)) return U' ';
+  return cell.chars[0] ? cell.chars[0] : U' ';
+}
+
+CellColours Terminal::Colours(int col, int row) const {
+  CellColours out;
+  VTermScreenCell cell{};
+  VTermPos pos{row - 1, col - 1};
+  if (!vterm_screen_get_cell(impl_->screen, pos, &cell)) return out;
+  if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg))
+    out.fg = cell.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))
+    out.bg = cell.bg.indexed.idx;
+  out.bold = cell.attrs.bold;
+  out.blink = cell.attrs.blink;
+  out.reverse = cell.attrs.reverse;
+  return out;
+}
+
+std::string Terminal::RowText(int row) const {
+  std::string out;
+  for (int c = 1; c <= cols_; ++c) out += Utf8(CellChar(c, row));
+  return out;
+}
+
+std::string Terminal::ScreenText() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) out += RowText(r) + "\n";
+  return out;
+}
+
+}  // namespace e2e
