@@ -1,0 +1,477 @@
+#include "store/mailbox.h"
+
+#include <cstring>
+
+#include "store/bytes.h"
+#include "store/codes.h"
+#include "store/criteria.h"
+#include "store/notify.h"
+#include "ui/files/files.h"
+
+using namespace store_bytes;
+
+namespace {
+
+constexpr char kIndexName[] = "MAILBOX.IDX";
+constexpr int kDirNameChars = 7;
+constexpr char kSuffixes[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::uint8_t kFormatByte = 1;
+constexpr int kHeaderOwner = 0, kHeaderCounter = 24, kHeaderFormat = 98, kHeaderCount = 100;
+constexpr int kRecordStatus = 0, kRecordName = 2, kRecordSummary = 16;
+constexpr std::uint16_t kStatusLive = 0, kStatusDeleted = 1;
+// Record positions must stay within a signed 32-bit file offset.
+constexpr std::uint32_t kMaxRecords = (0x7FFFFFFFu / kIndexRecordSize) - 1;
+
+MailboxSlot gSlots[kMailboxSlotCount];
+int gSlotsInUse = 0;
+std::int16_t gLastError = 0;
+char gMailboxRoot[kPathSize] = "";
+
+std::int16_t Code(std::int32_t r) { return r < -32768 ? kFileErrOther : static_cast<std::int16_t>(r); }
+
+// Characters that cannot stand in a directory name become '_' too, so a
+// user name can never reach outside the mailbox root.
+char DirChar(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c == ' ' || c == '.' || c > 127 || c < 32 || std::strchr("\"*/:<>?\\|", c)) return '_';
+  return static_cast<char>(c);
+}
+
+bool JoinPath(char* out, std::size_t size, const char* a, const char* b, const char* c = "") {
+  std::size_t la = std::strlen(a), lb = std::strlen(b), lc = std::strlen(c);
+  if (la + lb + lc >= size) return false;
+  std::memcpy(out, a, la);
+  std::memcpy(out + la, b, lb);
+  std::memcpy(out + la + lb, c, lc + 1);
+  return true;
+}
+
+// Root with its trailing backslash.
+bool RootWithSlash(const char* root, char out[kPathSize]) {
+  std::size_t n = root ? std::strlen(root) : 0;
+  bool slash = n > 0 && (root[n - 1] == '\\' || root[n - 1] == '/');
+  return JoinPath(out, kPathSize, root ? root : "", slash ? "" : "\\");
+}
+
+bool ValidFileName(const std::uint8_t* name) {
+  for (int i = 0; i < kNameCounterLength; ++i)
+    if (name[i] < 'A' || name[i] > 'Z') return false;
+  return name[kNameCounterLength] == 0;
+}
+
+struct IndexHeader {
+  std::uint8_t bytes[kIndexRecordSize];
+  std::uint32_t count() const { return Get32(bytes + kHeaderCount); }
+};
+
+// Reads the header and the number of records really present: a count
+// beyond the file's size is cut to the whole records it holds.
+std::int16_t ReadHeader(MailboxSlot* slot, IndexHeader& header, std::uint32_t& usable) {
+  std::int32_t at = FileSeek(slot->indexHandle, 0, 0);
+  if (at < 0) return Code(at);
+  std::int32_t got = FileRead(slot->indexHandle, header.bytes, kIndexRecordSize);
+  if (got < 0) return Code(got);
+  if (got < kIndexRecordSize) return kStoreErrDamaged;
+  std::uint32_t size = FileSize(slot->indexHandle);
+  std::uint32_t present = size >= kIndexRecordSize ? size / kIndexRecordSize - 1 : 0;
+  usable = header.count() < present ? header.count() : present;
+  if (usable > kMaxRecords) usable = kMaxRecords;
+  return 0;
+}
+
+std::int16_t WriteHeader(MailboxSlot* slot, const IndexHeader& header) {
+  std::int32_t at = FileSeek(slot->indexHandle, 0, 0);
+  if (at < 0) return Code(at);
+  std::int32_t put = FileWrite(slot->indexHandle, header.bytes, kIndexRecordSize);
+  if (put < 0) return Code(put);
+  return put < kIndexRecordSize ? kFileErrDiskFull : 0;
+}
+
+std::int32_t RecordOffset(std::uint32_t index) {
+  return static_cast<std::int32_t>(kIndexRecordSize * index + kIndexRecordSize);
+}
+
+std::int16_t ReadRecord(MailboxSlot* slot, std::uint32_t index, std::uint8_t* record) {
+  std::int32_t at = FileSeek(slot->indexHandle, RecordOffset(index), 0);
+  if (at < 0) return Code(at);
+  std::int32_t got = FileRead(slot->indexHandle, record, kIndexRecordSize);
+  if (got < 0) return Code(got);
+  return got < kIndexRecordSize ? kStoreErrDamaged : 0;
+}
+
+std::int16_t WriteRecord(MailboxSlot* slot, std::uint32_t index, const std::uint8_t* record) {
+  std::int32_t at = FileSeek(slot->indexHandle, RecordOffset(index), 0);
+  if (at < 0) return Code(at);
+  std::int32_t put = FileWrite(slot->indexHandle, record, kIndexRecordSize);
+  if (put < 0) return Code(put);
+  return put < kIndexRecordSize ? kFileErrDiskFull : 0;
+}
+
+// Checks that `index` names a record of the slot's index.
+std::int16_t CheckIndex(MailboxSlot* slot, std::int32_t index) {
+  if (!slot || !slot->inUse) return kStoreErrNoSlot;
+  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
+  IndexHeader header;
+  std::uint32_t usable = 0;
+  std::int16_t rc = ReadHeader(slot, header, usable);
+  if (rc < 0) return rc;
+  if (index < 0 || static_cast<std::uint32_t>(index) >= usable) return kStoreErrDamaged;
+  return 0;
+}
+
+// The message file of a record; false when the record's name is not a
+// name this store writes.
+bool MessagePath(const MailboxSlot* slot, const std::uint8_t* record, char out[kPathSize]) {
+  if (!ValidFileName(record + kRecordName)) return false;
+  return JoinPath(out, kPathSize, slot->directory, reinterpret_cast<const char*>(record + kRecordName));
+}
+
+void IndexPath(const MailboxSlot* slot, char out[kPathSize]) {
+  JoinPath(out, kPathSize, slot->directory, kIndexName);
+}
+
+std::int16_t CreateIndex(const char* directory, const char* indexPath, const char* user) {
+  std::int16_t rc = DirMakeQuiet(directory);
+  if (rc < 0) return StoreShowMessage(rc, indexPath), rc;
+  std::int16_t h = FileCreateAttr(indexPath, 0, kOpenReadWriteDenyNone);
+  if (h < 0) return StoreShowMessage(h, indexPath), h;
+  IndexHeader header = {};
+  TextToField(user, kNameFieldSize, header.bytes + kHeaderOwner);
+  std::memset(header.bytes + kHeaderCounter, 'A', kNameCounterLength);
+  header.bytes[kHeaderFormat] = kFormatByte;
+  std::int32_t put = FileWriteQuiet(h, header.bytes, kIndexRecordSize);
+  FileCloseQuiet(h);
+  if (put != kIndexRecordSize) {
+    rc = put < 0 ? Code(put) : kFileErrDiskFull;
+    StoreShowMessage(rc, indexPath);
+    FileDeleteQuiet(indexPath);
+    return rc;
+  }
+  return 0;
+}
+
+MailboxSlot* TakeSlot(std::int16_t indexHandle, const char* directory, const char* owner) {
+  MailboxSlot* slot = &gSlots[gSlotsInUse++];
+  std::memset(slot, 0, sizeof *slot);
+  slot->indexHandle = indexHandle;
+  slot->currentIndex = 0;
+  CopyText(slot->directory, directory, kMailboxDirSize);
+  slot->messageHandle = -1;
+  slot->flags = kSlotIndexOpen;
+  CopyText(slot->owner, owner, kNameFieldSize);
+  slot->inUse = true;
+  return slot;
+}
+
+std::int32_t WalkFrom(MailboxSlot* slot, std::int64_t start, const SearchCriteria& criteria,
+                      IndexSummary& out) {
+  for (std::int64_t i = start; i >= 0; --i) {
+    std::uint8_t record[kIndexRecordSize];
+    std::int16_t rc = ReadRecord(slot, static_cast<std::uint32_t>(i), record);
+    if (rc < 0) return rc;
+    slot->currentIndex = static_cast<std::int32_t>(i);
+    if (Get16(record + kRecordStatus) != kStatusLive) continue;
+    IndexSummary summary;
+    DecodeSummary(record + kRecordSummary, summary);
+    if (!MatchCriteria(summary, criteria)) continue;
+    out = summary;
+    return static_cast<std::int32_t>(i);
+  }
+  slot->currentIndex = -1;
+  return kStoreErrNoMore;
+}
+
+}  // namespace
+
+void MailboxRootSet(const char* root) { CopyText(gMailboxRoot, root ? root : "", kPathSize); }
+const char* MailboxRoot() { return gMailboxRoot; }
+
+void MailboxDirName(const char* user, char suffix, char out[9]) {
+  int n = 0;
+  for (; n < kDirNameChars && user[n] != 0; ++n) out[n] = DirChar(static_cast<unsigned char>(user[n]));
+  out[n++] = suffix;
+  out[n] = 0;
+}
+
+void StepNameCounter(char counter[kNameCounterLength]) {
+  for (int i = kNameCounterLength - 1; i >= 0; --i) {
+    if (counter[i] < 'Z') {
+      ++counter[i];
+      return;
+    }
+    counter[i] = 'A';
+  }
+}
+
+std::int16_t MailboxLastError() { return gLastError; }
+int MailboxSlotsInUse() { return gSlotsInUse; }
+
+MailboxSlot* OpenMailbox(const char* user, const char* root) {
+  if (gSlotsInUse >= kMailboxSlotCount) {
+    gLastError = kStoreErrNoSlot;
+    return nullptr;
+  }
+  gLastError = 0;
+  char owner[kNameFieldSize];
+  CopyText(owner, user ? user : "", kNameFieldSize);
+  char base[kPathSize];
+  if (!RootWithSlash(root, base)) {
+    gLastError = kFileErrNoPath;
+    StoreShowMessage(kFileErrNoPath, root);
+    return nullptr;
+  }
+  for (const char* suffix = kSuffixes; *suffix; ++suffix) {
+    char name[9], directory[kPathSize], indexPath[kPathSize];
+    MailboxDirName(owner, *suffix, name);
+    if (!JoinPath(directory, kMailboxDirSize, base, name, "\\") ||
+        !JoinPath(indexPath, kPathSize, directory, kIndexName)) {
+      gLastError = kFileErrNoPath;
+      StoreShowMessage(kFileErrNoPath, base);
+      return nullptr;
+    }
+    std::int16_t h = FileOpenQuiet(indexPath, kOpenReadWriteDenyAll);
+    if (h == kFileErrNotFound || h == kFileErrNoPath) {
+      char bare[kPathSize];
+      JoinPath(bare, kPathSize, base, name);
+      std::int16_t rc = CreateIndex(bare, indexPath, owner);
+      if (rc < 0) {
+        gLastError = rc;
+        return nullptr;
+      }
+      h = FileOpen(indexPath, kOpenReadWriteDenyAll);
+      if (h < 0) {
+        gLastError = h;
+        return nullptr;
+      }
+      return TakeSlot(h, directory, owner);
+    }
+    if (h < 0) {
+      gLastError = h;
+      StoreShowMessage(h, indexPath);
+      return nullptr;
+    }
+    IndexHeader header;
+    std::int32_t got = FileReadQuiet(h, header.bytes, kIndexRecordSize);
+    if (got != kIndexRecordSize || header.bytes[kHeaderFormat] != kFormatByte) {
+      FileCloseQuiet(h);
+      gLastError = got < 0 ? Code(got) : kStoreErrFormat;
+      StoreShowMessage(gLastError, indexPath);
+      return nullptr;
+    }
+    char stored[kNameFieldSize];
+    FieldToText(header.bytes + kHeaderOwner, kNameFieldSize, stored);
+    if (std::memchr(header.bytes + kHeaderOwner, 0, kNameFieldSize) &&
+        std::strncmp(stored, owner, kNameFieldSize) == 0)
+      return TakeSlot(h, directory, owner);
+    FileCloseQuiet(h);
+  }
+  gLastError = kStoreErrNoSuffix;
+  return nullptr;
+}
+
+void MailboxClose(MailboxSlot* slot, bool compact) {
+  if (!slot || !slot->inUse) return;
+  CloseMessageFile(slot);
+  if (compact && (slot->flags & kSlotCompactDue)) {
+    if (OpenIndex(slot) >= 0) CompactIndex(slot);
+  }
+  CloseIndex(slot);
+  slot->inUse = false;
+  // Slots are taken by position; a slot closed out of turn stays a gap
+  // until those above it close.
+  while (gSlotsInUse > 0 && !gSlots[gSlotsInUse - 1].inUse) --gSlotsInUse;
+}
+
+void MailboxCloseAll() {
+  for (int i = kMailboxSlotCount - 1; i >= 0; --i) MailboxClose(&gSlots[i], false);
+}
+
+std::int16_t OpenIndex(MailboxSlot* slot) {
+  if (!slot || !slot->inUse) return kStoreErrNoSlot;
+  if (slot->flags & kSlotIndexOpen) return 0;
+  char path[kPathSize];
+  IndexPath(slot, path);
+  std::int16_t h = FileOpen(path, kOpenReadWriteDenyAll);
+  if (h < 0) return h;
+  slot->indexHandle = h;
+  slot->flags |= kSlotIndexOpen;
+  return 0;
+}
+
+void CloseIndex(MailboxSlot* slot) {
+  if (!slot || !slot->inUse) return;
+  CloseMessageFile(slot);
+  if (slot->flags & kSlotIndexOpen) FileCloseQuiet(slot->indexHandle);
+  slot->indexHandle = -1;
+  slot->flags &= static_cast<std::uint16_t>(~kSlotIndexOpen);
+}
+
+std::int32_t AddMessageSlot(MailboxSlot* slot) {
+  if (!slot || !slot->inUse) return kStoreErrNoSlot;
+  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
+  IndexHeader header;
+  std::uint32_t usable = 0;
+  std::int16_t rc = ReadHeader(slot, header, usable);
+  if (rc < 0) return rc;
+  std::uint8_t* counter = header.bytes + kHeaderCounter;
+  if (!ValidFileName(counter) || usable >= kMaxRecords) return kStoreErrDamaged;
+  StepNameCounter(reinterpret_cast<char*>(counter));
+
+  std::uint32_t index = usable;
+  std::uint8_t record[kIndexRecordSize] = {};
+  Put16(record + kRecordStatus, kStatusLive);
+  std::memcpy(record + kRecordName, counter, kNameCounterLength + 1);
+  // The record goes in before the header counts it, so an interruption
+  // leaves at most an uncounted record that the next add overwrites.
+  rc = WriteRecord(slot, index, record);
+  if (rc < 0) return rc;
+  Put32(header.bytes + kHeaderCount, index + 1);
+  rc = WriteHeader(slot, header);
+  if (rc < 0) return rc;
+
+  char path[kPathSize];
+  if (!MessagePath(slot, record, path)) return kFileErrNoPath;
+  CloseMessageFile(slot);
+  slot->currentIndex = static_cast<std::int32_t>(index);
+  std::int16_t h = FileCreate(path, 0);
+  if (h < 0) return h;
+  slot->messageHandle = h;
+  return static_cast<std::int32_t>(index);
+}
+
+std::int16_t OpenMessageFile(MailboxSlot* slot, std::int32_t index) {
+  std::int16_t rc = CheckIndex(slot, index);
+  if (rc < 0) return rc;
+  slot->currentIndex = index;
+  std::uint8_t record[kIndexRecordSize];
+  rc = ReadRecord(slot, static_cast<std::uint32_t>(index), record);
+  if (rc < 0) return rc;
+  char path[kPathSize];
+  if (!MessagePath(slot, record, path)) return kStoreErrDamaged;
+  CloseMessageFile(slot);
+  std::int16_t h = FileOpen(path, kOpenReadDenyWrite);
+  if (h < 0) return h;
+  slot->messageHandle = h;
+  return 0;
+}
+
+void CloseMessageFile(MailboxSlot* slot) {
+  if (!slot || slot->messageHandle < 0) return;
+  FileCloseQuiet(slot->messageHandle);
+  slot->messageHandle = -1;
+}
+
+std::int32_t ReadSummary(MailboxSlot* slot, IndexSummary& out) {
+  std::int16_t rc = CheckIndex(slot, slot ? slot->currentIndex : -1);
+  if (rc < 0) return rc;
+  std::uint8_t record[kIndexRecordSize];
+  rc = ReadRecord(slot, static_cast<std::uint32_t>(slot->currentIndex), record);
+  if (rc < 0) return rc;
+  DecodeSummary(record + kRecordSummary, out);
+  return slot->currentIndex;
+}
+
+std::int16_t WriteSummary(MailboxSlot* slot, const IndexSummary& summary) {
+  std::int16_t rc = CheckIndex(slot, slot ? slot->currentIndex : -1);
+  if (rc < 0) return rc;
+  std::uint32_t index = static_cast<std::uint32_t>(slot->currentIndex);
+  std::uint8_t record[kIndexRecordSize];
+  rc = ReadRecord(slot, index, record);
+  if (rc < 0) return rc;
+  EncodeSummary(summary, record + kRecordSummary);
+  record[kRecordSummary] = 1;
+  record[kRecordSummary + 1] = 0;
+  return WriteRecord(slot, index, record);
+}
+
+std::int16_t DeleteMessageSlot(MailboxSlot* slot, std::int32_t index) {
+  std::int16_t rc = CheckIndex(slot, index);
+  if (rc < 0) return rc;
+  std::uint8_t record[kIndexRecordSize];
+  rc = ReadRecord(slot, static_cast<std::uint32_t>(index), record);
+  if (rc < 0) return rc;
+  Put16(record + kRecordStatus, kStatusDeleted);
+  rc = WriteRecord(slot, static_cast<std::uint32_t>(index), record);
+  if (rc < 0) return rc;
+  slot->flags |= kSlotCompactDue;
+  // An open file cannot be deleted; the current message may be this one.
+  if (slot->currentIndex == index) CloseMessageFile(slot);
+  char path[kPathSize];
+  if (MessagePath(slot, record, path)) {
+    rc = FileDeleteQuiet(path);
+    if (rc < 0 && rc != kFileErrNotFound) return StoreShowMessage(rc, path), rc;
+  }
+  return 0;
+}
+
+std::int32_t FirstSummary(MailboxSlot* slot, const SearchCriteria& criteria, IndexSummary& out) {
+  if (!slot || !slot->inUse) return kStoreErrNoSlot;
+  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
+  IndexHeader header;
+  std::uint32_t usable = 0;
+  std::int16_t rc = ReadHeader(slot, header, usable);
+  if (rc < 0) return rc;
+  return WalkFrom(slot, static_cast<std::int64_t>(usable) - 1, criteria, out);
+}
+
+std::int32_t NextSummary(MailboxSlot* slot, const SearchCriteria& criteria, IndexSummary& out) {
+  if (!slot || !slot->inUse) return kStoreErrNoSlot;
+  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
+  if (slot->currentIndex <= 0) {
+    slot->currentIndex = -1;
+    return kStoreErrNoMore;
+  }
+  return WalkFrom(slot, static_cast<std::int64_t>(slot->currentIndex) - 1, criteria, out);
+}
+
+std::int16_t CompactIndex(MailboxSlot* slot) {
+  if (!slot || !slot->inUse) return kStoreErrNoSlot;
+  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
+  IndexHeader header;
+  std::uint32_t usable = 0;
+  std::int16_t rc = ReadHeader(slot, header, usable);
+  if (rc < 0) return rc;
+  std::uint32_t live = 0;
+  for (std::uint32_t i = 0; i < usable; ++i) {
+    std::uint8_t record[kIndexRecordSize];
+    rc = ReadRecord(slot, i, record);
+    if (rc < 0) return rc;
+    if (Get16(record + kRecordStatus) != kStatusLive) continue;
+    if (live != i) {
+      rc = WriteRecord(slot, live, record);
+      if (rc < 0) return rc;
+    }
+    ++live;
+  }
+  rc = FileSetSize(slot->indexHandle, static_cast<std::uint32_t>(RecordOffset(live)));
+  if (rc < 0) return rc;
+  Put32(header.bytes + kHeaderCount, live);
+  rc = WriteHeader(slot, header);
+  if (rc == 0) slot->flags &= static_cast<std::uint16_t>(~kSlotCompactDue);
+  return rc;
+}
+
+std::int16_t CheckMailboxDir(const char* root, const char* dirName, char* ownerOut) {
+  ownerOut[0] = 0;
+  std::size_t dirLen = dirName ? BoundedLength(dirName, kDirNameChars + 2) : 0;
+  if (dirLen < 1 || dirLen > kDirNameChars + 1) return 0;
+  char base[kPathSize], path[kPathSize];
+  if (!RootWithSlash(root, base) || !JoinPath(path, kPathSize, base, dirName, "\\MAILBOX.IDX")) return 0;
+  std::int16_t h = FileOpenQuiet(path, kOpenReadDenyNone);
+  if (h < 0) return 0;
+  std::uint8_t header[kIndexRecordSize];
+  std::int32_t got = FileReadQuiet(h, header, kIndexRecordSize);
+  FileCloseQuiet(h);
+  if (got != kIndexRecordSize) return 0;
+  FieldToText(header + kHeaderOwner, kNameFieldSize, ownerOut);
+  char expected[9];
+  MailboxDirName(ownerOut, 'X', expected);
+  std::size_t stem = std::strlen(expected) - 1;
+  if (stem != dirLen - 1) return 0;
+  for (std::size_t i = 0; i < stem; ++i) {
+    char c = dirName[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != expected[i]) return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,25 @@
+#include "store/notify.h"
+
+#include <cstring>
+
+namespace {
+StoreMessageFn gMessageFn = nullptr;
+PasswordPromptFn gPasswordPrompt = nullptr;
+constexpr std::int16_t kOutOfMemory = -500;
+}  // namespace
+
+void StoreSetMessageFn(StoreMessageFn fn) { gMessageFn = fn; }
+
+std::int16_t StoreShowMessage(std::int16_t code, const char* extra) {
+  return gMessageFn ? gMessageFn(code, extra) : code;
+}
+
+void StoreSetPasswordPrompt(PasswordPromptFn fn) { gPasswordPrompt = fn; }
+
+std::int16_t StoreAskPassword(char* password) {
+  std::memset(password, 0, 16);
+  if (!gPasswordPrompt) return kOutOfMemory;
+  std::int16_t rc = gPasswordPrompt(password);
+  password[15] = 0;
+  return rc;
+}

@@ -1,0 +1,439 @@
+#include <cstring>
+#include <filesystem>
+
+#include "store/codes.h"
+#include "store/criteria.h"
+#include "store/mailbox.h"
+#include "tests/store/message_helpers.h"
+#include "ui/files/files.h"
+
+namespace store_test {
+namespace {
+
+class MailboxTest : public StoreTest {
+ protected:
+  // Adds a message whose summary names `from` and `subject`.
+  std::int32_t AddMessage(MailboxSlot* slot, const char* from, const char* subject,
+                          std::uint16_t handling = 1) {
+    std::int32_t index = AddMessageSlot(slot);
+    EXPECT_GE(index, 0);
+    MessageRecord r;
+    MessageRecordInit(r);
+    std::strcpy(r.fromName, from);
+    std::strcpy(r.subject, subject);
+    r.handling = handling;
+    r.body = TextBlock(subject);
+    r.bodyLength = static_cast<std::int16_t>(std::strlen(subject));
+    EXPECT_EQ(WriteMessage(MailboxStream(slot), r), 0);
+    IndexSummary s;
+    SummaryFromRecord(r, s);
+    EXPECT_EQ(WriteSummary(slot, s), 0);
+    MessageRecordRelease(r);
+    return index;
+  }
+  std::vector<std::string> List(MailboxSlot* slot, const SearchCriteria& c = kDefaultCriteria) {
+    std::vector<std::string> subjects;
+    IndexSummary s;
+    for (std::int32_t i = FirstSummary(slot, c, s); i >= 0; i = NextSummary(slot, c, s))
+      subjects.push_back(s.subject);
+    return subjects;
+  }
+  static Bytes NewHeader(const std::string& owner, std::uint32_t count, const char* counter = "AAAAAAAA") {
+    Bytes b;
+    AppendText(b, owner);
+    AppendZeros(b, 24 - owner.size());
+    AppendText(b, counter);
+    AppendZeros(b, 1 + 65);
+    Append(b, {1, 0, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8), 0, 0});
+    return b;
+  }
+};
+
+TEST_F(MailboxTest, NewMailboxHeaderAndFirstRecordBytes) {
+  MailboxSlot* slot = OpenMailbox("alice", kRoot);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_STREQ(slot->directory, "T:\\ALICE0\\");
+  EXPECT_EQ(slot->messageHandle, -1);
+  EXPECT_EQ(slot->flags, 2);
+  ASSERT_EQ(AddMessageSlot(slot), 0);
+  MailboxClose(slot, false);
+
+  Bytes expected = NewHeader("alice", 1, "AAAAAAAB");
+  Append(expected, {0, 0});
+  AppendText(expected, "AAAAAAAB");
+  AppendZeros(expected, 1 + 5 + 72 + 16);
+  EXPECT_EQ(ReadHostFile("ALICE0/MAILBOX.IDX"), expected);
+  EXPECT_TRUE(HostExists("ALICE0/AAAAAAAB"));
+}
+
+TEST_F(MailboxTest, StoredSummaryBytes) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(AddMessageSlot(slot), 0);
+  IndexSummary s{};
+  std::strcpy(s.fromName, "ALICE");
+  std::strcpy(s.subject, "Hi");
+  s.time = kFrozenTime;
+  s.date = kFrozenDate;
+  s.isNew = 1;
+  s.handling = 0x09;
+  s.flags = 1;
+  ASSERT_EQ(WriteSummary(slot, s), 0);
+  MailboxClose(slot, false);
+  Bytes record = ReadHostFile("BOB0/MAILBOX.IDX");
+  ASSERT_EQ(record.size(), 208u);
+  Bytes summary(record.begin() + 104 + 16, record.begin() + 104 + 88);
+  Bytes expected = {1, 0};
+  AppendText(expected, "ALICE");
+  AppendZeros(expected, 19);
+  AppendText(expected, "Hi");
+  AppendZeros(expected, 28);
+  Append(expected, {0x07, 0x0F, 0x1E, 0x0D, 0x00, 0x01, 0x02, 0x65, 1, 0, 0x09, 0, 0, 0, 1, 0});
+  EXPECT_EQ(summary, expected);
+}
+
+TEST_F(MailboxTest, NameCounterSteps) {
+  struct Case { const char* from; const char* to; };
+  const Case cases[] = {{"AAAAAAAA", "AAAAAAAB"}, {"AAAAAAAZ", "AAAAAABA"},
+                        {"ZZZZZZZZ", "AAAAAAAA"}, {"AZZZZZZZ", "BAAAAAAA"}};
+  for (const Case& c : cases) {
+    char counter[9];
+    std::strcpy(counter, c.from);
+    StepNameCounter(counter);
+    EXPECT_STREQ(counter, c.to) << c.from;
+  }
+}
+
+TEST_F(MailboxTest, TwentySixthMessageCarriesIntoTheNextLetter) {
+  MailboxSlot* slot = OpenMailbox("CAROL", kRoot);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 26; ++i) ASSERT_EQ(AddMessageSlot(slot), i);
+  MailboxClose(slot, false);
+  EXPECT_TRUE(HostExists("CAROL0/AAAAAAAZ"));
+  EXPECT_TRUE(HostExists("CAROL0/AAAAAABA"));
+}
+
+TEST_F(MailboxTest, DirectoryNamesAndSuffixes) {
+  char name[9];
+  MailboxDirName("front desk", '0', name);
+  EXPECT_STREQ(name, "FRONT_D0");
+  MailboxDirName("J.R. \xE9x", '3', name);
+  EXPECT_STREQ(name, "J_R___X3");
+  MailboxDirName("AL", 'Z', name);
+  EXPECT_STREQ(name, "ALZ");
+  MailboxDirName("..\\..\\ETC", '0', name);  // can never leave the root
+  EXPECT_STREQ(name, "______E0");
+
+  MailboxSlot* desk = OpenMailbox("FRONT DESK", kRoot);
+  ASSERT_NE(desk, nullptr);
+  EXPECT_STREQ(desk->directory, "T:\\FRONT_D0\\");
+  MailboxClose(desk, false);
+  MailboxSlot* door = OpenMailbox("FRONT DOOR", kRoot);
+  ASSERT_NE(door, nullptr);
+  EXPECT_STREQ(door->directory, "T:\\FRONT_D1\\");
+  MailboxClose(door, false);
+  Bytes deskIndex = ReadHostFile("FRONT_D0/MAILBOX.IDX");
+  Bytes doorIndex = ReadHostFile("FRONT_D1/MAILBOX.IDX");
+  ASSERT_EQ(doorIndex.size(), 104u);
+  EXPECT_EQ(Bytes(deskIndex.begin(), deskIndex.begin() + 11), (Bytes{'F', 'R', 'O', 'N', 'T', ' ', 'D', 'E', 'S', 'K', 0}));
+  EXPECT_EQ(Bytes(doorIndex.begin(), doorIndex.begin() + 11), (Bytes{'F', 'R', 'O', 'N', 'T', ' ', 'D', 'O', 'O', 'R', 0}));
+  // While one of them holds its index, the other cannot get past it.
+  desk = OpenMailbox("FRONT DESK", kRoot);
+  ASSERT_NE(desk, nullptr);
+  EXPECT_EQ(OpenMailbox("FRONT DOOR", kRoot), nullptr);
+  MailboxClose(desk, false);
+  // Reopening finds each owner's own directory again.
+  door = OpenMailbox("FRONT DOOR", kRoot);
+  ASSERT_NE(door, nullptr);
+  EXPECT_STREQ(door->directory, "T:\\FRONT_D1\\");
+  MailboxClose(door, false);
+}
+
+TEST_F(MailboxTest, NoSuffixLeft) {
+  const char suffixes[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (const char* s = suffixes; *s; ++s) WriteHostFile(std::string("SAMENAM") + *s + "/MAILBOX.IDX", NewHeader("OTHER", 0));
+  EXPECT_EQ(OpenMailbox("SAMENAME", kRoot), nullptr);
+  EXPECT_EQ(MailboxLastError(), kStoreErrNoSuffix);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(MailboxTest, ThreeSlotsLastInFirstOut) {
+  MailboxSlot* a = OpenMailbox("A", kRoot);
+  MailboxSlot* b = OpenMailbox("B", kRoot);
+  MailboxSlot* c = OpenMailbox("C", kRoot);
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(MailboxSlotsInUse(), 3);
+  EXPECT_EQ(OpenMailbox("D", kRoot), nullptr);
+  EXPECT_EQ(MailboxLastError(), kStoreErrNoSlot);
+  MailboxClose(c, false);
+  MailboxSlot* d = OpenMailbox("D", kRoot);
+  EXPECT_EQ(d, c);  // the freed top slot is taken again
+  // Closing out of turn leaves a gap until the slots above close.
+  MailboxClose(b, false);
+  EXPECT_EQ(MailboxSlotsInUse(), 3);
+  MailboxClose(d, false);
+  EXPECT_EQ(MailboxSlotsInUse(), 1);
+  MailboxClose(a, false);
+  MailboxClose(nullptr, true);
+  EXPECT_EQ(MailboxSlotsInUse(), 0);
+}
+
+TEST_F(MailboxTest, SecondOpenerGetsSharingViolation) {
+  MailboxSlot* first = OpenMailbox("ALICE", kRoot);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(OpenMailbox("ALICE", kRoot), nullptr);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].code, kFileErrSharing);
+  EXPECT_EQ(Shown()[0].extra, "T:\\ALICE0\\MAILBOX.IDX");
+  MailboxClose(first, false);
+}
+
+TEST_F(MailboxTest, FormatByteTwoIsRefused) {
+  Bytes header = NewHeader("ALICE", 0);
+  header[98] = 2;
+  WriteHostFile("ALICE0/MAILBOX.IDX", header);
+  EXPECT_EQ(OpenMailbox("ALICE", kRoot), nullptr);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].code, -10000);
+  EXPECT_EQ(ReadHostFile("ALICE0/MAILBOX.IDX"), header);
+}
+
+TEST_F(MailboxTest, DirectoryWithoutIndexCannotBeCreated) {
+  std::filesystem::create_directories(host_ + "/ALICE0");
+  EXPECT_EQ(OpenMailbox("ALICE", kRoot), nullptr);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].extra, "T:\\ALICE0\\MAILBOX.IDX");
+}
+
+TEST_F(MailboxTest, ListIsNewestFirstAndFiltered) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  AddMessage(slot, "ALICE", "one", 1);
+  AddMessage(slot, "CAROL", "two", 0x41);
+  AddMessage(slot, "ALICE", "three", 2);
+  EXPECT_EQ(List(slot), (std::vector<std::string>{"three", "two", "one"}));
+  SearchCriteria c = kDefaultCriteria;
+  std::strcpy(c.name, "ALICE");
+  EXPECT_EQ(List(slot, c), (std::vector<std::string>{"three", "one"}));
+  c = kDefaultCriteria;
+  c.optionBits = 0xC0;
+  EXPECT_EQ(List(slot, c), (std::vector<std::string>{"two"}));
+  MailboxClose(slot, false);
+}
+
+TEST_F(MailboxTest, CompactionAfterDeletingTheSecondOfThree) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  AddMessage(slot, "A", "first");
+  AddMessage(slot, "A", "second");
+  AddMessage(slot, "A", "third");
+  ASSERT_EQ(DeleteMessageSlot(slot, 1), 0);
+  EXPECT_FALSE(HostExists("BOB0/AAAAAAAC"));
+  EXPECT_EQ(slot->flags & kSlotCompactDue, kSlotCompactDue);
+  CloseIndex(slot);
+  Bytes before = ReadHostFile("BOB0/MAILBOX.IDX");
+  EXPECT_EQ(before.size(), 4u * 104);
+  EXPECT_EQ(before[100], 3);  // still counted until compaction
+  MailboxClose(slot, true);
+
+  Bytes after = ReadHostFile("BOB0/MAILBOX.IDX");
+  ASSERT_EQ(after.size(), 3u * 104);
+  EXPECT_EQ(after[100], 2);
+  EXPECT_EQ(Bytes(after.begin() + 208, after.end()), Bytes(before.begin() + 312, before.end()));
+  slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  IndexSummary s;
+  EXPECT_EQ(FirstSummary(slot, kDefaultCriteria, s), 1);
+  EXPECT_STREQ(s.subject, "third");
+  MessageRecord r;
+  ASSERT_EQ(ReadStoredMessage(slot, 1, r), 0);
+  EXPECT_EQ(BlockString(r.body), "third");  // message files keep their names
+  MessageRecordRelease(r);
+  MailboxClose(slot, true);
+}
+
+TEST_F(MailboxTest, CompactionWithNothingDeletedLeavesTheFile) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  AddMessage(slot, "A", "only");
+  CloseIndex(slot);
+  Bytes before = ReadHostFile("BOB0/MAILBOX.IDX");
+  auto stamp = std::filesystem::last_write_time(host_ + "/BOB0/MAILBOX.IDX");
+  MailboxClose(slot, true);
+  EXPECT_EQ(ReadHostFile("BOB0/MAILBOX.IDX"), before);
+  EXPECT_EQ(std::filesystem::last_write_time(host_ + "/BOB0/MAILBOX.IDX"), stamp);
+}
+
+TEST_F(MailboxTest, AllRecordsDeletedGivesAnEmptyList) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  AddMessage(slot, "A", "x");
+  AddMessage(slot, "A", "y");
+  ASSERT_EQ(DeleteMessageSlot(slot, 0), 0);
+  ASSERT_EQ(DeleteMessageSlot(slot, 1), 0);
+  IndexSummary s;
+  EXPECT_EQ(FirstSummary(slot, kDefaultCriteria, s), kStoreErrNoMore);
+  MailboxClose(slot, true);
+  EXPECT_EQ(ReadHostFile("BOB0/MAILBOX.IDX").size(), 104u);
+}
+
+TEST_F(MailboxTest, CheckMailboxDirMatchesOwnerToDirectory) {
+  MailboxSlot* slot = OpenMailbox("front desk", kRoot);
+  ASSERT_NE(slot, nullptr);
+  MailboxClose(slot, false);
+  char owner[24];
+  EXPECT_EQ(CheckMailboxDir(kRoot, "FRONT_D0", owner), 1);
+  EXPECT_STREQ(owner, "front desk");
+  WriteHostFile("STRANGE0/MAILBOX.IDX", NewHeader("SOMEONE", 0));
+  EXPECT_EQ(CheckMailboxDir(kRoot, "STRANGE0", owner), 0);
+  EXPECT_STREQ(owner, "SOMEONE");
+  EXPECT_EQ(CheckMailboxDir(kRoot, "MISSING0", owner), 0);
+  WriteHostFile("SHORT0/MAILBOX.IDX", {1, 2, 3});
+  EXPECT_EQ(CheckMailboxDir(kRoot, "SHORT0", owner), 0);
+}
+
+// ---- damaged indexes ----------------------------------------------------------
+
+TEST_F(MailboxTest, CountBeyondTheFileIsCutAndReadsChangeNothing) {
+  Bytes index = NewHeader("BOB", 5000, "AAAAAAAC");
+  Bytes record = {0, 0};
+  AppendText(record, "AAAAAAAB");
+  AppendZeros(record, 6);
+  Bytes summary = {1, 0};
+  AppendText(summary, "ALICE");
+  AppendZeros(summary, 70 - 5);
+  record.insert(record.end(), summary.begin(), summary.end());
+  AppendZeros(record, 16);
+  index.insert(index.end(), record.begin(), record.end());
+  Append(index, {9, 9, 9});  // a torn tail
+  WriteHostFile("BOB0/MAILBOX.IDX", index);
+  WriteHostFile("BOB0/AAAAAAAB", TextSection('D', "X"));
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  IndexSummary s;
+  EXPECT_EQ(FirstSummary(slot, kDefaultCriteria, s), 0);
+  EXPECT_STREQ(s.fromName, "ALICE");
+  EXPECT_EQ(NextSummary(slot, kDefaultCriteria, s), kStoreErrNoMore);
+  EXPECT_EQ(OpenMessageFile(slot, 1), kStoreErrDamaged);
+  EXPECT_EQ(OpenMessageFile(slot, -3), kStoreErrDamaged);
+  MessageRecord r;
+  ASSERT_EQ(ReadStoredMessage(slot, 0, r), 0);
+  MessageRecordRelease(r);
+  MailboxClose(slot, false);
+  EXPECT_EQ(ReadHostFile("BOB0/MAILBOX.IDX"), index);
+}
+
+TEST_F(MailboxTest, AddAfterACutCountContinuesFromTheRealRecords) {
+  Bytes index = NewHeader("BOB", 7, "AAAAAAAB");  // claims 7, holds none
+  WriteHostFile("BOB0/MAILBOX.IDX", index);
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(AddMessageSlot(slot), 0);
+  MailboxClose(slot, false);
+  Bytes after = ReadHostFile("BOB0/MAILBOX.IDX");
+  ASSERT_EQ(after.size(), 208u);
+  EXPECT_EQ(after[100], 1);
+}
+
+TEST_F(MailboxTest, RecordFileNamesThatAreNotOursAreNeverOpenedOrDeleted) {
+  Bytes index = NewHeader("BOB", 1, "AAAAAAAB");
+  Bytes record = {0, 0};
+  AppendText(record, "..\\X\\Y");
+  AppendZeros(record, 104 - 2 - 6);
+  index.insert(index.end(), record.begin(), record.end());
+  WriteHostFile("BOB0/MAILBOX.IDX", index);
+  WriteHostFile("X/Y", {1});
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(OpenMessageFile(slot, 0), kStoreErrDamaged);
+  EXPECT_EQ(DeleteMessageSlot(slot, 0), 0);
+  MailboxClose(slot, false);
+  EXPECT_TRUE(HostExists("X/Y"));
+}
+
+TEST_F(MailboxTest, DamagedCounterRefusesToAdd) {
+  WriteHostFile("BOB0/MAILBOX.IDX", NewHeader("BOB", 0, "AAAA1AAA"));
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(AddMessageSlot(slot), kStoreErrDamaged);
+  MailboxClose(slot, false);
+  EXPECT_EQ(ReadHostFile("BOB0/MAILBOX.IDX"), NewHeader("BOB", 0, "AAAA1AAA"));
+}
+
+TEST_F(MailboxTest, ShortIndexIsAnIncompatibleFormat) {
+  WriteHostFile("BOB0/MAILBOX.IDX", {'B', 'O', 'B', 0});
+  EXPECT_EQ(OpenMailbox("BOB", kRoot), nullptr);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].code, -10000);
+}
+
+TEST_F(MailboxTest, OwnerWithoutNulNeverMatches) {
+  Bytes header = NewHeader("", 0);
+  std::memset(header.data(), 'B', 24);
+  WriteHostFile("BBBBBBB0/MAILBOX.IDX", header);
+  MailboxSlot* slot = OpenMailbox(std::string(23, 'B').c_str(), kRoot);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_STREQ(slot->directory, "T:\\BBBBBBB1\\");
+  MailboxClose(slot, false);
+}
+
+TEST_F(MailboxTest, ReadStoredMessageTakesDraftAndKeepMarks) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  std::int32_t index = AddMessageSlot(slot);
+  MessageRecord r;
+  MessageRecordInit(r);
+  std::strcpy(r.fromName, "BOB");
+  r.draftFlags = 1;
+  r.keepCopy = 1;
+  r.bccText = TextBlock("SECRET");
+  ASSERT_EQ(WriteMessage(MailboxStream(slot), r), 0);
+  IndexSummary s;
+  SummaryFromRecord(r, s);
+  s.isNew = 0;
+  ASSERT_EQ(WriteSummary(slot, s), 0);
+  MessageRecordRelease(r);
+  CloseIndex(slot);
+  ASSERT_EQ(OpenIndex(slot), 0);
+  ASSERT_EQ(ReadStoredMessage(slot, index, r), 0);
+  EXPECT_EQ(r.draftFlags & 1, 1);
+  EXPECT_EQ(r.keepCopy, 1);
+  EXPECT_EQ(BlockString(r.bccText), "SECRET");
+  MessageRecordRelease(r);
+  MailboxClose(slot, false);
+}
+
+TEST_F(MailboxTest, AttachmentsReadFromAMailboxPointAtTheirSection) {
+  WriteHostFile("DATA.BIN", Bytes(300, 7));
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(AddMessageSlot(slot), 0);
+  std::int32_t index = AddMessageSlot(slot);
+  ASSERT_EQ(index, 1);
+  MessageRecord r;
+  MessageRecordInit(r);
+  r.toText = TextBlock("BOB");
+  r.attachments = MemAlloc(108);
+  AttachmentItem item{};
+  std::strcpy(item.nameArea, "DATA.BIN");
+  std::strcpy(item.path, "T:\\DATA.BIN");
+  std::memcpy(MemLock(r.attachments), &item, 108);
+  r.attachmentCount = 1;
+  ASSERT_EQ(WriteMessage(MailboxStream(slot), r), 0);
+  MessageRecordRelease(r);
+  ASSERT_EQ(ReadStoredMessage(slot, index, r), 0);
+  ASSERT_EQ(r.attachmentCount, 1);
+  std::memcpy(&item, MemLock(r.attachments), 108);
+  EXPECT_EQ(item.origin, 1);
+  EXPECT_STREQ(item.stored.user, "BOB");
+  EXPECT_EQ(item.stored.messageIndex, 1);
+  Bytes file = ReadHostFile("BOB0/AAAAAAAC");
+  ASSERT_LT(item.stored.sectionOffset + 6, file.size());
+  EXPECT_EQ(file[item.stored.sectionOffset], 'P');
+  EXPECT_EQ(file[item.stored.sectionOffset + 2], (68 + 300) & 0xFF);
+  MessageRecordRelease(r);
+  MailboxClose(slot, false);
+}
+
+}  // namespace
+}  // namespace store_test
