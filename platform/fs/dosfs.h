@@ -20,11 +20,13 @@ constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
 constexpr int kInvalidDrive = 15;
 constexpr int kCurrentDirectory = 16;   // removing the current directory
+constexpr int kNotSameDevice = 17;      // rename across drives
 constexpr int kNoMoreFiles = 18;
 constexpr int kSharingViolation = 32;
 constexpr int kLockViolation = 33;
 constexpr int kFileExists = 80;
 constexpr int kInvalidParameter = 87;
+constexpr int kBrokenPipe = 109;        // a printer command that went away
 constexpr int kOpenFailed = 110;
 constexpr int kDiskFull = 112;
 constexpr int kInvalidName = 123;
@@ -35,6 +37,12 @@ constexpr int kOther = 1000;            // any host error without an OS/2 twin
 
 // errno -> OS/2 error number.
 int OsErrorFromErrno(int err);
+
+// OS/2 error number -> the file error code shared by the client and the
+// dispatcher: 2 and 110 -1220, 3 -1270, 5 -1240, 32 -1260, 33 -1250,
+// 112 -1210, anything else -1200.  (kFileExists is -1200 here; callers that
+// create exclusively test for it before mapping.)
+std::int16_t FileErrorCode(int os2Error);
 
 // ---- drives and current directories --------------------------------------
 
@@ -63,6 +71,10 @@ int ResolvePath(const std::string& dosPath, std::string& hostPath);
 bool HostToDos(const std::string& hostPath, std::string& dosPath);
 // True when the name holds a character an OS/2 file system refuses.
 bool IsRefusedName(const std::string& component);
+// True when the last component of the path is a DOS device name (PRN,
+// LPT1-LPT3, COM1, COM2 in any case, a trailing ':' allowed).  Devices are
+// opened through ORVEL_DEVICES and are never files.
+bool IsDeviceName(const std::string& dosPath);
 
 // ---- files -----------------------------------------------------------------
 
@@ -99,6 +111,9 @@ int FileCloseHost(FileHandle h);
 int FileSetSizeHost(FileHandle h, std::uint64_t size);
 int FileSizeHost(FileHandle h, std::uint64_t& size);
 int FileFlushHost(FileHandle h);                   // fsync
+// Host permission bits (chmod) of an open file, for callers that share a
+// directory with a group.
+int FileSetPermissionsHost(FileHandle h, unsigned hostMode);
 // Packed last-write date (year-1900, month, day, 0 from the high byte down)
 // and time (hours, minutes, seconds, hundredths), in local time.
 int FileGetStampHost(FileHandle h, std::uint32_t& date, std::uint32_t& time);
@@ -106,8 +121,9 @@ int FileSetStampHost(FileHandle h, std::uint32_t date, std::uint32_t time);
 
 // Refused with kSharingViolation while any open of the file exists.
 int FileDeleteHost(const std::string& dosPath);
-// Never replaces: an existing target gives kFileExists (or kAccessDenied as
-// OS/2 does; see the implementation) and both files stay.
+// Never replaces: an existing target gives kFileExists and both files stay.
+// A file held open elsewhere gives kSharingViolation; names on two drives
+// kNotSameDevice.  A change of case only is allowed.
 int FileRenameHost(const std::string& from, const std::string& to);
 int FileGetAttributes(const std::string& dosPath, unsigned& attributes);
 int FileSetAttributes(const std::string& dosPath, unsigned attributes);

@@ -98,6 +98,8 @@ int16_t DriveFirst(char* buffer);
 int16_t DriveFirstQuiet(char* buffer);
 int16_t DriveNext(char* buffer);
 int16_t DriveNextQuiet(char* buffer);
+// DirCurrent and DirParent fill a buffer of kPathSize; a directory that
+// does not fit fails with kDirErrFailed rather than being cut.
 int16_t DirCurrent(char* buffer);
 int16_t DirCurrentQuiet(char* buffer);
 int16_t DirParent(char* buffer);
@@ -110,6 +112,8 @@ int16_t DirMake(const char* path);
 int16_t DirMakeQuiet(const char* path);
 int16_t DirRemove(const char* path);
 int16_t DirRemoveQuiet(const char* path);
+// The searches fill a buffer of kPathNameSize; host names longer than 13
+// characters are passed over.
 int16_t DirFirst(const char* pattern, char* buffer);
 int16_t DirFirstQuiet(const char* pattern, char* buffer);
 int16_t DirNext(const char* pattern, char* buffer);
@@ -123,7 +127,7 @@ void SearchClose();
 // ---- path utilities ------------------------------------------------------------
 void PathSplit(const char* path, char* drive, char* dir, char* name);
 void PathJoin(char* buffer, const char* drive, const char* dir, const char* name);
-int16_t PathCurrent(char* buffer);
+int16_t PathCurrent(char* buffer);       // buffer of kPathSize
 int16_t PathFull(char* path);            // in place; buffer of kPathSize
-void PathShorten(const char* path, int width, char* buffer);
+void PathShorten(const char* path, int width, char* buffer);  // buffer of width + 1
 void PathDefaultExt(char* path, const char* ext);

@@ -1,0 +1,383 @@
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "platform/fs/devices.h"
+#include "platform/fs/dosfs.h"
+#include "platform/fs/fileinfo.h"
+#include "platform/fs/handles.h"
+#include "platform/fs/resolve.h"
+#include "platform/fs/sharing.h"
+
+namespace plat {
+namespace {
+
+using detail::OpenFile;
+using detail::Resolved;
+using detail::ShareRequest;
+
+int DecodeMode(unsigned openMode, ShareRequest& req) {
+  unsigned access = openMode & 7, share = (openMode >> 4) & 7;
+  if (access > mode::kReadWrite || share > 4) return os2::kInvalidParameter;
+  req.read = access != mode::kWrite;
+  req.write = access != mode::kRead;
+  switch (share << 4) {
+    case mode::kDenyAll: req.denyRead = req.denyWrite = true; break;
+    case mode::kDenyRead: req.denyRead = true; break;
+    case mode::kDenyNone: break;
+    default: req.denyWrite = true; break;  // deny write, and compatibility mode
+  }
+  return os2::kOk;
+}
+
+bool NoWritePermission(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+int Errno() { return OsErrorFromErrno(errno); }
+
+// Opens without blocking on a FIFO or device node, and refuses anything
+// that is not a regular file: a mailbox name must never hang the client.
+int OpenRegular(const std::string& host, int flags, mode_t perm, int& fd, struct stat& st) {
+  fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perm);
+  if (fd < 0) return Errno();
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    fd = -1;
+    return os2::kAccessDenied;
+  }
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return os2::kOk;
+}
+
+// A second, readable descriptor of the same open file for the markers of a
+// write-only open (shared locks need read access).
+int ReopenReadable(int fd, const std::string& host) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int r = open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (r < 0) r = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return r;
+}
+
+mode_t ProcessUmask() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  return 022;
+}
+
+// Holds a file deny-all for the length of a delete or rename, so that the
+// operation fails while anyone has it open and no open slips in meanwhile.
+class ExclusiveGuard {
+ public:
+  ~ExclusiveGuard() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int Take(const std::string& host) {
+    struct stat st;
+    int rc = OpenRegular(host, O_RDWR, 0, fd_, st);
+    bool writable = rc == os2::kOk;
+    if (!writable) rc = OpenRegular(host, O_RDONLY, 0, fd_, st);
+    // A file we may not even read cannot be held open by us either; the
+    // host's permissions decide.
+    if (rc == os2::kAccessDenied) return os2::kOk;
+    if (rc != os2::kOk) return rc;
+    ShareRequest req;
+    req.read = req.denyRead = req.denyWrite = true;
+    rc = detail::ShareAcquire(fd_, writable ? fd_ : -1, req);
+    return rc;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+int LookupOpen(FileHandle h, OpenFile& f) { return detail::HandleLookup(h, f) ? os2::kOk : os2::kInvalidHandle; }
+
+}  // namespace
+
+int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disposition, unsigned attributes,
+                 FileHandle& out) {
+  out = 0;
+  OpenFile file;
+  if (IsDeviceName(dosPath)) {
+    if (int rc = detail::DeviceOpen(dosPath, openMode, file)) return rc;
+    if (int rc = detail::HandleInsert(file, out)) {
+      detail::DeviceClose(file);
+      return rc;
+    }
+    return os2::kOk;
+  }
+  ShareRequest req;
+  if (int rc = DecodeMode(openMode, req)) return rc;
+  Resolved r;
+  if (int rc = detail::Resolve(dosPath, r)) return rc;
+  if (r.components.empty()) return os2::kAccessDenied;  // the root directory itself
+  const std::string host = r.host();
+  const bool truncating = disposition == Disposition::CreateOrTruncate;
+  if (r.lastExists) {
+    if (disposition == Disposition::CreateNew) return os2::kFileExists;
+  } else if (disposition == Disposition::OpenExisting) {
+    return os2::kFileNotFound;
+  }
+  int access = req.read && req.write ? O_RDWR : req.write ? O_WRONLY : truncating ? O_RDWR : O_RDONLY;
+  int fd = -1;
+  struct stat st {};
+  bool created = false;
+  int rc = os2::kOk;
+  if (disposition == Disposition::OpenExisting) {
+    rc = OpenRegular(host, access, 0, fd, st);
+  } else {
+    rc = OpenRegular(host, access | O_CREAT | O_EXCL, 0666, fd, st);
+    created = rc == os2::kOk;
+    if (rc == os2::kFileExists && disposition != Disposition::CreateNew) rc = OpenRegular(host, access, 0, fd, st);
+  }
+  if (rc != os2::kOk) return rc;
+  // Read-only files refuse writers and replacement, whoever asks.
+  if (!created && (req.write || truncating) && NoWritePermission(st)) {
+    close(fd);
+    return os2::kAccessDenied;
+  }
+  file.fd = fd;
+  file.canRead = req.read;
+  file.canWrite = req.write;
+  file.lockFd = access == O_WRONLY ? ReopenReadable(fd, host) : fd;
+  if (file.lockFd < 0) {
+    close(fd);
+    return os2::kAccessDenied;
+  }
+  auto closeAll = [&file] {
+    if (file.lockFd != file.fd) close(file.lockFd);
+    close(file.fd);
+  };
+  if ((rc = detail::ShareAcquire(file.lockFd, access == O_RDONLY ? -1 : fd, req))) {
+    closeAll();
+    return rc;
+  }
+  if (truncating && !created && ftruncate(fd, 0) != 0) {
+    rc = Errno();
+    closeAll();
+    return rc;
+  }
+  if ((created || truncating) && (attributes & attr::kReadOnly)) fchmod(fd, st.st_mode & 07555);
+  if ((rc = detail::HandleInsert(file, out))) {
+    closeAll();
+    return rc;
+  }
+  return os2::kOk;
+}
+
+int FileReadHost(FileHandle h, void* buffer, std::uint32_t count, std::uint32_t& done) {
+  done = 0;
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  if (!f.canRead) return os2::kAccessDenied;
+  char* p = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = read(f.fd, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done ? os2::kOk : Errno();
+    }
+    if (n == 0) break;
+    done += static_cast<std::uint32_t>(n);
+  }
+  return os2::kOk;
+}
+
+int FileWriteHost(FileHandle h, const void* buffer, std::uint32_t count, std::uint32_t& done) {
+  done = 0;
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  if (!f.canWrite) return os2::kAccessDenied;
+  const char* p = static_cast<const char*>(buffer);
+  while (done < count) {
+    // A printer command that exits must not take the client with it.
+    ssize_t n = f.isSocket ? send(f.fd, p + done, count - done, MSG_NOSIGNAL) : write(f.fd, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // Part of the data went out: the count tells, as on OS/2.
+      return done ? os2::kOk : Errno();
+    }
+    done += static_cast<std::uint32_t>(n);
+  }
+  return os2::kOk;
+}
+
+int FileSeekHost(FileHandle h, std::int64_t distance, int origin, std::int64_t& position) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+  if (whence < 0) return os2::kInvalidParameter;
+  off_t pos = lseek(f.fd, static_cast<off_t>(distance), whence);
+  if (pos < 0) return Errno();
+  position = pos;
+  return os2::kOk;
+}
+
+int FileCloseHost(FileHandle h) {
+  OpenFile f;
+  if (!detail::HandleRemove(h, f)) return os2::kInvalidHandle;
+  if (f.isDevice) return detail::DeviceClose(f);
+  if (f.lockFd != f.fd) close(f.lockFd);
+  // Close reports late write errors of network file systems.
+  return close(f.fd) == 0 ? os2::kOk : Errno();
+}
+
+int FileSetSizeHost(FileHandle h, std::uint64_t size) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  if (!f.canWrite || f.isDevice) return os2::kAccessDenied;
+  int r;
+  do {
+    r = ftruncate(f.fd, static_cast<off_t>(size));
+  } while (r != 0 && errno == EINTR);
+  return r == 0 ? os2::kOk : Errno();
+}
+
+int FileSizeHost(FileHandle h, std::uint64_t& size) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return Errno();
+  size = f.isDevice ? 0 : static_cast<std::uint64_t>(st.st_size);
+  return os2::kOk;
+}
+
+int FileFlushHost(FileHandle h) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  if (f.isDevice) return os2::kOk;
+  return fsync(f.fd) == 0 ? os2::kOk : Errno();
+}
+
+int FileSetPermissionsHost(FileHandle h, unsigned hostMode) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  return fchmod(f.fd, static_cast<mode_t>(hostMode & 07777)) == 0 ? os2::kOk : Errno();
+}
+
+int FileGetStampHost(FileHandle h, std::uint32_t& date, std::uint32_t& time) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return Errno();
+  detail::PackStamp(st.st_mtim, date, time);
+  return os2::kOk;
+}
+
+int FileSetStampHost(FileHandle h, std::uint32_t date, std::uint32_t time) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  if (!detail::UnpackStamp(date, time, times[1])) return os2::kInvalidParameter;
+  return futimens(f.fd, times) == 0 ? os2::kOk : Errno();
+}
+
+int FileDeleteHost(const std::string& dosPath) {
+  if (IsDeviceName(dosPath)) return os2::kAccessDenied;
+  Resolved r;
+  if (int rc = detail::Resolve(dosPath, r)) return rc;
+  if (!r.lastExists) return os2::kFileNotFound;
+  if (r.components.empty()) return os2::kAccessDenied;
+  const std::string host = r.host();
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return Errno();
+  if (S_ISDIR(st.st_mode)) return os2::kAccessDenied;
+  if (S_ISREG(st.st_mode) && NoWritePermission(st)) return os2::kAccessDenied;
+  ExclusiveGuard guard;
+  if (S_ISREG(st.st_mode)) {
+    if (int rc = guard.Take(host)) return rc;
+  }
+  return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
+}
+
+int FileRenameHost(const std::string& from, const std::string& to) {
+  if (IsDeviceName(from) || IsDeviceName(to)) return os2::kAccessDenied;
+  Resolved src, dst;
+  if (int rc = detail::Resolve(from, src)) return rc;
+  if (!src.lastExists) return os2::kFileNotFound;
+  if (src.components.empty()) return os2::kAccessDenied;
+  if (int rc = detail::Resolve(to, dst)) return rc;
+  if (dst.components.empty()) return os2::kAccessDenied;
+  if (src.drive != dst.drive) return os2::kNotSameDevice;
+  const std::string srcHost = src.host();
+  std::string dstHost = dst.host();
+  if (dst.lastExists) {
+    // Only the same entry under another case may be "renamed onto".
+    if (dstHost != srcHost) return os2::kFileExists;
+    detail::DosPath given;
+    detail::ParseDosPath(to, given);
+    std::string spelled = given.parts.empty() ? dst.components.back() : given.parts.back();
+    if (spelled == src.components.back()) return os2::kOk;
+    dst.components.back() = spelled;
+    dstHost = dst.host();
+  }
+  struct stat st;
+  if (lstat(srcHost.c_str(), &st) != 0) return Errno();
+  ExclusiveGuard guard;
+  if (S_ISREG(st.st_mode)) {
+    if (int rc = guard.Take(srcHost)) return rc;
+  }
+  if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
+  if (errno != EINVAL && errno != ENOSYS) return Errno();
+  if (S_ISDIR(st.st_mode)) {
+    struct stat existing;
+    if (lstat(dstHost.c_str(), &existing) == 0) return os2::kFileExists;
+    return rename(srcHost.c_str(), dstHost.c_str()) == 0 ? os2::kOk : Errno();
+  }
+  // link refuses an existing name, so nothing is ever replaced.
+  if (link(srcHost.c_str(), dstHost.c_str()) != 0) return Errno();
+  if (unlink(srcHost.c_str()) != 0) {
+    int rc = Errno();
+    unlink(dstHost.c_str());
+    return rc;
+  }
+  return os2::kOk;
+}
+
+int FileGetAttributes(const std::string& dosPath, unsigned& attributes) {
+  attributes = 0;
+  if (IsDeviceName(dosPath)) return detail::DeviceMapped(dosPath) ? os2::kOk : os2::kFileNotFound;
+  Resolved r;
+  if (int rc = detail::Resolve(dosPath, r)) return rc;
+  if (!r.lastExists) return os2::kFileNotFound;
+  struct stat st;
+  if (stat(r.host().c_str(), &st) != 0) return errno == ENOENT ? os2::kFileNotFound : Errno();
+  attributes = detail::AttributesOf(r.components.empty() ? "" : r.components.back(), st);
+  return os2::kOk;
+}
+
+int FileSetAttributes(const std::string& dosPath, unsigned attributes) {
+  if (IsDeviceName(dosPath)) return os2::kAccessDenied;
+  Resolved r;
+  if (int rc = detail::Resolve(dosPath, r)) return rc;
+  if (!r.lastExists) return os2::kFileNotFound;
+  const std::string host = r.host();
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return Errno();
+  // Directories have no read-only state of their own here; hidden and
+  // system cannot be stored on the host and are ignored.
+  if (S_ISDIR(st.st_mode)) return os2::kOk;
+  if (!S_ISREG(st.st_mode)) return os2::kAccessDenied;
+  mode_t m = st.st_mode & 07777;
+  if (attributes & attr::kReadOnly) {
+    m &= ~static_cast<mode_t>(0222);
+  } else if (m & S_IWUSR) {
+    return os2::kOk;
+  } else {
+    m |= S_IWUSR | (((m & 0044) >> 1) & ~ProcessUmask());
+  }
+  return chmod(host.c_str(), m) == 0 ? os2::kOk : Errno();
+}
+
+}  // namespace plat

@@ -1,0 +1,34 @@
+// DOS path parsing and resolution onto the host, component by component
+// without regard to case.
+#pragma once
+#include <string>
+
+#include "platform/fs/drives.h"
+
+namespace plat::detail {
+
+struct DosPath {
+  char drive = 0;          // 'A'..'Z'; the current drive when none was given
+  bool absolute = false;   // a separator followed the drive part
+  Components parts;        // pieces as written, "." and ".." included
+};
+
+// Splits a DOS path; refused characters give kInvalidName.
+int ParseDosPath(const std::string& text, DosPath& out);
+
+struct Resolved {
+  char drive = 0;
+  std::string root;        // host directory of the drive
+  Components components;   // host spelling; the last one as given when missing
+  bool lastExists = true;  // false when the last component is not on disk
+  std::string host() const { return JoinHost(root, components); }
+};
+
+// kInvalidName, kInvalidDrive, kPathNotFound (a directory on the way is
+// missing or not a directory), kAccessDenied, kFilenameExceedRange.
+int Resolve(const std::string& dosPath, Resolved& out);
+
+// Name compared as OS/2 compares: ASCII letters folded to upper case.
+std::string UpperAscii(const std::string& s);
+
+}  // namespace plat::detail

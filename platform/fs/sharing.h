@@ -1,0 +1,23 @@
+// OS/2 sharing modes emulated with open-file-description locks on marker
+// bytes far beyond any data.  They hold between processes and between
+// descriptors of one process, and vanish when the holder dies.
+#pragma once
+
+namespace plat::detail {
+
+struct ShareRequest {
+  bool read = false, write = false;          // the access the open asks for
+  bool denyRead = false, denyWrite = false;  // what it refuses others
+};
+
+// Takes the markers of `req` on lockFd (which must be readable), then tests
+// the markers that conflict with it; on a conflict drops them again and
+// answers kSharingViolation.  serialFd, when not -1, is a writable
+// descriptor of the same file used to serialise the step between openers;
+// without one the step is retried a few times after a short random pause.
+int ShareAcquire(int lockFd, int serialFd, const ShareRequest& req);
+
+// Drops every marker held through lockFd.
+void ShareRelease(int lockFd);
+
+}  // namespace plat::detail
