@@ -36,12 +36,9 @@ std::vector<RegisterStep>& ExtraSteps() {
   return steps;
 }
 
-// Teletype output before the full screen opens: straight to the terminal,
-// so the lines stay in the user's scrollback.
-void Tty(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
+// Teletype output before the full screen opens, so the lines stay in the
+// user's scrollback.
+void Tty(const char* text) { plat::TermWriteTty(text); }
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -1,0 +1,137 @@
+// The real program in a pseudo-terminal: banner, start-up failures with
+// their messages and exit codes, and the user's screen given back.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "installation.h"
+#include "tests/harness/e2e.h"
+
+namespace {
+
+constexpr const char kUserScreen[] = "user's own screen before orvelvio";
+
+class StartupE2E : public ::testing::Test {
+ protected:
+  // Starts orvelvio with ORVELSYS pointing at the installation; the
+  // terminal first shows a line of the user's own.
+  void Start(const std::vector<std::string>& args = {}, std::vector<std::string> env = {}) {
+    term_.Print(kUserScreen);
+    term_.Print("\r\n");
+    std::vector<std::string> argv = {ORVELVIO_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    env.push_back("ORVELSYS=" + inst_.Root());
+    env.push_back("ORVEL_DRIVES=C=/,T=" + inst_.Root());
+    ASSERT_TRUE(term_.Start(argv, env));
+  }
+  int ExitCode() {
+    int code = -1;
+    EXPECT_TRUE(term_.WaitForExit(5000, &code)) << term_.ScreenText();
+    return code;
+  }
+  // Dismisses a box showing `text`, then expects exit code 1 and the
+  // user's screen back.
+  void ExpectBoxThenFailure(const std::string& text) {
+    ASSERT_TRUE(term_.WaitForText(text)) << term_.ScreenText();
+    EXPECT_TRUE(term_.WaitForText("SORRY!", 100)) << term_.ScreenText();
+    EXPECT_TRUE(term_.WaitForText("F10-Ok", 100)) << term_.ScreenText();
+    term_.Press(e2e::Key::kEnter);
+    EXPECT_EQ(ExitCode(), 1);
+    EXPECT_TRUE(term_.WaitForText(kUserScreen, 1000)) << term_.ScreenText();
+  }
+  void WriteSystemIni(const std::string& dispatcher, const std::string& data,
+                      const std::string& extra = "") {
+    inst_.WriteIni("ORVELSYS.INI", "OS2_DISPATCHER=" + dispatcher + "\nDATA=" + data +
+                                       "\nUSERS_DIR=" + inst_.Path("users") + "\n" + extra);
+  }
+  void AddUser(const std::string& name) {
+    inst_.WriteIni("users/" + name + "/NAME.TXT", name + "\n");
+    inst_.WriteIni("users/" + name + "/mail.ini", "WARN_DELETE=Y\n");
+  }
+
+  Installation inst_;
+  e2e::Terminal term_;
+};
+
+TEST_F(StartupE2E, BannerLinesComeInOrderBeforeTheFullScreen) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
+  AddUser("ALICE");
+  Start({}, {"ORVELUSER=alice"});
+  ASSERT_TRUE(term_.WaitForText("Status")) << term_.ScreenText();
+  const std::string& out = term_.Output();
+  const auto product = out.find("Malvorn Orvel for OS/2 Version");
+  const auto initializing = out.find("Initializing.");
+  const auto fullScreen = out.find("\x1b[?1049h");
+  ASSERT_NE(product, std::string::npos);
+  ASSERT_NE(initializing, std::string::npos);
+  ASSERT_NE(fullScreen, std::string::npos);
+  EXPECT_LT(product, initializing);
+  EXPECT_LT(initializing, fullScreen);
+  term_.Signal(SIGTERM);
+  int code = 0;
+  EXPECT_TRUE(term_.WaitForExit(5000, &code));
+  EXPECT_TRUE(term_.WaitForText(kUserScreen, 1000)) << term_.ScreenText();
+  EXPECT_TRUE(term_.WaitForText("Initializing.", 1000)) << term_.ScreenText();
+}
+
+TEST_F(StartupE2E, NoDispatcherSetting) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  inst_.WriteIni("ORVELSYS.INI", "DATA=" + inst_.Path("mailroom") + "\n");
+  Start({"alice"});
+  ExpectBoxThenFailure("Unable to locate the OS/2 Dispatcher DLL");
+}
+
+TEST_F(StartupE2E, LibraryWithoutChangePassword) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni(PARTIAL_QUAYNET_PATH, inst_.Path("mailroom"));
+  Start({"alice"});
+  ExpectBoxThenFailure("Dispatcher is not installed.");
+}
+
+TEST_F(StartupE2E, MailroomWithoutNamesDat) {
+  inst_.Write("empty/README", "no names here");
+  WriteSystemIni(QUAYNET_PATH, "t:\\empty");
+  Start({"alice"});
+  // The path as the settings reader upper-cased it, with the dispatcher's
+  // trailing backslash.
+  ExpectBoxThenFailure("File NAMES.DAT not found in T:\\EMPTY\\");
+}
+
+TEST_F(StartupE2E, NoMailIniAndNoUser) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
+  Start();
+  ExpectBoxThenFailure("Unable to determine login name.");
+}
+
+TEST_F(StartupE2E, KnownUserWithoutMailIni) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
+  Start({"bob"});
+  ExpectBoxThenFailure("Unable to find MAIL.INI.");
+}
+
+TEST_F(StartupE2E, PoolSwitches) {
+  const struct { const char* sw; const char* text; } cases[] = {
+      {"/M10", "Malvorn Orvel for OS/2 needs at least 25K of memory."},
+      {"/M2000", "Your system does not have enough free memory."},
+  };
+  for (const auto& c : cases) {
+    e2e::Terminal term;
+    term.Print(kUserScreen);
+    term.Print("\r\n");
+    ASSERT_TRUE(term.Start({ORVELVIO_PATH, c.sw}, {"ORVELSYS=" + inst_.Root()}));
+    int code = -1;
+    ASSERT_TRUE(term.WaitForExit(5000, &code)) << c.sw;
+    EXPECT_EQ(code, 1) << c.sw;
+    EXPECT_NE(term.ScreenText().find(c.text), std::string::npos) << c.sw << "\n" << term.ScreenText();
+    EXPECT_EQ(term.Output().find("Initializing."), std::string::npos) << c.sw;
+    EXPECT_EQ(term.Output().find("\x1b[?1049h"), std::string::npos) << c.sw;
+  }
+}
+
+}  // namespace
