@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sys/env.h"
+#include "shell/text_lines.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
 
@@ -63,9 +64,7 @@ namespace {
 
 constexpr int kLineUsed = 199;      // characters of a settings line that count
 constexpr int kRewriteLine = 198;   // characters of a line kept by the rewrite
-constexpr int kReadBuffer = 1024;
 constexpr int kTuneEntriesPerLine = 30;
-constexpr char kCtrlZ = 26;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -363,76 +362,17 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
   }
 }
 
-namespace {
-
-// Reads the lines of an open settings file into `onLine`, keeping `keep`
-// characters of each.  A carriage return ends a line, and so does a line
-// feed that does not follow one (files edited on this system end lines
-// with a bare line feed); a Ctrl-Z as the file's last byte is dropped.
-// 0, or the read error.
-template <typename OnLine>
-int16_t ReadLines(int16_t fh, MemHandle buffer, int keep, OnLine onLine) {
-  std::string line;
-  bool skipping = false, pendingCtrlZ = false, afterCr = false, any = false;
-  auto endLine = [&]() {
-    onLine(line);
-    line.clear();
-    skipping = false;
-    any = false;
-  };
-  auto addChar = [&](char c) {
-    if (c == '\n') {
-      if (!afterCr) endLine();
-      afterCr = false;
-      return;
-    }
-    afterCr = (c == '\r');
-    if (afterCr) {
-      endLine();
-      return;
-    }
-    any = true;
-    if (skipping) return;
-    if (static_cast<int>(line.size()) < keep) line += c; else skipping = true;
-  };
-  for (;;) {
-    auto* bytes = static_cast<char*>(MemLock(buffer));
-    const int32_t got = FileReadQuiet(fh, bytes, kReadBuffer);
-    if (got <= 0) {
-      MemUnlock(buffer);
-      if (got < 0 && got != kFileErrEof) return static_cast<int16_t>(got);
-      break;
-    }
-    // Copy out first: handling a line may allocate and move blocks.
-    std::string chunk(bytes, static_cast<std::size_t>(got));
-    MemUnlock(buffer);
-    for (char c : chunk) {
-      if (pendingCtrlZ) {
-        addChar(kCtrlZ);
-        pendingCtrlZ = false;
-      }
-      if (c == kCtrlZ) pendingCtrlZ = true; else addChar(c);
-    }
-  }
-  if (any) onLine(line);
-  return 0;
-}
-
-}  // namespace
-
 int16_t ReadSettingsFile(const char* path) {
   const int16_t fh = FileOpenQuiet(path, kOpenReadDenyWrite);
   if (fh < 0) return -11005;
-  MemHandle buffer = MemAlloc(kReadBuffer);
-  if (!buffer) {
+  int lineNumber = 1;
+  const int16_t r =
+      ReadTextLines(fh, kLineUsed, [&](const std::string& line) { ApplySettingsLine(line, lineNumber++); });
+  FileCloseQuiet(fh);
+  if (r == -500) {
     gSettingsMessage(-500, nullptr);
-    FileCloseQuiet(fh);
     return -11005;
   }
-  int lineNumber = 1;
-  ReadLines(fh, buffer, kLineUsed, [&](const std::string& line) { ApplySettingsLine(line, lineNumber++); });
-  MemFree(buffer);
-  FileCloseQuiet(fh);
   return 0;
 }
 
@@ -451,23 +391,18 @@ int16_t RewriteMailIni(SettingKind kind, const char* value) {
   const char* key = SettingKeyText(kind);
   const std::string replacement = std::string(key ? key : "") + "=" + Upper(value ? value : "");
   bool replaced = false;
-  int16_t failure = 0;
-  MemHandle buffer = MemAlloc(kReadBuffer);
-  if (!buffer) {
-    gSettingsMessage(-500, nullptr);
-    failure = -500;
-  } else {
-    failure = ReadLines(in, buffer, kRewriteLine, [&](const std::string& raw) {
-      if (failure) return;
-      std::string line = Upper(raw);
-      if (key && line.compare(0, std::strlen(key), key) == 0) {
-        line = replacement;
-        replaced = true;
-      }
-      if (FileWriteLine(out, line.c_str()) != 2) failure = kFileErrDiskFull;
-    });
-    MemFree(buffer);
-  }
+  int16_t writeFailure = 0;
+  int16_t failure = ReadTextLines(in, kRewriteLine, [&](const std::string& raw) {
+    if (writeFailure) return;
+    std::string line = Upper(raw);
+    if (key && line.compare(0, std::strlen(key), key) == 0) {
+      line = replacement;
+      replaced = true;
+    }
+    if (FileWriteLine(out, line.c_str()) != 2) writeFailure = kFileErrDiskFull;
+  });
+  if (failure == -500) gSettingsMessage(-500, nullptr);
+  if (!failure) failure = writeFailure;
   if (!failure && !replaced && FileWriteLine(out, replacement.c_str()) != 2) failure = kFileErrDiskFull;
   FileClose(in);
   FileClose(out);
