@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "store/record.h"  // handling-word bits
 #include "ui/mem/mem.h"
 
 // Kind codes of the key table (the values under which keys are rewritten).
@@ -40,11 +41,6 @@ constexpr uint8_t kIncomingPopup = 0x02;
 constexpr int kNamesSlotYours = 0, kNamesSlotTheirs = 1, kNamesSlotGroup = 2,
               kNamesSlotAuxTheirs = 3, kNamesSlotAuxGroup = 4, kNamesSlotCount = 5;
 
-// Handling-word bits that settings give a new message.
-constexpr uint16_t kHandlingClassMask = 0x03;
-constexpr uint16_t kHandlingCertified = 0x08;
-constexpr uint16_t kHandlingEncrypt = 0x10;
-constexpr uint16_t kHandlingPriority = 0x20;
 
 struct Settings {
   std::string attachmentTypes;        // text 71

@@ -16,6 +16,8 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/version.h"
+#include "store/mailbox.h"
+#include "store/notify.h"
 #include "ui/controls/controls.h"
 #include "ui/dialog/dialog.h"
 #include "ui/files/files.h"
@@ -73,6 +75,7 @@ void ReturnToStartDir() {
 
 // Exit step 6: everything start-up took.
 void FreeEverything() {
+  MailboxCloseAll();
   ErrHookPop();
   SettingsReset();
   LoginTableClear();
@@ -107,6 +110,7 @@ int OrvelMain(int argc, char** argv) {
   Tty("\n\rInitializing.\n\r");
 
   ErrHookPush(ReportFileError);
+  StoreSetMessageFn(MsgBox);
   const int16_t registered = RegisterToolkit();
   if (registered < 0) {
     Tty("Your system does not have enough free memory.\n\r");
@@ -145,6 +149,7 @@ int OrvelMain(int argc, char** argv) {
     return 1;
   }
 
+  MailboxRootSet(gSettings.mailboxPath.c_str());
   DlgSetCurrent(-1);
   if (DlgRun(0) < 0) MsgBox(-500, nullptr);
 
