@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "delivery/binding.h"
+#include "editor/editor.h"
 #include "platform/term/console.h"
 #include "shell/cmdline.h"
 #include "shell/identity.h"
@@ -33,11 +34,6 @@ constexpr uint32_t kDefaultPool = 204800;
 constexpr uint32_t kSmallestPool = 25600;
 constexpr const char kProductLine[] = "Malvorn Orvel for OS/2 ";
 
-std::vector<RegisterStep>& ExtraSteps() {
-  static std::vector<RegisterStep> steps;
-  return steps;
-}
-
 // Teletype output before the full screen opens, so the lines stay in the
 // user's scrollback.
 void Tty(const char* text) { plat::TermWriteTty(text); }
@@ -57,13 +53,12 @@ std::string CurrentDriveAndDir() {
   return s;
 }
 
+// The control-type table, the menu bar, the other control types; the
+// first failure stops the chain.
 int16_t RegisterToolkit() {
   DialogTableInstall();
-  for (RegisterStep step : ExtraSteps()) {
-    const int r = step();
-    if (r < 0) return static_cast<int16_t>(r);
-  }
-  const int16_t r = ControlsRegister();
+  int16_t r = ControlsRegister();
+  if (r >= 0) r = EditorRegister();
   return r < 0 ? r : 0;
 }
 
@@ -86,8 +81,6 @@ void FreeEverything() {
 }
 
 }  // namespace
-
-void AddRegisterStep(RegisterStep step) { ExtraSteps().push_back(step); }
 
 int OrvelMain(int argc, char** argv) {
   const CommandLine cl = ParseCommandLine(JoinArguments(argc, argv));
