@@ -14,11 +14,11 @@
 #include "shell/cmdline.h"
 #include "shell/identity.h"
 #include "shell/login_table.h"
+#include "shell/screens.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/version.h"
 #include "store/mailbox.h"
-#include "store/notify.h"
 #include "ui/controls/controls.h"
 #include "ui/dialog/dialog.h"
 #include "ui/files/files.h"
@@ -57,7 +57,8 @@ std::string CurrentDriveAndDir() {
 // first failure stops the chain.
 int16_t RegisterToolkit() {
   DialogTableInstall();
-  int16_t r = ControlsRegister();
+  int16_t r = static_cast<int16_t>(ScreensRegister());
+  if (r >= 0) r = ControlsRegister();
   if (r >= 0) r = EditorRegister();
   return r < 0 ? r : 0;
 }
@@ -103,7 +104,6 @@ int OrvelMain(int argc, char** argv) {
   Tty("\n\rInitializing.\n\r");
 
   ErrHookPush(ReportFileError);
-  StoreSetMessageFn(MsgBox);
   const int16_t registered = RegisterToolkit();
   if (registered < 0) {
     Tty("Your system does not have enough free memory.\n\r");

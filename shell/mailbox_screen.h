@@ -1,0 +1,40 @@
+// The mailbox screen (dialog 0): the list of one mailbox, newest first,
+// with its start-up login and exit; View Message (dialog 6) with View
+// next and previous; deleting; Open Mailbox (dialog 3).
+#pragma once
+#include <cstdint>
+
+#include "store/record.h"
+#include "ui/dialog/dialog.h"
+
+// The message that view, reply, forward and compose work on.
+extern MessageRecord gCurrentMessage;
+
+int16_t MailboxScreenHandler(UiEvent* ev);
+int16_t ViewMessageHandler(UiEvent* ev);
+int16_t OpenMailboxHandler(UiEvent* ev);
+
+// Reads the mailbox again when asked to and composes the title; cheap
+// when nothing is pending.
+void MailboxUpdateList();
+// The mailbox index carried by list line `position`, or -1.
+int32_t MailboxIndexAt(int position);
+// Clears the new mark of the message at (position, index) and rebuilds
+// its line.
+void MailboxMarkAsRead(int position, int32_t index);
+
+// The exit question and its status text; true when the screen may end.
+bool MailboxConfirmExit();
+// Start-up login; false when the user chose to leave.
+bool MailboxStartupLogin();
+
+// Command rows.
+void CmdView(UiEvent* ev);
+void CmdNeedsOne(UiEvent* ev);    // reply, forward, extract: the check until their screens exist
+void CmdNeedsSome(UiEvent* ev);   // save, print item: likewise
+void CmdDeleteFromList(UiEvent* ev);
+void CmdDeleteFromView(UiEvent* ev);
+void CmdOpenMailbox(UiEvent* ev);
+void CmdViewNext(UiEvent* ev);
+void CmdViewPrevious(UiEvent* ev);
+void CmdLeave(UiEvent* ev);       // Exit Orvel, Exit (compose), Exit (view)

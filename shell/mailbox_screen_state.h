@@ -1,0 +1,24 @@
+// State of the mailbox screen that login, the commands and the later
+// screens share.
+#pragma once
+#include <cstdint>
+
+struct MailboxSlot;
+
+struct MailboxScreenState {
+  MailboxSlot* mailbox = nullptr;  // the shown mailbox, or none
+  bool reload = false;             // read the mailbox again into the list
+  bool refresh = false;            // compose the title again
+  bool searched = false;
+  int position = 0;                // list position being viewed
+  int viewDepth = 0;               // compose and view screens open
+  int receiveDepth = 0;            // -1 during login dialogs, above 0 while a pop-up runs
+  bool editingDraft = false;
+  bool popupDelete = false;        // Delete item used in a view opened from the pop-up
+};
+extern MailboxScreenState gScreen;
+
+constexpr uint16_t kMailboxListId = 7;
+
+inline void MailboxRequestReload() { gScreen.reload = true; }
+inline void MailboxRequestRefresh() { gScreen.refresh = true; }

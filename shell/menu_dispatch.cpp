@@ -1,0 +1,86 @@
+#include "shell/menu_dispatch.h"
+
+#include "ui/controls/controls.h"
+#include "ui/msgbox/msgbox.h"
+
+namespace {
+
+constexpr int16_t kMsgOnlyOne = -11000;
+constexpr int16_t kMsgSelectItem = -11001;
+
+MenuCommandFn gRows[kCommandLast - kCommandFirst + 1] = {};
+int16_t gOutcome = kOutcomeStay;
+
+bool InRange(uint16_t id) { return id >= kCommandFirst && id <= kCommandLast; }
+
+}  // namespace
+
+int16_t MenuOutcome() { return gOutcome; }
+void MenuSetOutcome(int16_t outcome) { gOutcome = outcome; }
+
+void MenuSetCommand(uint16_t id, MenuCommandFn fn) {
+  if (InRange(id)) gRows[id - kCommandFirst] = fn;
+}
+
+MenuCommandFn MenuCommandOf(uint16_t id) { return InRange(id) ? gRows[id - kCommandFirst] : nullptr; }
+
+void MenuClearCommands() {
+  for (MenuCommandFn& row : gRows) row = nullptr;
+  gOutcome = kOutcomeStay;
+}
+
+void MenuDispatch(UiEvent* ev) {
+  const uint16_t id = static_cast<uint16_t>(ev->w1);
+  *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
+  if (MenuCommandFn fn = MenuCommandOf(id)) fn(ev);
+}
+
+int16_t MenuRunDialog(int number) {
+  const int16_t r = DlgRun(number);
+  if (r < 0) MsgBox(-500, nullptr);
+  return r;
+}
+
+int MenuSelectedPositions(uint16_t listId, int* positions, int max) {
+  const int count = ListGetCount(listId);
+  if (count <= 0) return 0;
+  const int16_t current = ListGetCurrent(listId);
+  if (current >= 0) {
+    if (max > 0) positions[0] = current;
+    return 1;
+  }
+  // Multiple-selection mode: the marked entries.
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const int16_t mark = ListGetMark(listId, i);
+    if (mark > 0 && (mark & kListMarked)) {
+      if (n < max) positions[n] = i;
+      ++n;
+    }
+  }
+  return n;
+}
+
+int16_t MenuCheckAtLeastOne(uint16_t listId) {
+  int unused;
+  const int n = MenuSelectedPositions(listId, &unused, 1);
+  if (n == 0) {
+    MsgBox(kMsgSelectItem, nullptr);
+    return kMsgSelectItem;
+  }
+  return static_cast<int16_t>(n);
+}
+
+int16_t MenuCheckExactlyOne(uint16_t listId) {
+  int position = -1;
+  const int n = MenuSelectedPositions(listId, &position, 1);
+  if (n == 0) {
+    MsgBox(kMsgSelectItem, nullptr);
+    return kMsgSelectItem;
+  }
+  if (n > 1) {
+    MsgBox(kMsgOnlyOne, nullptr);
+    return kMsgOnlyOne;
+  }
+  return static_cast<int16_t>(position);
+}

@@ -1,0 +1,52 @@
+// The command dispatcher behind every menu: one row per command id, the
+// outcome flag the calling screen reads afterwards, and the selection
+// checks commands make on the mailbox list.
+#pragma once
+#include <cstdint>
+
+#include "ui/dialog/dialog.h"
+
+constexpr uint16_t kCommandFirst = 256;
+constexpr uint16_t kCommandLast = 305;
+
+// Command ids.
+enum MenuCommand : uint16_t {
+  kCmdCreate = 256, kCmdSend = 262, kCmdView = 264, kCmdReply = 265, kCmdForward = 266,
+  kCmdSaveMailbox = 267, kCmdExtractMailbox = 268, kCmdPrintItem = 269, kCmdPrintList = 270,
+  kCmdSearch = 271, kCmdDeleteMailbox = 272, kCmdLogin = 273, kCmdLogout = 274,
+  kCmdOpenMailbox = 275, kCmdExitOrvel = 276, kCmdLoginOptions = 283, kCmdListsBuild = 289,
+  kCmdExitCompose = 294, kCmdViewNext = 295, kCmdViewReply = 296, kCmdViewForward = 297,
+  kCmdExtractView = 299, kCmdDeleteView = 301, kCmdExitView = 302, kCmdAbout = 303,
+  kCmdHelp = 304, kCmdViewPrevious = 305,
+};
+
+// Outcome flag: what the screen whose handler called the dispatcher does next.
+constexpr int16_t kOutcomeStay = 0;
+constexpr int16_t kOutcomeLeave = 1;  // the user asked to leave (the screen may ask first)
+constexpr int16_t kOutcomeClose = 2;  // close without a question
+int16_t MenuOutcome();
+void MenuSetOutcome(int16_t outcome);
+
+// A command's row.  The event already reads EvFocusRequest -3; a command
+// that must put the focus elsewhere rewrites it.
+using MenuCommandFn = void (*)(UiEvent* ev);
+// Fills (or with null empties) the row of a command id.
+void MenuSetCommand(uint16_t id, MenuCommandFn fn);
+MenuCommandFn MenuCommandOf(uint16_t id);
+void MenuClearCommands();
+
+// Runs the command of an EvMenuCommand event and rewrites the event.
+void MenuDispatch(UiEvent* ev);
+
+// DlgRun for a command: a dialog that fails to run shows message -500.
+int16_t MenuRunDialog(int number);
+
+// Selection checks on a list that may mark several entries.  The
+// positions marked (or the current one when none is marked) go into
+// `positions` (up to `max`); the count, or a negative code after the
+// message was shown.
+int MenuSelectedPositions(uint16_t listId, int* positions, int max);
+// At least one: the count, or -11001 (shown).
+int16_t MenuCheckAtLeastOne(uint16_t listId);
+// Exactly one: its position, or -11001 / -11000 (shown).
+int16_t MenuCheckExactlyOne(uint16_t listId);

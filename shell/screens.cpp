@@ -1,0 +1,66 @@
+#include "shell/screens.h"
+
+#include "shell/about.h"
+#include "shell/help_context.h"
+#include "shell/login.h"
+#include "shell/mailbox_screen.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_dispatch.h"
+#include "store/notify.h"
+#include "ui/msgbox/msgbox.h"
+#include "ui/table/table.h"
+
+ScreenHooks gScreenHooks{};
+
+namespace {
+
+struct Row {
+  uint16_t id;
+  MenuCommandFn fn;
+};
+
+const Row kRows[] = {
+    {kCmdView, CmdView},
+    {kCmdReply, CmdNeedsOne},
+    {kCmdForward, CmdNeedsOne},
+    {kCmdSaveMailbox, CmdNeedsSome},
+    {kCmdExtractMailbox, CmdNeedsOne},
+    {kCmdPrintItem, CmdNeedsSome},
+    {kCmdDeleteMailbox, CmdDeleteFromList},
+    {kCmdLogin, CmdLogin},
+    {kCmdLogout, CmdLogout},
+    {kCmdOpenMailbox, CmdOpenMailbox},
+    {kCmdExitOrvel, CmdLeave},
+    {kCmdLoginOptions, CmdLoginOptions},
+    {kCmdExitCompose, CmdLeave},
+    {kCmdViewNext, CmdViewNext},
+    {kCmdDeleteView, CmdDeleteFromView},
+    {kCmdExitView, CmdLeave},
+    {kCmdAbout, CmdAbout},
+    {kCmdViewPrevious, CmdViewPrevious},
+};
+
+struct Handler {
+  int dialog;
+  DlgHandler fn;
+};
+
+const Handler kHandlers[] = {
+    {kDlgMailbox, MailboxScreenHandler},   {kDlgLogin, LoginDialogHandler},
+    {kDlgLogoutNames, LogoutNamesHandler}, {kDlgOpenMailbox, OpenMailboxHandler},
+    {kDlgViewForm, ViewMessageHandler},    {kDlgSetLogin, SetLoginHandler},
+    {kDlgAbout, AboutHandler},             {kDlgChangePassword, ChangePasswordHandler},
+};
+
+int16_t ShowStoreMessage(int16_t code, const char* extra) { return MsgBox(code, extra); }
+
+}  // namespace
+
+int ScreensRegister() {
+  if (MenuBarRegister() < 0) return -500;
+  for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
+  for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
+  HelpContextInstallBoxHooks();
+  StoreSetMessageFn(ShowStoreMessage);
+  return 0;
+}

@@ -1,0 +1,30 @@
+// Writes messages into a user's mailbox through the mail store, as if
+// they had been received: the demo's sample mailbox and test fixtures.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SeedMessage {
+  std::string from;
+  std::string to;
+  std::string subject;
+  std::string body;
+  uint16_t handling = 0;      // class, priority, certified, via Cc / Blind Cc bits
+  bool isNew = true;
+  bool draft = false;
+  std::string attachment;     // a file to enclose (DOS or host path), or empty
+  uint32_t time = 0;          // packed; 0: 9:00 plus a minute per message
+  uint32_t date = 0;          // packed; 0: 1 March 2024
+};
+
+// Appends the messages, in order (the last one is the newest), to the
+// mailbox of `user` under `root`.  The pool must be up.  0, or the first
+// negative store or file code.
+int16_t SeedMailbox(const std::string& root, const std::string& user,
+                    const std::vector<SeedMessage>& messages);
+
+// The demo mailbox: a few messages from several senders, one certified,
+// one with an attachment (written beside the mailboxes), one draft and
+// one new.
+std::vector<SeedMessage> DemoMessages(const std::string& user, const std::string& attachmentPath);
