@@ -13,9 +13,20 @@ namespace {
 constexpr std::size_t kMaxName = 255;
 
 MemHandle gNames = 0;
+std::uint32_t gNamesPool = 0;  // MemGeneration the list belongs to
+
+// The list of the current pool; one from a pool that is gone is dropped,
+// never written through (its handle may name someone else's block now).
+MemHandle Current() {
+  if (gNamesPool != MemGeneration()) {
+    gNames = 0;
+    gNamesPool = MemGeneration();
+  }
+  return gNames;
+}
 
 MemHandle List() {
-  if (!gNames) gNames = TagListCreate();
+  if (!Current()) gNames = TagListCreate();
   return gNames;
 }
 
@@ -31,7 +42,7 @@ void Add(int16_t key, const char* name) {
 
 void Find(int16_t key, char* out) {
   out[0] = 0;
-  if (gNames) TagListFind(gNames, static_cast<uint16_t>(key), out);
+  if (Current()) TagListFind(gNames, static_cast<uint16_t>(key), out);
 }
 
 }  // namespace
@@ -42,7 +53,7 @@ void NameRecord(int16_t key, const char* name) {
 }
 
 void NameForget(int16_t key) {
-  if (!gNames) return;
+  if (!Current()) return;
   // Every path that adds removes first, so a key has one entry at most.
   if (MemHandle after = TagListRemove(gNames, static_cast<uint16_t>(key))) gNames = after;
 }
@@ -68,6 +79,6 @@ void FileNameFor(int16_t key, char* out, int outSize) {
 }
 
 void FileLayerReset() {
-  if (files_detail::gNames) TagListDestroy(files_detail::gNames);
+  if (files_detail::Current()) TagListDestroy(files_detail::gNames);
   files_detail::gNames = 0;
 }

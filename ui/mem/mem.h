@@ -15,6 +15,8 @@ using MemHandle = std::uint16_t;
 // (unless the size is refused).
 int16_t MemInit(std::uint32_t poolSize);
 void MemDone();
+// Changes with every MemInit: a handle kept from an earlier pool is stale.
+std::uint32_t MemGeneration();
 MemHandle MemAlloc(std::uint32_t size);        // 0 on failure
 void* MemLock(MemHandle h);                    // null for handle 0
 int16_t MemUnlock(MemHandle h);                // always 0

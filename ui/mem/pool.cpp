@@ -98,6 +98,10 @@ std::optional<MemHandle> TakeCell(Pool& pool) {
 
 }  // namespace
 
+// Counts the pools made, so holders of long-lived handles can tell that
+// theirs belong to a pool that is gone.
+static std::uint32_t gGeneration = 0;
+
 int16_t MemInit(std::uint32_t poolSize) {
   if (poolSize == 0 || poolSize > kMemMaxPoolBytes) return kBadPoolSize;
   MemDone();
@@ -115,10 +119,13 @@ int16_t MemInit(std::uint32_t poolSize) {
   pool->size = poolSize;
   pool->freeCount = poolSize;
   gPool = std::move(pool);
+  ++gGeneration;
   return 0;
 }
 
 void MemDone() { gPool.reset(); }
+
+std::uint32_t MemGeneration() { return gGeneration; }
 
 MemHandle MemAlloc(std::uint32_t size) {
   if (!gPool || size >= kMaxStoredSize) return 0;
