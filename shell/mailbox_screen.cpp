@@ -6,7 +6,7 @@
 #include "shell/login.h"
 #include "shell/login_table.h"
 #include "shell/mailbox_screen_line.h"
-#include "shell/mailbox_screen_settings.h"
+#include "shell/settings.h"
 #include "shell/mailbox_screen_state.h"
 #include "shell/menu_dispatch.h"
 #include "shell/names_slot0.h"
@@ -46,7 +46,7 @@ void ReadIntoList() {
   gScreen.mailbox = nullptr;
   if (gCurrentMailboxName.empty()) gCurrentMailboxName = FirstLoggedIn();
   ListClear(kMailboxListId);
-  const std::string root = ScreenMailboxPath();
+  const std::string root = gSettings.mailboxPath;
   MailboxSlot* box = gCurrentMailboxName.empty() ? nullptr : OpenMailbox(gCurrentMailboxName.c_str(), root.c_str());
   gScreen.mailbox = box;
   gScreen.searched = CriteriaSearched(gSearchCriteria);

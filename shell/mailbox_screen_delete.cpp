@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "shell/mailbox_screen.h"
-#include "shell/mailbox_screen_settings.h"
+#include "shell/settings.h"
 #include "shell/mailbox_screen_state.h"
 #include "shell/menu_dispatch.h"
 #include "shell/screens.h"
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int16_t kMsgDeleteQuestion = -11027;
 
-bool Confirmed() { return !ScreenWarnDelete() || MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes; }
+bool Confirmed() { return !gSettings.warnDelete || MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes; }
 
 // A certified message deleted unread tells its sender so.
 void DeleteOne(MailboxSlot* box, int32_t index) {

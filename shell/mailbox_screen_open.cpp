@@ -4,7 +4,7 @@
 #include "shell/help_context.h"
 #include "shell/login_table.h"
 #include "shell/mailbox_screen.h"
-#include "shell/mailbox_screen_settings.h"
+#include "shell/settings.h"
 #include "shell/mailbox_screen_state.h"
 #include "shell/menu_dispatch.h"
 #include "shell/state.h"
@@ -21,9 +21,9 @@ constexpr uint16_t kMailboxes = 16, kOpen = 17, kCancel = 18;
 
 // 0, or -500 after its message.
 int16_t FillOwners() {
-  const std::string root = ScreenMailboxPath();
+  const std::string root = gSettings.mailboxPath;
   const std::string pattern = root + "*.*";
-  const bool protectedMode = ScreenProtected();
+  const bool protectedMode = gSettings.protectedMode;
   char name[kPathNameSize];
   for (int16_t r = DirFirstQuiet(pattern.c_str(), name); r >= 0; r = DirNextQuiet(pattern.c_str(), name)) {
     char owner[kNameFieldSize];
