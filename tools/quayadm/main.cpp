@@ -16,7 +16,7 @@
 #include "dispatcher/queue_names.h"
 #include "dispatcher/retry.h"
 #include "dispatcher/text.h"
-#include "tools/quayadm/inspect.h"
+#include "tools/quayadm/queue_report.h"
 #include "tools/quayadm/registry_admin.h"
 #include "tools/quayadm/repair.h"
 

@@ -7,7 +7,7 @@
 #include "dispatcher/errors.h"
 #include "dispatcher/mailfile.h"
 #include "dispatcher/queue_names.h"
-#include "tools/quayadm/inspect.h"
+#include "tools/quayadm/queue_report.h"
 
 namespace quayadm {
 namespace {

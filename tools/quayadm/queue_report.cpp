@@ -1,4 +1,4 @@
-#include "tools/quayadm/inspect.h"
+#include "tools/quayadm/queue_report.h"
 
 #include <sys/stat.h>
 
