@@ -3,7 +3,7 @@
 # with quayadm, users with settings files, mailboxes) and starts orvelvio on
 # it as the demo user.  Usage: scripts/demo.sh [USER] [orvelvio switches...]
 # The users are ALICE (the default), BOB and CAROL, without passwords.
-# Start a second terminal with "scripts/demo.sh BOB" to mail between them.
+# "scripts/demo.sh BOB" in a second terminal opens BOB on the same mailroom.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVEL_BUILD:-$root/build}
