@@ -35,6 +35,12 @@ std::int16_t CounterHold::Acquire(bool create) {
     fresh_ = false;
     dirty_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
+    if (rc == 0 && !HeldIsNamed(file_, k)) {
+      // Deleted between the open of the name and the locks: not ours.
+      CloseFile(file_);
+      file_ = 0;
+      continue;
+    }
     if (rc == 0) {
       bool dead = false;
       rc = ReadCounter(dead);
@@ -44,9 +50,11 @@ std::int16_t CounterHold::Acquire(bool create) {
         return rc;
       }
       if (!dead) return 0;
+      // Deleted while still held: closing first would let another opener
+      // recreate the counter and lose it to this delete.
+      DeleteHeldFile(file_, k);
       CloseFile(file_);
       file_ = 0;
-      DeleteFile(k);
       WaitPackedPause(1);
       continue;
     }
@@ -59,6 +67,14 @@ std::int16_t CounterHold::Acquire(bool create) {
       continue;
     }
     if (rc != 0) return kErrCountCreate;
+    if (!HeldIsNamed(file_, k)) {
+      // Until its locks were set the new, empty counter looked dead, and
+      // another opener deleted it: writing into it would number a message
+      // that no counter knows of.
+      CloseFile(file_);
+      file_ = 0;
+      continue;
+    }
     fresh_ = true;
     counter_ = QueueCounter{};
     return 0;
@@ -104,10 +120,12 @@ std::int16_t CounterHold::Release() {
     std::int16_t flushed = Flush(file_);
     if (rc == 0) rc = flushed;
   }
+  // An emptied queue's counter is deleted while still held, so no sender
+  // can revive it in between and have its message's counter deleted.
+  if (empty) DeleteHeldFile(file_, path());
   std::int16_t closed = CloseFile(file_);
   file_ = 0;
   if (rc == 0) rc = closed;
-  if (empty) DeleteFile(path());
   return rc;
 }
 

@@ -1,9 +1,9 @@
 // Holding a queue's counter file: the queue's lock and its numbering.
 //
-// A counter file of fewer than four bytes is dead: a reader that empties
-// the queue truncates it before deleting it, so an opener that slipped in
-// between never revives a file that is about to disappear.  Whoever meets a
-// dead counter closes it, tries to delete it and starts over.
+// A reader that empties the queue truncates the counter and deletes it
+// while still holding it, so no opener can slip in between.  A counter of
+// fewer than four bytes is dead (left by a process that died between the
+// two steps): whoever meets one deletes it the same way and starts over.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,4 +1,6 @@
 // Alternate routes: ROUTES.DAT lookups, appends and deletions by owner.
+#include <vector>
+
 #include "dispatcher/entry_common.h"
 #include "dispatcher/errors.h"
 #include "dispatcher/names_file.h"
@@ -88,39 +90,51 @@ int16_t _NetDeleteAltRoutes(char* app, char* owner) {
   if (!FitsField(app, kNameField) || !FitsField(owner, kNameField)) return s.Fail(kErrNameTooLong);
   UpperInPlace(owner);
   UpperInPlace(app);
-  // Held exclusively while the copy is made, so an append cannot slip in
-  // between the read and the replacement and be lost.
+  // The table is held exclusively from the read to the end of the rewrite
+  // and is rewritten in place: it never disappears, so an append waits
+  // instead of landing in a file about to be deleted, or creating a new
+  // table that the rename of the copy would then fail against.  ROUTES.TMP
+  // holds the new table while the table itself is rewritten.
   FileHandle table = 0;
   std::int16_t rc = OpenWithRetry(RoutesPath(), Access::Exclusive, Policy(), table);
   if (rc != 0) return s.Fail(rc);
+  std::vector<RouteEntry> kept;
+  bool removed = false;
+  rc = ScanRouteEntries(table, [&](int, const RouteEntry& e) {
+    if (e.MatchesOwner(app, owner)) removed = true; else kept.push_back(e);
+    return true;
+  });
+  if (rc != 0 || !removed) {
+    CloseFile(table);
+    return rc == 0 ? 0 : s.Fail(rc);
+  }
   FileHandle copy = 0;
   rc = CreateOrReplace(RoutesTempPath(), Access::WriteOthersRead, copy);
   if (rc != 0) {
     CloseFile(table);
     return s.Fail(rc);
   }
-  std::int16_t written = 0;
-  rc = ScanRouteEntries(table, [&](int, const RouteEntry& e) {
-    if (e.MatchesOwner(app, owner)) return true;
-    written = WriteAll(copy, e.bytes.data(), kRouteEntrySize);
-    return written == 0;
-  });
-  if (rc == 0) rc = written;
+  for (const RouteEntry& e : kept)
+    if (rc == 0) rc = WriteAll(copy, e.bytes.data(), kRouteEntrySize);
   if (rc == 0) rc = Flush(copy);
   std::int16_t closed = CloseFile(copy);
   if (rc == 0) rc = closed;
-  CloseFile(table);
   if (rc != 0) {
-    DeleteFile(RoutesTempPath());   // the old table stays in force
+    CloseFile(table);
+    DeleteFile(RoutesTempPath());  // the old table stays in force
     return s.Fail(rc);
   }
-  rc = DeleteFile(RoutesPath());
-  if (rc != 0) {
-    DeleteFile(RoutesTempPath());
-    return s.Fail(rc);
-  }
-  rc = RenameFile(RoutesTempPath(), RoutesPath());
-  return rc == 0 ? 0 : s.Fail(rc);
+  rc = SeekStart(table, 0);
+  for (const RouteEntry& e : kept)
+    if (rc == 0) rc = WriteAll(table, e.bytes.data(), kRouteEntrySize);
+  if (rc == 0) rc = SetSize(table, static_cast<std::uint64_t>(kept.size()) * kRouteEntrySize);
+  if (rc == 0) rc = Flush(table);
+  closed = CloseFile(table);
+  if (rc == 0) rc = closed;
+  // A failed rewrite leaves ROUTES.TMP holding the new table.
+  if (rc != 0) return s.Fail(rc);
+  DeleteFile(RoutesTempPath());
+  return 0;
 }
 
 }  // extern "C"

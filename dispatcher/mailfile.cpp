@@ -79,6 +79,12 @@ std::int16_t Flush(FileHandle h) { return Code(plat::FileFlushHost(h)); }
 std::int16_t CloseFile(FileHandle h) { return Code(plat::FileCloseHost(h)); }
 std::int16_t DeleteFile(const std::string& path) { return Code(plat::FileDeleteHost(path)); }
 
+bool HeldIsNamed(FileHandle h, const std::string& path) { return plat::FileHeldIsNamed(h, path) == 0; }
+
+std::int16_t DeleteHeldFile(FileHandle h, const std::string& path) {
+  return Code(plat::FileDeleteHeldHost(h, path));
+}
+
 std::int16_t RenameFile(const std::string& from, const std::string& to) {
   return Code(plat::FileRenameHost(from, to));
 }

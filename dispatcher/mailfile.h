@@ -32,6 +32,11 @@ std::int16_t FileSize(FileHandle h, std::uint64_t& size);
 std::int16_t Flush(FileHandle h);
 std::int16_t CloseFile(FileHandle h);
 std::int16_t DeleteFile(const std::string& path);
+// Deletes the file an exclusive handle holds before letting it go, so no
+// other process can open it between the close and the delete.
+std::int16_t DeleteHeldFile(FileHandle h, const std::string& path);
+// Whether the name still leads to the file the handle holds.
+bool HeldIsNamed(FileHandle h, const std::string& path);
 std::int16_t RenameFile(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
 std::int16_t SetNormalAttributes(const std::string& path);

@@ -121,6 +121,15 @@ int FileSetStampHost(FileHandle h, std::uint32_t date, std::uint32_t time);
 
 // Refused with kSharingViolation while any open of the file exists.
 int FileDeleteHost(const std::string& dosPath);
+// Deletes the file that `h` holds, by its name, while the handle stays
+// open: the name is gone before anyone else can open the file.  For a
+// handle opened deny-all (no other open can exist); the name must still
+// lead to the held file.  The data goes when the handle closes.
+int FileDeleteHeldHost(FileHandle h, const std::string& dosPath);
+// 0 when the name still leads to the file `h` holds; kFileNotFound when the
+// name is gone or names another file now (it was deleted between the open
+// of the name and the sharing locks).
+int FileHeldIsNamed(FileHandle h, const std::string& dosPath);
 // Never replaces: an existing target gives kFileExists and both files stay.
 // A file held open elsewhere gives kSharingViolation; names on two drives
 // kNotSameDevice.  A change of case only is allowed.

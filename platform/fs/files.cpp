@@ -301,6 +301,37 @@ int FileDeleteHost(const std::string& dosPath) {
   return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
 }
 
+namespace {
+// 0 when the name leads to the very file the handle holds; its host path
+// in `host`.
+int NameLeadsToHeld(FileHandle h, const std::string& dosPath, std::string& host) {
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  Resolved r;
+  if (int rc = detail::Resolve(dosPath, r)) return rc;
+  if (!r.lastExists) return os2::kFileNotFound;
+  host = r.host();
+  struct stat named, held;
+  if (lstat(host.c_str(), &named) != 0) return Errno();
+  if (fstat(f.fd, &held) != 0) return Errno();
+  if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return os2::kFileNotFound;
+  return os2::kOk;
+}
+}  // namespace
+
+int FileHeldIsNamed(FileHandle h, const std::string& dosPath) {
+  std::string host;
+  return NameLeadsToHeld(h, dosPath, host);
+}
+
+int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
+  std::string host;
+  // Only the very file this handle holds goes: a name that now leads to
+  // another file is left alone.
+  if (int rc = NameLeadsToHeld(h, dosPath, host)) return rc;
+  return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
+}
+
 int FileRenameHost(const std::string& from, const std::string& to) {
   if (IsDeviceName(from) || IsDeviceName(to)) return os2::kAccessDenied;
   Resolved src, dst;

@@ -4,7 +4,10 @@
 #include "tests/dispatcher/mailroom_fixture.h"
 #include "tests/dispatcher/process_helpers.h"
 
+#include <sched.h>
+
 #include <map>
+#include <set>
 #include <random>
 
 #ifndef QUAY_MESSAGES_PER_SENDER
@@ -95,7 +98,11 @@ TEST_F(ConcurrencyTest, EverySendArrivesExactlyOnce) {
           ::usleep(10000);
           rc = SendPayload(QueueOf(p.recipient), payload);
         }
-        if (rc != 0) return 40 + rc;
+        if (rc != 0) {
+          std::fprintf(stderr, "sender %d message %d: send step %d failed, detail %d\n", s, m, rc,
+                       quay::State().last_error);
+          return 40 + rc;
+        }
       }
       return 0;
     }));
@@ -119,4 +126,128 @@ TEST_F(ConcurrencyTest, EverySendArrivesExactlyOnce) {
   for (const auto& [key, r] : arrivals) misdelivered += PlanOf(key.first, key.second).recipient != r;
   EXPECT_EQ(misdelivered, 0);
   EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+}
+
+// Many senders and one fast reader on one queue, all on one processor so
+// that they interleave at every step: the counter is created and deleted
+// over and over.  A counter deleted under a sender's feet would strand a
+// numbered message and make the next send collide with it.
+TEST_F(ConcurrencyTest, CounterChurnOnOneQueueLosesNothing) {
+  constexpr int kChurnSenders = 12;
+  constexpr int kChurnMessages = 10;
+  constexpr int kRounds = 4;
+  WriteNames({HandMadeNameRecord("USER0", "MLNORVEL", QueueOf(0).c_str())});
+  for (int round = 0; round < kRounds; ++round) {
+  const std::string done = dir_ + "-done";
+  const std::string go = dir_ + "-go";
+  ::unlink(done.c_str());
+  ::unlink(go.c_str());
+  auto onOneProcessor = [] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof one, &one);  // best effort: the test holds without it  // best effort: the test holds without it
+  };
+
+  pid_t receiver = Spawn([&]() -> int {
+    onOneProcessor();
+    quay::ResetState();
+    if (Start("M:\\", 1, 3000, 1) != 0) return 20;
+    char app[] = "MLNORVEL", user[] = "USER0", pw[] = "";
+    if (_NetSubmitName(app, user, pw) != 0) return 21;
+    FILE* log = std::fopen((dir_ + "-got0").c_str(), "w");
+    if (!log) return 22;
+    Bytes message;
+    for (;;) {
+      char a[24], u[24];
+      const bool finishing = ::access(done.c_str(), F_OK) == 0;
+      quay::State().last_check = 0;
+      if (_NetCheckQueue(a, u) == 1) {
+        int rc = ReceiveNext(message);
+        if (rc == 1) continue;
+        if (rc != 0) return 30 + rc;
+        std::uint32_t sender = 0, seq = 0;
+        if (!CheckPayload(message, sender, seq)) return 23;
+        std::fprintf(log, "%u %u\n", sender, seq);
+        std::fflush(log);
+      } else if (finishing) {
+        break;
+      } else {
+        sched_yield();
+      }
+    }
+    std::fclose(log);
+    return 0;
+  });
+  std::vector<pid_t> senders;
+  for (int s = 0; s < kChurnSenders; ++s) {
+    senders.push_back(Spawn([&, s]() -> int {
+      onOneProcessor();
+      quay::ResetState();
+      if (Start("M:\\", 1, 3000, 1) != 0) return 20;
+      // All start at once, so the first sends race to create the counter.
+      while (::access(go.c_str(), F_OK) != 0) sched_yield();
+      for (int m = 0; m < kChurnMessages; ++m) {
+        const int rc = SendPayload(QueueOf(0), MakePayload(s, m, 1 + (m % 7) * 9000));
+        if (rc != 0) {
+          std::fprintf(stderr, "sender %d message %d: send step %d failed, detail %d\n", s, m, rc,
+                       quay::State().last_error);
+          return 40 + rc;
+        }
+      }
+      return 0;
+    }));
+  }
+  ::usleep(20000);
+  WriteHostFile(go, Bytes{});
+  for (pid_t p : senders) EXPECT_EQ(WaitExit(p), 0);
+  WriteHostFile(done, Bytes{});
+  EXPECT_EQ(WaitExit(receiver), 0);
+  ::unlink(done.c_str());
+  ::unlink(go.c_str());
+
+  std::set<std::pair<int, int>> got;
+  std::ifstream in(dir_ + "-got0");
+  int s = 0, m = 0, duplicates = 0;
+  while (in >> s >> m) duplicates += !got.emplace(s, m).second;
+  ::unlink((dir_ + "-got0").c_str());
+  EXPECT_EQ(duplicates, 0);
+  EXPECT_EQ(got.size(), static_cast<std::size_t>(kChurnSenders * kChurnMessages));
+  EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+  if (HasFailure()) break;
+  }
+}
+
+// Appends by one process while another keeps deleting its own routes:
+// the rewrite of the table must never drop an append made meanwhile.
+TEST_F(ConcurrencyTest, RouteDeletionNeverLosesAnotherOwnersAppend) {
+  constexpr int kRoutes = 150;
+  WriteNames({HandMadeNameRecord("USER0", "MLNORVEL", QueueOf(0).c_str())});
+  auto child = [&](bool deleter) -> int {
+    quay::ResetState();
+    if (Start("M:\\", 1, 3000, 1) != 0) return 20;
+    for (int i = 0; i < kRoutes; ++i) {
+      std::string app = "MLNORVEL", owner = deleter ? "DELETER" : "APPENDER";
+      std::string target = (deleter ? "D" : "T") + std::to_string(i), route = "HOP" + std::to_string(i);
+      if (_NetSetAltRoute(app.data(), owner.data(), target.data(), route.data()) != 0) return 30;
+      if (deleter && _NetDeleteAltRoutes(app.data(), owner.data()) != 0) return 31;
+    }
+    return 0;
+  };
+  pid_t appender = Spawn([&] { return child(false); });
+  pid_t deleter = Spawn([&] { return child(true); });
+  EXPECT_EQ(WaitExit(appender), 0);
+  EXPECT_EQ(WaitExit(deleter), 0);
+
+  ASSERT_EQ(Start("M:\\", 1, 3000, 1), 0);
+  int missing = 0, stray = 0;
+  for (int i = 0; i < kRoutes; ++i) {
+    std::string app = "MLNORVEL", t = "T" + std::to_string(i), d = "D" + std::to_string(i);
+    char route[240];
+    if (_NetGetAltRoute(app.data(), t.data(), route) != 0 || route != "HOP" + std::to_string(i)) ++missing;
+    if (_NetGetAltRoute(app.data(), d.data(), route) != -29) ++stray;
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(stray, 0);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"NAMES.DAT", "ROUTES.DAT"}));
 }
