@@ -40,6 +40,45 @@ Plan PlanOf(int sender, int seq) {
 
 std::string QueueOf(int recipient) { return "RCPT000" + std::to_string(recipient); }
 
+// A receiver process's life: registers `user`, then takes and checks
+// messages, logging "sender seq" per message into `logPath`, until `done`
+// exists and the queue is empty.  `eager` looks at the disk on every round
+// and yields instead of sleeping.  0, or the step that failed.
+int DrainQueue(const std::string& user, const std::string& logPath, const std::string& done,
+               bool eager) {
+  quay::ResetState();
+  char mailroom[] = "M:\\";
+  if (_NetInitStart(1, 3000, 1, 0, mailroom) != 0) return 20;
+  std::string name = user;
+  char app[] = "MLNORVEL", pw[] = "";
+  if (_NetSubmitName(app, name.data(), pw) != 0) return 21;
+  FILE* log = std::fopen(logPath.c_str(), "w");
+  if (!log) return 22;
+  Bytes message;
+  for (;;) {
+    char a[24], u[24];
+    const bool finishing = ::access(done.c_str(), F_OK) == 0;
+    if (finishing || eager) quay::State().last_check = 0;
+    if (_NetCheckQueue(a, u) == 1) {
+      int rc = ReceiveNext(message);
+      if (rc == 1) continue;
+      if (rc != 0) return 30 + rc;
+      std::uint32_t sender = 0, seq = 0;
+      if (!CheckPayload(message, sender, seq)) return 23;
+      std::fprintf(log, "%u %u\n", sender, seq);
+      std::fflush(log);
+    } else if (finishing) {
+      break;
+    } else if (eager) {
+      sched_yield();
+    } else {
+      ::usleep(2000);
+    }
+  }
+  std::fclose(log);
+  return 0;
+}
+
 }  // namespace
 
 class ConcurrencyTest : public MailroomTest {};
@@ -55,34 +94,7 @@ TEST_F(ConcurrencyTest, EverySendArrivesExactlyOnce) {
   std::vector<pid_t> receivers, senders;
   for (int r = 0; r < kReceivers; ++r) {
     receivers.push_back(Spawn([&, r]() -> int {
-      quay::ResetState();
-      if (Start("M:\\", 1, 3000, 1) != 0) return 20;
-      std::string user = "USER" + std::to_string(r);
-      char app[] = "MLNORVEL", pw[] = "";
-      if (_NetSubmitName(app, user.data(), pw) != 0) return 21;
-      FILE* log = std::fopen((dir_ + "-got" + std::to_string(r)).c_str(), "w");
-      if (!log) return 22;
-      Bytes message;
-      for (;;) {
-        char a[24], u[24];
-        const bool finishing = ::access(done.c_str(), F_OK) == 0;
-        if (finishing) quay::State().last_check = 0;
-        if (_NetCheckQueue(a, u) == 1) {
-          int rc = ReceiveNext(message);
-          if (rc == 1) continue;
-          if (rc != 0) return 30 + rc;
-          std::uint32_t sender = 0, seq = 0;
-          if (!CheckPayload(message, sender, seq)) return 23;
-          std::fprintf(log, "%u %u\n", sender, seq);
-          std::fflush(log);
-        } else if (finishing) {
-          break;
-        } else {
-          ::usleep(2000);
-        }
-      }
-      std::fclose(log);
-      return 0;
+      return DrainQueue("USER" + std::to_string(r), dir_ + "-got" + std::to_string(r), done, false);
     }));
   }
   for (int s = 0; s < kSenders; ++s) {
@@ -151,33 +163,7 @@ TEST_F(ConcurrencyTest, CounterChurnOnOneQueueLosesNothing) {
 
   pid_t receiver = Spawn([&]() -> int {
     onOneProcessor();
-    quay::ResetState();
-    if (Start("M:\\", 1, 3000, 1) != 0) return 20;
-    char app[] = "MLNORVEL", user[] = "USER0", pw[] = "";
-    if (_NetSubmitName(app, user, pw) != 0) return 21;
-    FILE* log = std::fopen((dir_ + "-got0").c_str(), "w");
-    if (!log) return 22;
-    Bytes message;
-    for (;;) {
-      char a[24], u[24];
-      const bool finishing = ::access(done.c_str(), F_OK) == 0;
-      quay::State().last_check = 0;
-      if (_NetCheckQueue(a, u) == 1) {
-        int rc = ReceiveNext(message);
-        if (rc == 1) continue;
-        if (rc != 0) return 30 + rc;
-        std::uint32_t sender = 0, seq = 0;
-        if (!CheckPayload(message, sender, seq)) return 23;
-        std::fprintf(log, "%u %u\n", sender, seq);
-        std::fflush(log);
-      } else if (finishing) {
-        break;
-      } else {
-        sched_yield();
-      }
-    }
-    std::fclose(log);
-    return 0;
+    return DrainQueue("USER0", dir_ + "-got0", done, true);
   });
   std::vector<pid_t> senders;
   for (int s = 0; s < kChurnSenders; ++s) {
