@@ -28,7 +28,7 @@ int16_t AboutHandler(UiEvent* ev) {
     case EvInit: {
       char size[kAboutFigureSize], percent[kAboutFigureSize];
       AboutFigures(MemPoolSize(), MemUsed(), size, percent);
-      OutputSetText(kVersionField, kOrvelVersionLine);
+      OutputSetText(kVersionField, kOrvelVersion);
       OutputSetText(kSizeField, size);
       OutputSetText(kUsedField, percent);
       return 0;

@@ -185,7 +185,8 @@ TEST_F(MailboxE2E, AboutShowsThePoolSize) {
     std::vector<std::string> args;
     const char* shown;
   };
-  const Case cases[] = {{{}, "Dynamic memory: 200"}, {{"/M64"}, "Dynamic memory: 64"}};
+  const Case cases[] = {{{}, "Dynamic memory: 200K"}, {{"/M64"}, "Dynamic memory: 64K"},
+                        {{"/M1024"}, "Dynamic memory: 1024K"}};
   for (const Case& c : cases) {
     e2e::Terminal fresh;
     std::vector<std::string> argv = {ORVELVIO_PATH};
@@ -196,6 +197,7 @@ TEST_F(MailboxE2E, AboutShowsThePoolSize) {
     fresh.Type("4");
     EXPECT_TRUE(fresh.WaitForText(c.shown)) << fresh.ScreenText();
     EXPECT_TRUE(fresh.WaitForText("Malvorn Orvel for OS/2")) << fresh.ScreenText();
+    EXPECT_TRUE(fresh.WaitForText("Version 1.0")) << fresh.ScreenText();
     fresh.Signal(SIGTERM);
     int code;
     fresh.WaitForExit(3000, &code);

@@ -637,7 +637,7 @@ DialogItem gAbout[] = {
     Text(3, 5, 39, 5, kAboutSecondLine),
     Output(197, 0, 16, 3, 29, 3),
     Text(10, 7, 24, 7, "Dynamic memory:"),
-    Output(198, 0, 26, 7, 28, 7),
+    Output(198, 0, 26, 7, 30, 7),  // wide enough for "1024K"
     Text(20, 8, 29, 8, "Used:    %"),
     Output(234, 0, 26, 8, 28, 8),
     Button(199, 20, 12, 25, 12, "F10-&Ok"),
