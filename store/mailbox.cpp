@@ -64,14 +64,29 @@ struct IndexHeader {
   std::uint32_t count() const { return Get32(bytes + kHeaderCount); }
 };
 
+// One index-sized block at `offset` of the index file; a short read means
+// a damaged index, a short write a full disk.
+std::int16_t ReadBlockAt(MailboxSlot* slot, std::int32_t offset, std::uint8_t* bytes) {
+  std::int32_t at = FileSeek(slot->indexHandle, offset, 0);
+  if (at < 0) return Code(at);
+  std::int32_t got = FileRead(slot->indexHandle, bytes, kIndexRecordSize);
+  if (got < 0) return Code(got);
+  return got < kIndexRecordSize ? kStoreErrDamaged : 0;
+}
+
+std::int16_t WriteBlockAt(MailboxSlot* slot, std::int32_t offset, const std::uint8_t* bytes) {
+  std::int32_t at = FileSeek(slot->indexHandle, offset, 0);
+  if (at < 0) return Code(at);
+  std::int32_t put = FileWrite(slot->indexHandle, bytes, kIndexRecordSize);
+  if (put < 0) return Code(put);
+  return put < kIndexRecordSize ? kFileErrDiskFull : 0;
+}
+
 // Reads the header and the number of records really present: a count
 // beyond the file's size is cut to the whole records it holds.
 std::int16_t ReadHeader(MailboxSlot* slot, IndexHeader& header, std::uint32_t& usable) {
-  std::int32_t at = FileSeek(slot->indexHandle, 0, 0);
-  if (at < 0) return Code(at);
-  std::int32_t got = FileRead(slot->indexHandle, header.bytes, kIndexRecordSize);
-  if (got < 0) return Code(got);
-  if (got < kIndexRecordSize) return kStoreErrDamaged;
+  std::int16_t rc = ReadBlockAt(slot, 0, header.bytes);
+  if (rc < 0) return rc;
   std::uint32_t size = FileSize(slot->indexHandle);
   std::uint32_t present = size >= kIndexRecordSize ? size / kIndexRecordSize - 1 : 0;
   usable = header.count() < present ? header.count() : present;
@@ -80,11 +95,7 @@ std::int16_t ReadHeader(MailboxSlot* slot, IndexHeader& header, std::uint32_t& u
 }
 
 std::int16_t WriteHeader(MailboxSlot* slot, const IndexHeader& header) {
-  std::int32_t at = FileSeek(slot->indexHandle, 0, 0);
-  if (at < 0) return Code(at);
-  std::int32_t put = FileWrite(slot->indexHandle, header.bytes, kIndexRecordSize);
-  if (put < 0) return Code(put);
-  return put < kIndexRecordSize ? kFileErrDiskFull : 0;
+  return WriteBlockAt(slot, 0, header.bytes);
 }
 
 std::int32_t RecordOffset(std::uint32_t index) {
@@ -92,31 +103,41 @@ std::int32_t RecordOffset(std::uint32_t index) {
 }
 
 std::int16_t ReadRecord(MailboxSlot* slot, std::uint32_t index, std::uint8_t* record) {
-  std::int32_t at = FileSeek(slot->indexHandle, RecordOffset(index), 0);
-  if (at < 0) return Code(at);
-  std::int32_t got = FileRead(slot->indexHandle, record, kIndexRecordSize);
-  if (got < 0) return Code(got);
-  return got < kIndexRecordSize ? kStoreErrDamaged : 0;
+  return ReadBlockAt(slot, RecordOffset(index), record);
 }
 
 std::int16_t WriteRecord(MailboxSlot* slot, std::uint32_t index, const std::uint8_t* record) {
-  std::int32_t at = FileSeek(slot->indexHandle, RecordOffset(index), 0);
-  if (at < 0) return Code(at);
-  std::int32_t put = FileWrite(slot->indexHandle, record, kIndexRecordSize);
-  if (put < 0) return Code(put);
-  return put < kIndexRecordSize ? kFileErrDiskFull : 0;
+  return WriteBlockAt(slot, RecordOffset(index), record);
+}
+
+std::int16_t CheckIndexOpen(const MailboxSlot* slot) {
+  if (!slot || !slot->inUse) return kStoreErrNoSlot;
+  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
+  return 0;
+}
+
+// ReadHeader for a slot that may be unused or have its index closed.
+std::int16_t ReadOpenHeader(MailboxSlot* slot, IndexHeader& header, std::uint32_t& usable) {
+  std::int16_t rc = CheckIndexOpen(slot);
+  if (rc < 0) return rc;
+  return ReadHeader(slot, header, usable);
 }
 
 // Checks that `index` names a record of the slot's index.
 std::int16_t CheckIndex(MailboxSlot* slot, std::int32_t index) {
-  if (!slot || !slot->inUse) return kStoreErrNoSlot;
-  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
   IndexHeader header;
   std::uint32_t usable = 0;
-  std::int16_t rc = ReadHeader(slot, header, usable);
+  std::int16_t rc = ReadOpenHeader(slot, header, usable);
   if (rc < 0) return rc;
   if (index < 0 || static_cast<std::uint32_t>(index) >= usable) return kStoreErrDamaged;
   return 0;
+}
+
+// Reads record `index` once CheckIndex has found it present.
+std::int16_t ReadCheckedRecord(MailboxSlot* slot, std::int32_t index, std::uint8_t* record) {
+  std::int16_t rc = CheckIndex(slot, index);
+  if (rc < 0) return rc;
+  return ReadRecord(slot, static_cast<std::uint32_t>(index), record);
 }
 
 // The message file of a record; false when the record's name is not a
@@ -307,11 +328,9 @@ void CloseIndex(MailboxSlot* slot) {
 }
 
 std::int32_t AddMessageSlot(MailboxSlot* slot) {
-  if (!slot || !slot->inUse) return kStoreErrNoSlot;
-  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
   IndexHeader header;
   std::uint32_t usable = 0;
-  std::int16_t rc = ReadHeader(slot, header, usable);
+  std::int16_t rc = ReadOpenHeader(slot, header, usable);
   if (rc < 0) return rc;
   std::uint8_t* counter = header.bytes + kHeaderCounter;
   if (!ValidFileName(counter) || usable >= kMaxRecords) return kStoreErrDamaged;
@@ -362,33 +381,26 @@ void CloseMessageFile(MailboxSlot* slot) {
 }
 
 std::int32_t ReadSummary(MailboxSlot* slot, IndexSummary& out) {
-  std::int16_t rc = CheckIndex(slot, slot ? slot->currentIndex : -1);
-  if (rc < 0) return rc;
   std::uint8_t record[kIndexRecordSize];
-  rc = ReadRecord(slot, static_cast<std::uint32_t>(slot->currentIndex), record);
+  std::int16_t rc = ReadCheckedRecord(slot, slot ? slot->currentIndex : -1, record);
   if (rc < 0) return rc;
   DecodeSummary(record + kRecordSummary, out);
   return slot->currentIndex;
 }
 
 std::int16_t WriteSummary(MailboxSlot* slot, const IndexSummary& summary) {
-  std::int16_t rc = CheckIndex(slot, slot ? slot->currentIndex : -1);
-  if (rc < 0) return rc;
-  std::uint32_t index = static_cast<std::uint32_t>(slot->currentIndex);
   std::uint8_t record[kIndexRecordSize];
-  rc = ReadRecord(slot, index, record);
+  std::int16_t rc = ReadCheckedRecord(slot, slot ? slot->currentIndex : -1, record);
   if (rc < 0) return rc;
   EncodeSummary(summary, record + kRecordSummary);
   record[kRecordSummary] = 1;
   record[kRecordSummary + 1] = 0;
-  return WriteRecord(slot, index, record);
+  return WriteRecord(slot, static_cast<std::uint32_t>(slot->currentIndex), record);
 }
 
 std::int16_t DeleteMessageSlot(MailboxSlot* slot, std::int32_t index) {
-  std::int16_t rc = CheckIndex(slot, index);
-  if (rc < 0) return rc;
   std::uint8_t record[kIndexRecordSize];
-  rc = ReadRecord(slot, static_cast<std::uint32_t>(index), record);
+  std::int16_t rc = ReadCheckedRecord(slot, index, record);
   if (rc < 0) return rc;
   Put16(record + kRecordStatus, kStatusDeleted);
   rc = WriteRecord(slot, static_cast<std::uint32_t>(index), record);
@@ -405,18 +417,16 @@ std::int16_t DeleteMessageSlot(MailboxSlot* slot, std::int32_t index) {
 }
 
 std::int32_t FirstSummary(MailboxSlot* slot, const SearchCriteria& criteria, IndexSummary& out) {
-  if (!slot || !slot->inUse) return kStoreErrNoSlot;
-  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
   IndexHeader header;
   std::uint32_t usable = 0;
-  std::int16_t rc = ReadHeader(slot, header, usable);
+  std::int16_t rc = ReadOpenHeader(slot, header, usable);
   if (rc < 0) return rc;
   return WalkFrom(slot, static_cast<std::int64_t>(usable) - 1, criteria, out);
 }
 
 std::int32_t NextSummary(MailboxSlot* slot, const SearchCriteria& criteria, IndexSummary& out) {
-  if (!slot || !slot->inUse) return kStoreErrNoSlot;
-  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
+  std::int16_t rc = CheckIndexOpen(slot);
+  if (rc < 0) return rc;
   if (slot->currentIndex <= 0) {
     slot->currentIndex = -1;
     return kStoreErrNoMore;
@@ -425,11 +435,9 @@ std::int32_t NextSummary(MailboxSlot* slot, const SearchCriteria& criteria, Inde
 }
 
 std::int16_t CompactIndex(MailboxSlot* slot) {
-  if (!slot || !slot->inUse) return kStoreErrNoSlot;
-  if (!(slot->flags & kSlotIndexOpen)) return kFileErrOther;
   IndexHeader header;
   std::uint32_t usable = 0;
-  std::int16_t rc = ReadHeader(slot, header, usable);
+  std::int16_t rc = ReadOpenHeader(slot, header, usable);
   if (rc < 0) return rc;
   std::uint32_t live = 0;
   for (std::uint32_t i = 0; i < usable; ++i) {

@@ -276,17 +276,23 @@ std::int16_t ReadTextSection(const StreamRef& source, std::int32_t length, bool 
   return SkipData(source, length - static_cast<std::int32_t>(keep), step);
 }
 
+// Reads the fixed part that opens a section; a stream that ends inside it
+// ends the message without an error.
+std::int16_t ReadFixedPart(const StreamRef& source, std::int32_t length, std::uint8_t* data,
+                           std::int32_t size, bool decipher, Step& step) {
+  if (length < size) return kStoreErrDamaged;
+  std::int32_t got = StreamRead(source, data, static_cast<std::uint32_t>(size), decipher);
+  if (got < 0) return Code(got);
+  if (got < size) step = Step::Ended;
+  return 0;
+}
+
 std::int16_t ReadVerifierSection(const StreamRef& source, std::uint8_t mode, std::int32_t length,
                                  MessageRecord& record, Step& step) {
-  if (length < 4) return kStoreErrDamaged;
   std::uint8_t stored[4];
-  std::int32_t got = StreamRead(source, stored, sizeof stored, false);
-  if (got < 0) return Code(got);
-  if (got < 4) {
-    step = Step::Ended;
-    return 0;
-  }
-  std::int16_t rc = SkipData(source, length - 4, step);
+  std::int16_t rc = ReadFixedPart(source, length, stored, sizeof stored, false, step);
+  if (rc < 0 || step == Step::Ended) return rc;
+  rc = SkipData(source, length - 4, step);
   if (rc == 0 && step == Step::Ended) return 0;
   if (rc < 0) return rc;
   char password[kPasswordFieldSize];
@@ -304,14 +310,9 @@ std::int16_t ReadVerifierSection(const StreamRef& source, std::uint8_t mode, std
 
 std::int16_t ReadHeaderSection(const StreamRef& source, bool decipher, std::int32_t length,
                                MessageRecord& record, Step& step) {
-  if (length < kHeaderSectionSize) return kStoreErrDamaged;
   std::uint8_t data[kHeaderSectionSize];
-  std::int32_t got = StreamRead(source, data, sizeof data, decipher);
-  if (got < 0) return Code(got);
-  if (got < kHeaderSectionSize) {
-    step = Step::Ended;
-    return 0;
-  }
+  std::int16_t rc = ReadFixedPart(source, length, data, kHeaderSectionSize, decipher, step);
+  if (rc < 0 || step == Step::Ended) return rc;
   ApplyHeader(record, data);
   return SkipData(source, length - kHeaderSectionSize, step);
 }
@@ -334,14 +335,9 @@ void NoteAttachment(const StreamRef& source, const std::uint8_t* header, std::ui
 
 std::int16_t ReadAttachmentSection(const StreamRef& source, bool decipher, std::int32_t length,
                                    MessageRecord& record, Step& step) {
-  if (length < kAttachmentHeaderSize) return kStoreErrDamaged;
   std::uint8_t header[kAttachmentHeaderSize];
-  std::int32_t got = StreamRead(source, header, sizeof header, decipher);
-  if (got < 0) return Code(got);
-  if (got < kAttachmentHeaderSize) {
-    step = Step::Ended;
-    return 0;
-  }
+  std::int16_t rc = ReadFixedPart(source, length, header, kAttachmentHeaderSize, decipher, step);
+  if (rc < 0 || step == Step::Ended) return rc;
   std::uint32_t dataLength = static_cast<std::uint32_t>(length - kAttachmentHeaderSize);
   // A list that has reached a block's capacity takes no more entries.
   if (record.attachmentCount >= 0 && record.attachmentCount < kMaxAttachments) {
