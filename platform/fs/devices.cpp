@@ -31,13 +31,8 @@ std::string DeviceOf(const std::string& dosPath) {
 std::string TargetOf(const std::string& device) {
   const char* env = std::getenv("ORVEL_DEVICES");
   if (!env) return "";
-  std::string spec = env, prnFallback;
-  std::size_t start = 0;
-  while (start <= spec.size()) {
-    std::size_t comma = spec.find(',', start);
-    if (comma == std::string::npos) comma = spec.size();
-    std::string item = spec.substr(start, comma - start);
-    start = comma + 1;
+  std::string prnFallback;
+  for (const std::string& item : detail::SplitAtCommas(env)) {
     std::size_t eq = item.find('=');
     if (eq == std::string::npos) continue;
     std::string name = item.substr(0, eq);

@@ -114,12 +114,7 @@ void Load(DriveTable& t) {
   const char* env = std::getenv("ORVEL_DRIVES");
   std::string spec = env ? env : "";
   if (spec.find('=') == std::string::npos) spec = "C=/";
-  std::size_t start = 0;
-  while (start <= spec.size()) {
-    std::size_t comma = spec.find(',', start);
-    if (comma == std::string::npos) comma = spec.size();
-    std::string item = spec.substr(start, comma - start);
-    start = comma + 1;
+  for (std::string item : detail::SplitAtCommas(spec)) {
     std::size_t b = item.find_first_not_of(" \t");
     if (b == std::string::npos) continue;
     item = item.substr(b);
@@ -163,6 +158,18 @@ bool IsDirectory(const std::string& host) {
 }  // namespace
 
 namespace detail {
+
+std::vector<std::string> SplitAtCommas(const std::string& spec) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= spec.size()) {
+    std::size_t comma = spec.find(',', start);
+    if (comma == std::string::npos) comma = spec.size();
+    items.push_back(spec.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return items;
+}
 
 std::string JoinHost(const std::string& root, const Components& parts) {
   std::string out = root;

@@ -19,4 +19,7 @@ bool IsSomeDriveCwd(char letter, const Components& dir);
 // Host path of a drive root plus components.
 std::string JoinHost(const std::string& root, const Components& parts);
 
+// Items of a comma-separated ORVEL_* setting, empty ones included.
+std::vector<std::string> SplitAtCommas(const std::string& spec);
+
 }  // namespace plat::detail

@@ -303,6 +303,23 @@ bool CodepointKey(int code, std::uint8_t mods, RawKey* out) {
   return true;
 }
 
+// Final bytes that name the same key after SS3 and after CSI.
+bool CursorOrPfKey(std::uint8_t f, std::uint8_t mods, RawKey* out) {
+  switch (f) {
+    case 'A': *out = pckey::NavKey(pckey::kUp, mods); return true;
+    case 'B': *out = pckey::NavKey(pckey::kDown, mods); return true;
+    case 'C': *out = pckey::NavKey(pckey::kRight, mods); return true;
+    case 'D': *out = pckey::NavKey(pckey::kLeft, mods); return true;
+    case 'H': *out = pckey::NavKey(pckey::kHome, mods); return true;
+    case 'F': *out = pckey::NavKey(pckey::kEnd, mods); return true;
+    case 'P': *out = pckey::FunctionKey(1, mods); return true;
+    case 'Q': *out = pckey::FunctionKey(2, mods); return true;
+    case 'R': *out = pckey::FunctionKey(3, mods); return true;
+    case 'S': *out = pckey::FunctionKey(4, mods); return true;
+    default: return false;
+  }
+}
+
 // Length of a UTF-8 sequence from its lead byte; 0 for a stray byte.
 int Utf8Length(std::uint8_t lead) {
   if (lead < 0x80) return 1;
@@ -415,17 +432,11 @@ KeyDecoder::Step KeyDecoder::DecodeSs3(std::string_view in, std::size_t* used,
   }
   static const std::uint8_t kPadDigitScan[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B,
                                                  0x4C, 0x4D, 0x47, 0x48, 0x49};
+  if (CursorOrPfKey(f, mods, &k)) {
+    *out = KeyItem(k);
+    return kDone;
+  }
   switch (f) {
-    case 'A': k = pckey::NavKey(pckey::kUp, mods); break;
-    case 'B': k = pckey::NavKey(pckey::kDown, mods); break;
-    case 'C': k = pckey::NavKey(pckey::kRight, mods); break;
-    case 'D': k = pckey::NavKey(pckey::kLeft, mods); break;
-    case 'H': k = pckey::NavKey(pckey::kHome, mods); break;
-    case 'F': k = pckey::NavKey(pckey::kEnd, mods); break;
-    case 'P': k = pckey::FunctionKey(1, mods); break;
-    case 'Q': k = pckey::FunctionKey(2, mods); break;
-    case 'R': k = pckey::FunctionKey(3, mods); break;
-    case 'S': k = pckey::FunctionKey(4, mods); break;
     // rxvt: Ctrl with the arrows.
     case 'a': k = pckey::NavKey(pckey::kUp, mods | kModCtrl); break;
     case 'b': k = pckey::NavKey(pckey::kDown, mods | kModCtrl); break;
@@ -492,17 +503,11 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(std::string_view in, std::size_t* used,
   const int p0 = ParamAt(p, 0, 1);
   std::uint8_t mods = ModsOf(ParamAt(p, 1, 1));
   RawKey k;
+  if (CursorOrPfKey(f, mods, &k)) {
+    *out = KeyItem(k);
+    return kDone;
+  }
   switch (f) {
-    case 'A': k = pckey::NavKey(pckey::kUp, mods); break;
-    case 'B': k = pckey::NavKey(pckey::kDown, mods); break;
-    case 'C': k = pckey::NavKey(pckey::kRight, mods); break;
-    case 'D': k = pckey::NavKey(pckey::kLeft, mods); break;
-    case 'H': k = pckey::NavKey(pckey::kHome, mods); break;
-    case 'F': k = pckey::NavKey(pckey::kEnd, mods); break;
-    case 'P': k = pckey::FunctionKey(1, mods); break;
-    case 'Q': k = pckey::FunctionKey(2, mods); break;
-    case 'R': k = pckey::FunctionKey(3, mods); break;
-    case 'S': k = pckey::FunctionKey(4, mods); break;
     case 'Z': k = pckey::ModifiedKey(9, mods | kModShift); break;
     // rxvt: Shift with the arrows.
     case 'a': k = pckey::NavKey(pckey::kUp, kModShift); break;

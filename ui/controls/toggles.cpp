@@ -43,56 +43,61 @@ bool PressInside(const DialogItem& item, const UiEvent& ev) {
   return ev.w1 >= r.left && ev.w1 <= r.right && ev.w2 >= r.top && ev.w2 <= r.bottom;
 }
 
+// What an event other than a key does to either toggle: true when it acts
+// on it.  Focus only moves the cursor onto the mark.
+bool ActedOnBy(const DialogItem& item, const UiEvent& ev) {
+  switch (ev.op) {
+    case EvActivate:
+    case EvArm:
+      return true;
+    case EvPress:
+      return PressInside(item, ev);
+    case EvFocusGained:
+      CursorOnMiddle(item, true);
+      return false;
+    case EvFocusChange:
+      CursorOnMiddle(item, false);
+      return false;
+    default:
+      return false;
+  }
+}
+
+int16_t DrawToggle(uint16_t id, uint8_t type, void (*show)(const DialogItem&)) {
+  DialogItem* item = CurrentItem(id, type);
+  if (!item) return kCtlErrNotRegistered;
+  show(*item);
+  return 0;
+}
+
 int16_t CheckCreate(uint16_t id, uint16_t) {
   if (DialogItem* item = CurrentItem(id, kCtlCheckBox)) item->param = 0;
   return 0;
 }
 
 int16_t CheckDraw(uint16_t id, int, int, int, int, const char*) {
-  DialogItem* item = CurrentItem(id, kCtlCheckBox);
-  if (!item) return kCtlErrNotRegistered;
-  ShowCheck(*item);
-  return 0;
+  return DrawToggle(id, kCtlCheckBox, ShowCheck);
 }
 
 int16_t CheckEvent(uint16_t id, UiEvent* ev) {
   DialogItem* item = CurrentItem(id, kCtlCheckBox);
   if (!item) return 0;
   bool acted = false;
-  switch (ev->op) {
-    case EvKey: {
-      const uint16_t key = ToggleKey(ev->w1);
-      if (key == kKeyEnter || key == kKeySpace) {
-        item->param = item->param ? 0 : 1;
-        acted = true;
-      } else if (key == 'Y' || key == 'y') {
-        item->param = 1;
-        acted = true;
-      } else if (key == 'N' || key == 'n') {
-        item->param = 0;
-        acted = true;
-      }
-      break;
-    }
-    case EvActivate:
-    case EvArm:
+  if (ev->op == EvKey) {
+    const uint16_t key = ToggleKey(ev->w1);
+    if (key == kKeyEnter || key == kKeySpace) {
       item->param = item->param ? 0 : 1;
       acted = true;
-      break;
-    case EvPress:
-      if (PressInside(*item, *ev)) {
-        item->param = item->param ? 0 : 1;
-        acted = true;
-      }
-      break;
-    case EvFocusGained:
-      CursorOnMiddle(*item, true);
-      break;
-    case EvFocusChange:
-      CursorOnMiddle(*item, false);
-      break;
-    default:
-      break;
+    } else if (key == 'Y' || key == 'y') {
+      item->param = 1;
+      acted = true;
+    } else if (key == 'N' || key == 'n') {
+      item->param = 0;
+      acted = true;
+    }
+  } else if (ActedOnBy(*item, *ev)) {
+    item->param = item->param ? 0 : 1;
+    acted = true;
   }
   if (acted) {
     ShowCheck(*item);
@@ -119,37 +124,18 @@ void Select(DialogItem& chosen) {
 }
 
 int16_t OptionDraw(uint16_t id, int, int, int, int, const char*) {
-  DialogItem* item = CurrentItem(id, kCtlOption);
-  if (!item) return kCtlErrNotRegistered;
-  ShowOption(*item);
-  return 0;
+  return DrawToggle(id, kCtlOption, ShowOption);
 }
 
 int16_t OptionEvent(uint16_t id, UiEvent* ev) {
   DialogItem* item = CurrentItem(id, kCtlOption);
   if (!item) return 0;
-  bool acted = false;
-  switch (ev->op) {
-    case EvKey: {
-      const uint16_t key = ToggleKey(ev->w1);
-      acted = key == kKeyEnter || key == kKeySpace || key == '*';
-      break;
-    }
-    case EvActivate:
-    case EvArm:
-      acted = true;
-      break;
-    case EvPress:
-      acted = PressInside(*item, *ev);
-      break;
-    case EvFocusGained:
-      CursorOnMiddle(*item, true);
-      break;
-    case EvFocusChange:
-      CursorOnMiddle(*item, false);
-      break;
-    default:
-      break;
+  bool acted;
+  if (ev->op == EvKey) {
+    const uint16_t key = ToggleKey(ev->w1);
+    acted = key == kKeyEnter || key == kKeySpace || key == '*';
+  } else {
+    acted = ActedOnBy(*item, *ev);
   }
   if (acted) {
     Select(*item);
