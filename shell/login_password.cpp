@@ -54,6 +54,13 @@ bool CredentialsHold(const std::string& name, const std::string& password) {
   return ChangePassword(name, password, password) >= 0;
 }
 
+// The dialog stays, with the focus back on `field`.
+int16_t RefuseCredentials(UiEvent* ev, int16_t field) {
+  MsgBox(kMsgIncorrectLogin, nullptr);
+  *ev = UiEvent{EvFocusRequest, field, 0};
+  return 0;
+}
+
 bool IsCheckBox(int16_t id) { return id == kChangeBox || id == kAutoLoginBox || id == kAutoPasswordBox; }
 
 void ShowListEntryOf(const std::string& name) {
@@ -98,11 +105,7 @@ int16_t SetLoginHandler(UiEvent* ev) {
       const int16_t from = ev->w1;
       if ((from == kSetName || from == kSetPassword) && IsCheckBox(ev->w2)) {
         const std::string name = Field(kSetName);
-        if (!CredentialsHold(name, Field(kSetPassword))) {
-          MsgBox(kMsgIncorrectLogin, nullptr);
-          *ev = UiEvent{EvFocusRequest, from, 0};
-          return 0;
-        }
+        if (!CredentialsHold(name, Field(kSetPassword))) return RefuseCredentials(ev, from);
         ShowListEntryOf(name);
       }
       return 0;
@@ -129,11 +132,8 @@ int16_t SetLoginHandler(UiEvent* ev) {
         case kSetOk:
           // A password is stored only once the dispatcher has accepted it:
           // a click can tick a box before the check above has run.
-          if (CheckGet(kAutoPasswordBox) == 1 && !CredentialsHold(Field(kSetName), Field(kSetPassword))) {
-            MsgBox(kMsgIncorrectLogin, nullptr);
-            *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kSetPassword), 0};
-            return 0;
-          }
+          if (CheckGet(kAutoPasswordBox) == 1 && !CredentialsHold(Field(kSetName), Field(kSetPassword)))
+            return RefuseCredentials(ev, static_cast<int16_t>(kSetPassword));
           StoreEntry();
           return HelpContextLeave(1);
         case kSetCancel:

@@ -35,6 +35,17 @@ void ReceiveAll() {
   if (gScreenHooks.receiveAll) gScreenHooks.receiveAll();
 }
 
+void CloseShownMailbox() {
+  MailboxClose(gScreen.mailbox, true);
+  gScreen.mailbox = nullptr;
+}
+
+int16_t InsertListLine(const IndexSummary& summary, int32_t index, int position) {
+  char line[kListLineSize];
+  BuildListLine(summary, index, line);
+  return ListInsert(kMailboxListId, position, line);
+}
+
 std::string FirstLoggedIn() {
   char name[kLoginEntrySize] = "";
   if (LoginCount() > 0) LoginTableAt(0, name);
@@ -42,8 +53,7 @@ std::string FirstLoggedIn() {
 }
 
 void ReadIntoList() {
-  MailboxClose(gScreen.mailbox, true);
-  gScreen.mailbox = nullptr;
+  CloseShownMailbox();
   if (gCurrentMailboxName.empty()) gCurrentMailboxName = FirstLoggedIn();
   ListClear(kMailboxListId);
   const std::string root = gSettings.mailboxPath;
@@ -60,9 +70,7 @@ void ReadIntoList() {
   IndexSummary summary;
   for (int32_t index = FirstSummary(box, gSearchCriteria, summary); index >= 0;
        index = NextSummary(box, gSearchCriteria, summary)) {
-    char line[kListLineSize];
-    BuildListLine(summary, index, line);
-    if (ListInsert(kMailboxListId, position, line) < 0) {
+    if (InsertListLine(summary, index, position) < 0) {
       MsgBox(kMsgNoMemory, nullptr);
       break;
     }
@@ -113,11 +121,7 @@ void MailboxMarkAsRead(int position, int32_t index) {
     summary.isNew = 0;
     WriteSummary(box, summary);
     ListDelete(kMailboxListId, position);
-    if (!gSearchCriteria.newOnly) {
-      char line[kListLineSize];
-      BuildListLine(summary, index, line);
-      ListInsert(kMailboxListId, position, line);
-    }
+    if (!gSearchCriteria.newOnly) InsertListLine(summary, index, position);
     CloseIndex(box);
     if (gScreenHooks.sendReceipt) gScreenHooks.sendReceipt(gCurrentMessage, kReceiptRead);
   } else {
@@ -130,8 +134,7 @@ void MailboxMarkAsRead(int position, int32_t index) {
 bool MailboxConfirmExit() {
   if (LoginCount() > 0 && MsgBox(kMsgExitQuestion, nullptr) != kMsgYes) return false;
   StatusLine("Exiting Orvel.", kStatusReplace + kStatusBlink);
-  MailboxClose(gScreen.mailbox, true);
-  gScreen.mailbox = nullptr;
+  CloseShownMailbox();
   gMainScreenActive = false;
   return true;
 }

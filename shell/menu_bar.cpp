@@ -66,32 +66,8 @@ Box SavedArea(int opener) {
 
 // ---- drawing ---------------------------------------------------------------
 
-void DrawBar(int header) {
-  if (header < 0) return;
-  const MenuRecord& h = Rec(header);
-  const int first = h.opens;
-  const int end = MenuGroupEnd(first);
-  ScrPointerHide();
-  Element(Rec(first), kElMenuItem);
-  ScrFill(1, kBarRow, kScreenCols, kBarRow, ' ');
-  for (int i = first; i < end; ++i) {
-    const MenuRecord& r = Rec(i);
-    int element = kElMenuItem;
-    if (!MenuSelectable(r)) {
-      element = kElMenuDisabled;
-    } else if (i == h.selection) {
-      element = kElMenuSelected;
-    }
-    Element(r, element);
-    ScrMoveTo(r.column, r.row);
-    ScrWrite(r.label);
-  }
-  ScrPointerShow();
-}
-
-void DrawPullDownItem(int opener, int i) {
-  const MenuRecord& r = Rec(i);
-  const bool selected = Rec(opener).selection == i;
+// A disabled item shows as disabled even when it is the selection.
+void DrawLabel(const MenuRecord& r, bool selected) {
   int element = kElMenuItem;
   if (!MenuSelectable(r)) {
     element = kElMenuDisabled;
@@ -101,6 +77,24 @@ void DrawPullDownItem(int opener, int i) {
   Element(r, element);
   ScrMoveTo(r.column, r.row);
   ScrWrite(r.label);
+}
+
+void DrawBar(int header) {
+  if (header < 0) return;
+  const MenuRecord& h = Rec(header);
+  const int first = h.opens;
+  const int end = MenuGroupEnd(first);
+  ScrPointerHide();
+  Element(Rec(first), kElMenuItem);
+  ScrFill(1, kBarRow, kScreenCols, kBarRow, ' ');
+  for (int i = first; i < end; ++i) DrawLabel(Rec(i), i == h.selection);
+  ScrPointerShow();
+}
+
+void DrawPullDownItem(int opener, int i) {
+  const MenuRecord& r = Rec(i);
+  const bool selected = Rec(opener).selection == i;
+  DrawLabel(r, selected);
   if (selected && r.label[0] == ' ') {
     Element(r, kElMenuMarker);
     ScrMoveTo(r.column, r.row);
@@ -335,8 +329,7 @@ void HandleMouse(UiEvent* ev) {
   if (!HitTest(ev->w1, ev->w2, &item)) return;  // the engine's
   gUnderMouse = item;
   if (ev->op == EvClick && item >= 0 && (Rec(item).flags & kMenuLeaf) && MenuSelectable(Rec(item))) {
-    CloseAll();
-    SetEvent(ev, EvMenuCommand, static_cast<int16_t>(Rec(item).command));
+    Activate(item, ev);
     return;
   }
   if (item < 0 || !MenuSelectable(Rec(item)) || IsBarLeaf(Rec(item)) || IsHighlighted(item)) {

@@ -13,6 +13,12 @@ int16_t gOutcome = kOutcomeStay;
 
 bool InRange(uint16_t id) { return id >= kCommandFirst && id <= kCommandLast; }
 
+// The checks answer the code of the message they have shown.
+int16_t Refuse(int16_t message) {
+  MsgBox(message, nullptr);
+  return message;
+}
+
 }  // namespace
 
 int16_t MenuOutcome() { return gOutcome; }
@@ -64,23 +70,14 @@ int MenuSelectedPositions(uint16_t listId, int* positions, int max) {
 int16_t MenuCheckAtLeastOne(uint16_t listId) {
   int unused;
   const int n = MenuSelectedPositions(listId, &unused, 1);
-  if (n == 0) {
-    MsgBox(kMsgSelectItem, nullptr);
-    return kMsgSelectItem;
-  }
+  if (n == 0) return Refuse(kMsgSelectItem);
   return static_cast<int16_t>(n);
 }
 
 int16_t MenuCheckExactlyOne(uint16_t listId) {
   int position = -1;
   const int n = MenuSelectedPositions(listId, &position, 1);
-  if (n == 0) {
-    MsgBox(kMsgSelectItem, nullptr);
-    return kMsgSelectItem;
-  }
-  if (n > 1) {
-    MsgBox(kMsgOnlyOne, nullptr);
-    return kMsgOnlyOne;
-  }
+  if (n == 0) return Refuse(kMsgSelectItem);
+  if (n > 1) return Refuse(kMsgOnlyOne);
   return static_cast<int16_t>(position);
 }
