@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/harness/e2e.h"
 
@@ -221,6 +222,51 @@ TEST(Harness, EightColourTerminalShowsBrightAsBold) {
   int code = -100;
   EXPECT_TRUE(term.WaitForExit(10000, &code));
   EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The same keys arrive with the same codes whatever TERM says, because the
+// program decodes the sequences itself; frames still draw as Unicode.
+TEST(Harness, OtherTerminalsGiveTheSameKeys) {
+  struct KeyCase {
+    std::string bytes;
+    const char* code;
+  };
+  struct TermCase {
+    const char* term;
+    std::vector<KeyCase> keys;
+  } terms[] = {
+      {"tmux-256color",
+       {{"\x1bOP", "0x083B"}, {"\x1b[1~", "0x0847"}, {"\x1b[4~", "0x084F"}, {"\x1b[Z", "0x090F"},
+        {"\x1b[1;5D", "0x0A4B"}, {"\x1b[21;2~", "0x0944"}, {"\x1bx", "0x0C58"}}},
+      {"screen-256color",
+       {{"\x1bOP", "0x083B"}, {"\x1b[1~", "0x0847"}, {"\x1b[4~", "0x084F"}, {"\x1b[3~", "0x0853"},
+        {"\x1b[5~", "0x0849"}, {"\x1bOA", "0x0848"}}},
+      {"linux",
+       {{"\x1b[[A", "0x083B"}, {"\x1b[[E", "0x083F"}, {"\x1b[1~", "0x0847"}, {"\x1b[4~", "0x084F"},
+        {"\x1b[3~", "0x0853"}, {"\x1b[A", "0x0848"}, {"\x1b[6~", "0x0851"}}},
+  };
+  for (const TermCase& t : terms) {
+    e2e::Terminal term;
+    ASSERT_TRUE(term.Start({kDemo}, {std::string("TERM=") + t.term}));
+    ASSERT_TRUE(term.WaitForText(kReady)) << t.term << "\n" << term.ScreenText();
+    EXPECT_EQ(term.CellChar(10, 3), U'\u250C') << t.term;
+    EXPECT_EQ(term.CellChar(9, 10), U'\u2592') << t.term;
+    int events = 0;
+    for (const KeyCase& k : t.keys) {
+      term.Send(k.bytes);
+      const std::string line = "Event " + std::to_string(++events) + ": Key " + k.code;
+      EXPECT_TRUE(term.WaitForRow(9, line)) << t.term << ": wanted \"" << line << "\", row 9 is \""
+                                            << term.RowText(9) << "\"";
+    }
+    term.Press(Key::kEsc);
+    int code = -100;
+    EXPECT_TRUE(term.WaitForExit(10000, &code)) << t.term;
+    EXPECT_EQ(code, 0) << t.term;
+  }
 }
 
 }  // namespace
