@@ -12,8 +12,6 @@ char gNetErrorText[kNetErrorTextSize];
 
 namespace {
 
-// The entry points in the order they are resolved; resolution stops at the
-// first one missing.
 struct EntryTable {
   NetCheckDriverFn checkDriver;
   NetInitStartFn initStart;
@@ -35,15 +33,6 @@ struct EntryTable {
   NetChangePasswordFn changePassword;
 };
 
-constexpr const char* kEntryNames[] = {
-    "_NetCheckDriver", "_NetInitStart",   "_NetInitCheck",   "_NetTerminate",
-    "_NetSubmitName",  "_NetRemoveName",  "_NetWhereIs",     "_NetCheckQueue",
-    "_NetReadQueue",   "_NetOpen",        "_NetRead",        "_NetWrite",
-    "_NetClose",       "_NetGetError",    "_NetGetAltRoute", "_NetSetAltRoute",
-    "_NetDeleteAltRoutes", "_NetChangePassword",
-};
-static_assert(sizeof(kEntryNames) / sizeof(kEntryNames[0]) * sizeof(void*) == sizeof(EntryTable));
-
 plat::ModuleHandle gModule = nullptr;
 EntryTable gEntries{};
 NetAbandonFn gAbandon = nullptr;
@@ -53,6 +42,28 @@ constexpr int16_t kMsgNoLibrary = -25000;
 constexpr int16_t kMsgNotInstalled = -11006;
 constexpr int16_t kNetBadHandle = -105;
 constexpr int16_t kNetFail = -8;
+
+template <typename Fn>
+bool Resolve(Fn& slot, const char* name) {
+  void* address = plat::ModuleResolve(gModule, name);
+  slot = reinterpret_cast<Fn>(address);
+  return address != nullptr;
+}
+
+// In table order; the first name missing ends the resolution.
+bool ResolveAll() {
+  EntryTable& e = gEntries;
+  return Resolve(e.checkDriver, "_NetCheckDriver") && Resolve(e.initStart, "_NetInitStart") &&
+         Resolve(e.initCheck, "_NetInitCheck") && Resolve(e.terminate, "_NetTerminate") &&
+         Resolve(e.submitName, "_NetSubmitName") && Resolve(e.removeName, "_NetRemoveName") &&
+         Resolve(e.whereIs, "_NetWhereIs") && Resolve(e.checkQueue, "_NetCheckQueue") &&
+         Resolve(e.readQueue, "_NetReadQueue") && Resolve(e.open, "_NetOpen") &&
+         Resolve(e.read, "_NetRead") && Resolve(e.write, "_NetWrite") &&
+         Resolve(e.close, "_NetClose") && Resolve(e.getError, "_NetGetError") &&
+         Resolve(e.getAltRoute, "_NetGetAltRoute") && Resolve(e.setAltRoute, "_NetSetAltRoute") &&
+         Resolve(e.deleteAltRoutes, "_NetDeleteAltRoutes") &&
+         Resolve(e.changePassword, "_NetChangePassword");
+}
 
 void Unload() {
   if (gModule) plat::ModuleFree(gModule);
@@ -77,16 +88,12 @@ int16_t DispatcherBind(const char* dosPath) {
     MsgBox(kMsgNotInstalled, nullptr);
     return kMsgNotInstalled;
   }
-  void** slots = reinterpret_cast<void**>(&gEntries);
-  for (std::size_t i = 0; i < sizeof(kEntryNames) / sizeof(kEntryNames[0]); ++i) {
-    slots[i] = plat::ModuleResolve(gModule, kEntryNames[i]);
-    if (!slots[i]) {
-      Unload();
-      MsgBox(kMsgNotInstalled, nullptr);
-      return kMsgNotInstalled;
-    }
+  if (!ResolveAll()) {
+    Unload();
+    MsgBox(kMsgNotInstalled, nullptr);
+    return kMsgNotInstalled;
   }
-  gAbandon = reinterpret_cast<NetAbandonFn>(plat::ModuleResolve(gModule, "_NetAbandon"));
+  Resolve(gAbandon, "_NetAbandon");  // optional: older libraries lack it
   return 0;
 }
 
