@@ -1,5 +1,7 @@
 #include "shell/mailbox_screen.h"
 
+#include "platform/term/console.h"
+
 #include <string>
 
 #include "shell/help_context.h"
@@ -134,6 +136,9 @@ void MailboxMarkAsRead(int position, int32_t index) {
 bool MailboxConfirmExit() {
   if (LoginCount() > 0 && MsgBox(kMsgExitQuestion, nullptr) != kMsgYes) return false;
   StatusLine("Exiting Orvel.", kStatusReplace + kStatusBlink);
+  // The terminal shows what was drawn only when input is awaited; the
+  // user should see this while the mailbox is closed and compacted.
+  plat::Con().Idle(0);
   CloseShownMailbox();
   gMainScreenActive = false;
   return true;

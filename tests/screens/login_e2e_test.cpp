@@ -103,6 +103,7 @@ TEST_F(LoginE2E, LoggingOutEveryoneEndsWithoutTheQuestion) {
   term_.Press(Key::kF10);
   EXPECT_EQ(WaitExit(), 0);
   EXPECT_EQ(Screen().find(kExitQuestion), std::string::npos);
+  EXPECT_NE(term_.Output().find("Exiting Orvel."), std::string::npos);
 }
 
 TEST_F(LoginE2E, EscOnTheMainScreenAsksAndNoStays) {
@@ -115,8 +116,10 @@ TEST_F(LoginE2E, EscOnTheMainScreenAsksAndNoStays) {
   Settle();
   term_.Ctrl('x');
   ASSERT_TRUE(WaitFor(kExitQuestion)) << Screen();
+  EXPECT_EQ(term_.Output().find("Exiting Orvel."), std::string::npos);
   term_.Press(Key::kF10);
   EXPECT_EQ(WaitExit(), 0);
+  EXPECT_NE(term_.Output().find("Exiting Orvel."), std::string::npos);
 }
 
 TEST_F(LoginE2E, AutoPasswordTicksAutoLoginAndUntickingAutoLoginClearsBoth) {
