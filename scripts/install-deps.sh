@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev libvterm-dev libasound2-dev
+  libncurses-dev libvterm-dev
   clang libclang-rt-14-dev
 )
 missing=()
