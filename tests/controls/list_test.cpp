@@ -369,6 +369,8 @@ TEST_F(ListTest, TypeAheadFindsTheFirstEntryNotBelowTheTypedText) {
       {{'b', 'r', kKeyBackspace}, 2},
       {{'b', 'r', kKeyUp}, 1},  // a move ends the type-ahead
       {{'b', kKeyHome, 'd'}, 4},
+      {{'b', 'r', kKeyF2, 'c'}, 3},   // a key the list leaves alone starts a new prefix
+      {{'b', 'r', kKeyEsc, 'a'}, 0},
   };
   for (const Case& c : cases) {
     Run(kListSorted, [] {
@@ -451,6 +453,31 @@ TEST_F(ListTest, DraggingBelowTheEntriesScrollsOneEntry) {
         InputScriptRelease(12, kInnerTop - 3);
       },
       [] { EXPECT_EQ(ListGetCurrent(kList), 4); });
+  // Back onto the entry rows: the entry under the pointer, no more scrolling.
+  struct Back {
+    int start, outside, backRow, current, top;
+  };
+  const Back backs[] = {
+      {0, kInnerBottom + 3, kInnerTop + 2, 3, 1},
+      {10, kInnerTop - 3, kInnerBottom - 1, 8, 4},
+  };
+  for (const Back& b : backs) {
+    Run(0, [&] {
+      FillNumbered(20);
+      ListSetCurrent(kList, b.start);
+    },
+        [&] {
+          const int pressRow = b.outside > kInnerBottom ? kInnerBottom : kInnerTop;
+          InputScriptPress(12, pressRow);
+          InputScriptDrag(12, b.outside);
+          InputScriptDrag(12, b.backRow);
+          InputScriptRelease(12, b.backRow);
+        },
+        [&, this] {
+          EXPECT_EQ(ListGetCurrent(kList), b.current) << b.start;
+          EXPECT_EQ(Shown(kInnerTop), Numbered(b.top)) << b.start;
+        });
+  }
 }
 
 TEST_F(ListTest, ShiftDoubleClickDoesNotChoose) {

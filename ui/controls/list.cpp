@@ -527,6 +527,9 @@ Outcome HandleMouse(ListInstance& l, UiEvent* ev) {
     const bool same = col == l.lastCol && row == l.lastRow;
     l.lastCol = static_cast<int16_t>(col);
     l.lastRow = static_cast<int16_t>(row);
+    // Coming back onto the entry rows ends the scrolling that leaving them began.
+    const bool entryScroll = l.bar.lastDirection == kDirEntryUp || l.bar.lastDirection == kDirEntryDown;
+    if (entryScroll && row >= l.top && row <= l.bottom) l.bar.lastDirection = kDirNone;
     if (l.bar.lastDirection != kDirNone) {
       if (!RepeatDue(l)) return Outcome::Consumed;
       ScrollStep(l, l.bar.lastDirection);
@@ -577,8 +580,12 @@ Outcome HandleMouse(ListInstance& l, UiEvent* ev) {
 
 Outcome HandleOne(ListInstance& l, UiEvent* ev) {
   switch (ev->op) {
-    case EvKey:
-      return HandleKey(l, ev);
+    case EvKey: {
+      const Outcome outcome = HandleKey(l, ev);
+      // A key the list leaves to others is no part of the typed prefix.
+      if (outcome == Outcome::NotMine) EndTypeAhead();
+      return outcome;
+    }
     case EvPress:
     case EvDrag:
     case EvClick:
