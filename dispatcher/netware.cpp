@@ -42,8 +42,9 @@ void NetWareClient::Unload() {
 
 bool NetWareClient::MailroomConnection(const std::string& mailroom, std::uint16_t& connection) {
   std::size_t i = mailroom.find_first_not_of(' ');
-  char letter = (i == std::string::npos || mailroom[i] == '\\') ? plat::CurrentDrive()
-                                                                : UpperChar(mailroom[i]);
+  // A path without a drive letter may begin with either separator.
+  const bool noDrive = i == std::string::npos || mailroom[i] == '\\' || mailroom[i] == '/';
+  char letter = noDrive ? plat::CurrentDrive() : UpperChar(mailroom[i]);
   std::uint16_t word = 0;
   std::uint32_t value = 0;
   char path[72] = {};

@@ -228,6 +228,36 @@ TEST_F(NetWareTest, MailroomWithoutDriveUsesTheCurrentDrive) {
   plat::SelectDrive('C');
 }
 
+TEST_F(NetWareTest, DriveOfTheMailroomPath) {
+  // N and M are the same directory; with N current, a path without a drive
+  // letter (either separator) uses N (14), a path naming M uses 13.
+  ::setenv("ORVEL_DRIVES", ("C=/,M=" + dir_ + ",N=" + dir_).c_str(), 1);
+  plat::DrivesReload();
+  ASSERT_EQ(plat::SelectDrive('N'), 0);
+  struct Case {
+    const char* mailroom;
+    const char* drive;
+  } cases[] = {
+      {"\\", "DRIVE 14 2"},
+      {"/", "DRIVE 14 2"},
+      {"", "DRIVE 14 2"},
+      {"M:\\", "DRIVE 13 2"},
+      {"m:\\", "DRIVE 13 2"},
+      {"M:/", "DRIVE 13 2"},
+      {"N:\\", "DRIVE 14 2"},
+  };
+  for (const auto& c : cases) {
+    quay::ResetState();
+    ::unlink(log_.c_str());
+    ASSERT_EQ(Start(c.mailroom, 0, 0, 0, 1), 0) << c.mailroom;
+    char app[] = "MLNORVEL", user[24] = "*", pw[] = "";
+    EXPECT_EQ(_NetSubmitName(app, user, pw), 0) << c.mailroom;
+    ASSERT_FALSE(Log().empty()) << c.mailroom;
+    EXPECT_EQ(Log().front(), c.drive) << c.mailroom;
+  }
+  plat::SelectDrive('C');
+}
+
 TEST_F(NetWareTest, TerminateReleasesTheLibrary) {
   ASSERT_EQ(Start("M:\\", 0, 0, 0, 3), 0);
   EXPECT_TRUE(quay::NetWare().loaded());
