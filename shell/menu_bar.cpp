@@ -309,12 +309,11 @@ bool HitTest(int col, int row, int* item) {
   if (gOpen < 0) return false;
   const Box box = PullDownBox(gOpen);
   if (col < box.left || col > box.right || row < box.top || row > box.bottom) return false;
+  // By row alone: the frame cells beside a label belong to its item.
   const int first = Rec(gOpen).opens;
   const int end = MenuGroupEnd(first);
-  for (int i = first; i < end; ++i) {
-    const MenuRecord& r = Rec(i);
-    if (r.row == row && col >= r.column && col < r.column + MenuLabelWidth(r)) *item = i;
-  }
+  for (int i = first; i < end; ++i)
+    if (Rec(i).row == row) *item = i;
   return true;
 }
 

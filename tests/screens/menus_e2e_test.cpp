@@ -192,6 +192,42 @@ TEST_F(MenusE2E, MouseOpensAPullDownRunsALeafAndAnswersTheExitQuestion) {
   EXPECT_EQ(WaitExit(), 0);
 }
 
+TEST_F(MenusE2E, AClickInAPullDownTakesTheItemOfItsRowFramesIncluded) {
+  StartAs("ALICE");
+  struct Case {
+    const char* where;
+    int column;  // offset from the label's first cell
+    int row;     // offset from the item's row
+    bool runs;
+  };
+  // The System pull-down's labels are 27 cells wide inside a one-cell frame.
+  const Case cases[] = {
+      {"on the label", 2, 0, true},
+      {"left frame cell", -1, 0, true},
+      {"right frame cell", 27, 0, true},
+      {"frame row above the first item", 2, -4, false},
+  };
+  for (const Case& c : cases) {
+    term_.Press(Key::kF4);
+    ASSERT_TRUE(WaitFor(kLoginItem)) << c.where;
+    Settle();
+    const int aboutRow = RowOf("4. About");
+    const int labelColumn = ColumnOf(aboutRow, "4. About") - 2;
+    term_.Click(labelColumn + c.column, aboutRow + c.row);
+    if (c.runs) {
+      ASSERT_TRUE(WaitFor("Dynamic memory:", 2000)) << c.where << "\n" << Screen();
+      term_.Press(Key::kEnter);
+      ASSERT_TRUE(WaitGone("Dynamic memory:")) << c.where;
+    } else {
+      Settle(300);
+      EXPECT_EQ(Screen().find("Dynamic memory:"), std::string::npos) << c.where;
+      EXPECT_NE(Screen().find(kLoginItem), std::string::npos) << c.where << "\n" << Screen();
+      term_.Press(Key::kEsc);
+      ASSERT_TRUE(WaitGone(kLoginItem)) << c.where;
+    }
+  }
+}
+
 TEST_F(MenusE2E, DoubleClickOnALineViewsIt) {
   StartAs("ALICE");
   const int row = RowOf("second");
