@@ -9,6 +9,7 @@
 #include "shell/text_lines.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/screen/screen.h"
 
 Settings gSettings;
 std::string gSettingsPath;
@@ -80,11 +81,12 @@ bool IsFlagOn(const std::string& v) { return !v.empty() && (v[0] == 'Y' || v[0] 
 
 // Digits only and within the limits; otherwise the line-numbered warning.
 bool ReadRanged(const std::string& v, long lo, long hi, int line, long& out) {
-  bool ok = !v.empty() && v.size() <= 9;
+  bool ok = !v.empty();
   long n = 0;
   for (char c : v) {
     if (c < '0' || c > '9') { ok = false; break; }
-    n = n * 10 + (c - '0');
+    // Leading zeros are still digits; only the value has to stay in range.
+    if (n <= hi) n = n * 10 + (c - '0');
   }
   if (ok && n >= lo && n <= hi) {
     out = n;
@@ -205,6 +207,7 @@ void SettingsReset() {
   for (MemHandle& h : gSettings.namesFile) MemFree(h);
   MemFree(gSettings.tune);
   gSettings = Settings{};
+  ScrSetScheme(gSettings.color);
 }
 
 std::string NamesFilePath(int slot) {
@@ -311,6 +314,7 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
       if (ReadRanged(value, 0, 3, lineNumber, n)) {
         const uint16_t old = s.color;
         s.color = static_cast<uint16_t>(n);
+        ScrSetScheme(s.color);
         if (gColorChangeHook && old != s.color) gColorChangeHook(old, s.color);
       }
       break;

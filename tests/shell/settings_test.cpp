@@ -7,6 +7,7 @@
 
 #include "shell_fixture.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/screen/screen.h"
 
 int16_t RecordMessage(int16_t code, const char* extra) {
   ShownMessages().push_back({code, extra ? extra : "", gMsgText});
@@ -88,6 +89,44 @@ TEST_F(Settings_, ValueKinds) {
   ApplySettingsLine("AUTO_CERTIFIED=Y", 18);
   ApplySettingsLine("AUTO_PRIORITY=T", 19);
   EXPECT_EQ(gSettings.defaultHandling, 1 | kHandlingCertified | kHandlingPriority);
+}
+
+// Ranged values: digits only and within the limits, however many digits.
+TEST_F(Settings_, RangedNumbersCountDigitsNotLength) {
+  const struct { const char* line; bool accepted; uint16_t repeat; } cases[] = {
+      {"REPEAT=0000000005", true, 5},        // leading zeros are digits
+      {"REPEAT=00000000000032000", true, 32000},
+      {"REPEAT=32001", false, 1},
+      {"REPEAT=99999999999999999999", false, 1},  // no wrap into range
+      {"REPEAT=", false, 1},
+      {"REPEAT=1 2", false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    gSettings.repeat = 1;
+    ShownMessages().clear();
+    ApplySettingsLine(c.line, 3);
+    EXPECT_EQ(gSettings.repeat, c.repeat);
+    EXPECT_EQ(ShownMessages().size(), c.accepted ? 0u : 1u);
+  }
+}
+
+// COLOR picks the colour scheme the windows are drawn in.
+TEST_F(Settings_, ColorSettingChangesTheScheme) {
+  const struct { const char* line; int scheme; bool warned; } cases[] = {
+      {"COLOR=2", 2, false}, {"COLOR=3", 3, false}, {"COLOR=4", 3, true},
+      {"COLOR=x", 3, true},  {"COLOR=0", 0, false}, {"COLOR=1", 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ShownMessages().clear();
+    ApplySettingsLine(c.line, 1);
+    EXPECT_EQ(ScrScheme(), c.scheme);
+    EXPECT_EQ(gSettings.color, c.scheme);
+    EXPECT_EQ(ShownMessages().size(), c.warned ? 1u : 0u);
+  }
+  SettingsReset();
+  EXPECT_EQ(ScrScheme(), 0);
 }
 
 TEST_F(Settings_, IncomingActionLetters) {
