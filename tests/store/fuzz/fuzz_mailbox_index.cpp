@@ -2,6 +2,7 @@
 // disk, and whatever the writes leave is a well-formed index.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "store/criteria.h"
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(index.data(), "FUZZ", 4);
     index[98] = 1;
   }
-  fuzz::RemoveHostTree("FUZZ0");
+  // A damaged FUZZ0 that is not this owner's makes the open walk on to a
+  // new FUZZ1; clear those of earlier inputs too.
+  for (const char* dir : {"FUZZ0", "FUZZ1", "FUZZ2"}) fuzz::RemoveHostTree(dir);
   fuzz::WriteHostFile("FUZZ0/MAILBOX.IDX", index.data(), index.size());
   fuzz::WriteHostFile("FUZZ0/AAAAAAAB", kMessage, sizeof kMessage);
   // The file layer's remembered names live in the pool too; forget them
@@ -64,10 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mode & 2) {
     slot = OpenMailbox("FUZZ", "T:\\");
     fuzz::Require(slot != nullptr, "reopens");
+    // The index the open chose (FUZZ0, or the one made after it), as a
+    // path under the scratch root: "T:\FUZZ1\" becomes "FUZZ1/".
+    std::string opened = std::string(slot->directory).substr(3) + "MAILBOX.IDX";
+    for (char& c : opened)
+      if (c == '\\') c = '/';
     bool changed = AddMessageSlot(slot) >= 0 && DeleteMessageSlot(slot, 0) == 0;
     MailboxClose(slot, true);
     if (changed) {
-      std::vector<std::uint8_t> after = fuzz::ReadHostFile("FUZZ0/MAILBOX.IDX");
+      std::vector<std::uint8_t> after = fuzz::ReadHostFile(opened);
       fuzz::Require(after.size() >= 104, "header kept");
       std::uint32_t count = after[100] | after[101] << 8 | after[102] << 16 |
                             static_cast<std::uint32_t>(after[103]) << 24;
