@@ -108,6 +108,22 @@ std::int16_t CounterHold::Append(const std::string& sourcePath) {
   return rc;
 }
 
+std::int16_t CounterHold::Commit() {
+  if (!dirty_) return 0;
+  std::int16_t rc = Flush(file_);
+  if (rc == 0) dirty_ = false;
+  return rc;
+}
+
+std::int16_t CounterHold::Withdraw() {
+  if (counter_.next_write == 0) return 0;
+  const auto number = static_cast<std::uint16_t>(counter_.next_write - 1);
+  // While the message exists under its number, W must keep counting it.
+  std::int16_t rc = DeleteFile(mailroom_ + NumberedFileName(queue_, number));
+  if (rc != 0) return rc;
+  return Store({number, counter_.next_read});
+}
+
 std::int16_t CounterHold::Release() {
   if (file_ == 0) return 0;
   const bool empty = counter_.next_write <= counter_.next_read;

@@ -36,6 +36,10 @@ class CounterHold {
   // is renamed to Q.W; a failed rename puts W back, so no gap is left.
   // -10003 when 999 numbers are in use.
   std::int16_t Append(const std::string& sourcePath);
+  // Flushes W and R to the disk while the counter is still held.
+  std::int16_t Commit();
+  // Undoes the last Append: its numbered file is deleted and W put back.
+  std::int16_t Withdraw();
   // Flushes and closes; an emptied queue (W = R) is killed and deleted.
   std::int16_t Release();
 

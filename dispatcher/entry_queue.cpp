@@ -87,6 +87,12 @@ std::int16_t QueueSend(HandleSlot& slot) {
   }
   if (s.reset_attributes) SetNormalAttributes(temp);
   rc = hold.Append(temp);
+  // A number the disk may forget could be handed out again over this
+  // message, so it is only sent once its counter is flushed.
+  if (rc == 0) {
+    rc = hold.Commit();
+    if (rc != 0) hold.Withdraw();
+  }
   std::int16_t released = hold.Release();
   if (s.reset_attributes) SetNormalAttributes(hold.path());
   s.last_error = rc;

@@ -1,0 +1,65 @@
+// Preloaded into a process to make the disk refuse to flush.  Calls to
+// fsync and fdatasync are numbered from 1 in the order made; from call
+// QUAY_FAIL_FSYNC on, QUAY_FAIL_FSYNC_COUNT calls (all when unset) answer -1
+// with EIO.  Without QUAY_FAIL_FSYNC every call goes to the C library.
+// QUAY_FSYNC_LOG names a file that gets one line per call, "ok" or "fail",
+// so a test can tell which flush it broke.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::atomic<long> g_calls{0};
+
+long EnvNumber(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return fallback;
+  return std::strtol(text, nullptr, 10);
+}
+
+bool ShouldFail(long call) {
+  const long first = EnvNumber("QUAY_FAIL_FSYNC", 0);
+  if (first < 1 || call < first) return false;
+  const long count = EnvNumber("QUAY_FAIL_FSYNC_COUNT", -1);
+  return count < 0 || call < first + count;
+}
+
+void Log(bool failed) {
+  const char* path = std::getenv("QUAY_FSYNC_LOG");
+  if (!path || !*path) return;
+  int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const char* line = failed ? "fail\n" : "ok\n";
+  [[maybe_unused]] ssize_t n = ::write(fd, line, std::strlen(line));
+  ::close(fd);
+}
+
+int Intercept(const char* name, int fd) {
+  const bool fail = ShouldFail(++g_calls);
+  // The log is written before the errno is set: its own calls may change it.
+  Log(fail);
+  if (fail) {
+    errno = EIO;
+    return -1;
+  }
+  using Real = int (*)(int);
+  auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, name));
+  if (!real) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return real(fd);
+}
+
+}  // namespace
+
+extern "C" {
+int fsync(int fd) { return Intercept("fsync", fd); }
+int fdatasync(int fd) { return Intercept("fdatasync", fd); }
+}
