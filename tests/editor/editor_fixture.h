@@ -55,6 +55,8 @@ struct EndState {
 inline EndState gEnd;
 // Runs in the handler at the end (with the editor still alive).
 inline std::function<void()> gAtEnd;
+// Runs in the handler on EvInit, after the text is set.
+inline std::function<void()> gAtInit;
 // Set once a held-button script has let the button go.
 inline bool gHoldDone = false;
 // Text set on EvInit.
@@ -83,6 +85,7 @@ inline int16_t FormHandler(UiEvent* ev) {
     if (gSetInitText) {
       EXPECT_EQ(EditorSetText(kEditorId, gInitText.c_str()), 0);
     }
+    if (gAtInit) gAtInit();
     gEnd.screen = toolkit_test::ScreenNow();  // as first shown
     return 0;
   }
@@ -122,6 +125,7 @@ class EditorDialogTest : public ::testing::Test {
     ClipSet(0);
     gEnd = EndState{};
     gAtEnd = nullptr;
+    gAtInit = nullptr;
     gSetInitText = false;
     gInitText.clear();
     gHoldDone = false;
@@ -136,6 +140,7 @@ class EditorDialogTest : public ::testing::Test {
     plat::SetClockSource(nullptr);
     plat::SetConsole(nullptr);
     gAtEnd = nullptr;
+    gAtInit = nullptr;
     MemDone();
   }
 
