@@ -31,6 +31,7 @@ constexpr int kOpenFailed = 110;
 constexpr int kDiskFull = 112;
 constexpr int kInvalidName = 123;
 constexpr int kDirNotEmpty = 145;
+constexpr int kBadExeFormat = 193;           // a file that is no loadable module
 constexpr int kFilenameExceedRange = 206;
 constexpr int kOther = 1000;            // any host error without an OS/2 twin
 }  // namespace os2

@@ -5,16 +5,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fs/dosfs.h"  // the OS/2 error numbers
 #include "platform/sys/env.h"
 
 namespace plat {
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kInvalidParameter = 87;
-constexpr int kBadExeFormat = 193;
+using os2::kAccessDenied;
+using os2::kBadExeFormat;
+using os2::kFileNotFound;
+using os2::kInvalidParameter;
+using os2::kPathNotFound;
 
 int ErrorOfMissingFile(const char* path) {
   struct stat info{};
