@@ -1,16 +1,10 @@
 #include "shell/cmdline.h"
-
-#include <cctype>
+#include "shell/text.h"
 
 namespace {
 constexpr std::size_t kWordKept = 99;
 constexpr std::size_t kSettingsPathMax = 71;
 constexpr std::size_t kUserNameMax = 23;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool AllDigits(const std::string& s) {
   if (s.empty()) return false;
@@ -48,7 +42,7 @@ CommandLine ParseCommandLine(const std::string& text) {
   for (const std::string& word : SplitCommandWords(text)) {
     if (word.empty()) continue;
     if (word[0] == '/' || word[0] == '-') {
-      const std::string sw = Upper(word.substr(1));
+      const std::string sw = UpperCase(word.substr(1));
       if (sw == "N") {
         cl.noMouse = true;
       } else if (!sw.empty() && sw[0] == 'I') {

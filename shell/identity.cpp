@@ -1,6 +1,6 @@
 #include "shell/identity.h"
+#include "shell/text.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -20,11 +20,6 @@ bool gMainScreenActive = false;
 namespace {
 constexpr int16_t kNetBadPassword = -102;
 constexpr int kNameTxtLine = 70;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // True when dir exists and the first line of its NAME.TXT is the name.
 bool UserDirMatches(const std::string& dir, const std::string& upperName) {
@@ -95,7 +90,7 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
   }
 
   if (gSettingsPath.empty() && !gSettings.usersDir.empty() && !gUserName.empty()) {
-    gUserName = Upper(gUserName);
+    gUserName = UpperCase(gUserName);
     gSettingsPath = FindUserSettings(gSettings.usersDir, gUserName);
   }
   if (gSettingsPath.empty()) {

@@ -1,6 +1,6 @@
 #include "shell/settings.h"
+#include "shell/text.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -66,11 +66,6 @@ namespace {
 constexpr int kLineUsed = 199;      // characters of a settings line that count
 constexpr int kRewriteLine = 198;   // characters of a line kept by the rewrite
 constexpr int kTuneEntriesPerLine = 30;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string WithBackslash(std::string dir) {
   if (dir.empty() || dir.back() != '\\') dir += '\\';
@@ -272,13 +267,13 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
   while (i < raw.size() && raw[i] == ' ') ++i;
   if (i == raw.size() || raw[i] == ';') return;
   const std::size_t eq = raw.find('=', i);
-  const std::string key = Upper(raw.substr(i, eq == std::string::npos ? std::string::npos : eq - i));
+  const std::string key = UpperCase(raw.substr(i, eq == std::string::npos ? std::string::npos : eq - i));
   std::string value;
   if (eq != std::string::npos) {
     std::size_t b = eq + 1, e = raw.size();
     while (b < e && (raw[b] == ' ' || raw[b] == '\t')) ++b;
     while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\t')) --e;
-    value = Upper(raw.substr(b, e - b));
+    value = UpperCase(raw.substr(b, e - b));
   }
   const SettingKey* entry = FindSettingKey(key.c_str());
   if (!entry) return;
@@ -393,12 +388,12 @@ int16_t RewriteMailIni(SettingKind kind, const char* value) {
     return in;
   }
   const char* key = SettingKeyText(kind);
-  const std::string replacement = std::string(key ? key : "") + "=" + Upper(value ? value : "");
+  const std::string replacement = std::string(key ? key : "") + "=" + UpperCase(value ? value : "");
   bool replaced = false;
   int16_t writeFailure = 0;
   int16_t failure = ReadTextLines(in, kRewriteLine, [&](const std::string& raw) {
     if (writeFailure) return;
-    std::string line = Upper(raw);
+    std::string line = UpperCase(raw);
     if (key && line.compare(0, std::strlen(key), key) == 0) {
       line = replacement;
       replaced = true;

@@ -1,9 +1,9 @@
 #include "shell/startup.h"
+#include "shell/text.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,17 +38,12 @@ constexpr const char kProductLine[] = "Malvorn Orvel for OS/2 ";
 // user's scrollback.
 void Tty(const char* text) { plat::TermWriteTty(text); }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string CurrentDriveAndDir() {
   char drive[kPathDriveSize] = "";
   char dir[kPathSize] = "";
   DriveCurrent(drive);
   DirCurrentQuiet(dir);
-  std::string s = Upper(std::string(drive) + dir);
+  std::string s = UpperCase(std::string(drive) + dir);
   if (s.empty() || s.back() != '\\') s += '\\';
   return s;
 }
