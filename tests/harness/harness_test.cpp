@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -121,17 +122,25 @@ TEST_F(DemoTest, MouseClicksAndDragsArriveAtTheirCells) {
   Expect(e2e::MouseSequence(80, 25, 1, true), "Click 80,25");
 }
 
+// The demo numbers every event it shows; the count says when it has taken
+// all four events of a pair of clicks, however slowly it runs.
+int ShownEventCount(const std::string& row) {
+  const size_t at = row.find("Event ");
+  return at == std::string::npos ? 0 : std::atoi(row.c_str() + at + 6);
+}
+
 TEST_F(DemoTest, DoubleClickOnOneCell) {
   StartDemo();
   // Two quick clicks are a double click unless the clock's second turns
   // between them; a later pair then is.
   bool sawDouble = false;
   for (int attempt = 0; attempt < 4 && !sawDouble; ++attempt) {
+    const int before = ShownEventCount(term_.RowText(9));
     term_.Click(33, 8);
-    term_.Pump(50);
     term_.Click(33, 8);
-    term_.WaitForRow(9, "33,8");
-    term_.Pump(100);
+    // Press, click, press, double click.
+    const std::string last = "Event " + std::to_string(before + 4) + ":";
+    ASSERT_TRUE(term_.WaitForRow(9, last, 10000)) << term_.RowText(9);
     sawDouble = term_.RowText(9).find("Double 33,8") != std::string::npos;
   }
   EXPECT_TRUE(sawDouble) << term_.RowText(9);
