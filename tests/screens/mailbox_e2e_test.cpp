@@ -132,11 +132,16 @@ TEST_P(DeleteE2E, ThreeMarkedLinesGoAndMultipleSelectionEnds) {
 }
 INSTANTIATE_TEST_SUITE_P(WarnDelete, DeleteE2E, ::testing::Bool());
 
-class OpenMailboxE2E : public ScreensE2E, public ::testing::WithParamInterface<bool> {};
+// The MAIL.INI line, or none: a first installation is protected.
+struct ProtectedCase {
+  const char* line;
+  bool protectedOn;
+};
+class OpenMailboxE2E : public ScreensE2E, public ::testing::WithParamInterface<ProtectedCase> {};
 
 TEST_P(OpenMailboxE2E, ProtectedListsOnlyLoggedInNames) {
-  const bool protectedOn = GetParam();
-  Install({{"ALICE", "", protectedOn ? "PROTECTED=Y" : "PROTECTED=N"}, {"BOB", "", ""}, {"CAROL", "", ""}});
+  const bool protectedOn = GetParam().protectedOn;
+  Install({{"ALICE", "", GetParam().line}, {"BOB", "", ""}, {"CAROL", "", ""}});
   Seed("ALICE", {Msg("X", "for alice")});
   Seed("BOB", {Msg("Y", "for bob")});
   Seed("CAROL", {Msg("Z", "for carol")});
@@ -158,7 +163,9 @@ TEST_P(OpenMailboxE2E, ProtectedListsOnlyLoggedInNames) {
     EXPECT_TRUE(WaitFor("for bob"));
   }
 }
-INSTANTIATE_TEST_SUITE_P(Protected, OpenMailboxE2E, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Protected, OpenMailboxE2E,
+                         ::testing::Values(ProtectedCase{"PROTECTED=Y", true}, ProtectedCase{"PROTECTED=N", false},
+                                           ProtectedCase{"", true}));
 
 TEST_F(MailboxE2E, MailboxTooLargeForThePoolShowsOneMessageAndTheRest) {
   Install({{"ALICE", "", ""}});
