@@ -25,8 +25,9 @@ constexpr int16_t kMsgNoMore = -11035;
 constexpr int16_t kMsgNextFromPopup = -11044;
 constexpr int16_t kMsgPreviousFromPopup = -11045;
 
-// Reads message `index` of the shown mailbox into the current record.
-bool ReadCurrent(int32_t index) {
+}  // namespace
+
+bool MailboxReadCurrent(int32_t index) {
   MailboxSlot* box = gScreen.mailbox;
   MessageRecordRelease(gCurrentMessage);
   MessageRecordInit(gCurrentMessage);
@@ -39,6 +40,8 @@ bool ReadCurrent(int32_t index) {
   }
   return true;
 }
+
+namespace {
 
 bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
 
@@ -70,7 +73,7 @@ void Step(int direction, int16_t fromPopupMessage) {
     MessageRecordRelease(gCurrentMessage);
     EditorSetText(kViewer, "");
     const int32_t index = MailboxIndexAt(position);
-    if (!ReadCurrent(index)) {
+    if (!MailboxReadCurrent(index)) {
       MenuSetOutcome(kOutcomeClose);
       return;
     }
@@ -89,7 +92,7 @@ void CmdView(UiEvent*) {
   if (position < 0) return;
   gScreen.position = position;
   const int32_t index = MailboxIndexAt(position);
-  if (!ReadCurrent(index)) return;
+  if (!MailboxReadCurrent(index)) return;
   if (IsDraft(gCurrentMessage)) {
     gCurrentMessage.draftFlags &= static_cast<uint16_t>(~kDraftFlag);
     gScreen.editingDraft = true;

@@ -18,6 +18,8 @@ enum MenuCommand : uint16_t {
   kCmdExitCompose = 294, kCmdViewNext = 295, kCmdViewReply = 296, kCmdViewForward = 297,
   kCmdExtractView = 299, kCmdDeleteView = 301, kCmdExitView = 302, kCmdAbout = 303,
   kCmdHelp = 304, kCmdViewPrevious = 305,
+  kCmdPrintLists = 282, kCmdSetColors = 284, kCmdSetPrinterPort = 285, kCmdSetMailboxPath = 288,
+  kCmdPrintView = 300,
 };
 
 // Outcome flag: what the screen whose handler called the dispatcher does next.

@@ -6,6 +6,7 @@
 #include "shell/mailbox_screen.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_dispatch.h"
+#include "shell/setup_dialogs.h"
 #include "store/notify.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/table/table.h"
@@ -25,7 +26,6 @@ const Row kRows[] = {
     {kCmdForward, CmdNeedsOne},
     {kCmdSaveMailbox, CmdNeedsSome},
     {kCmdExtractMailbox, CmdNeedsOne},
-    {kCmdPrintItem, CmdNeedsSome},
     {kCmdDeleteMailbox, CmdDeleteFromList},
     {kCmdLogin, CmdLogin},
     {kCmdLogout, CmdLogout},
@@ -60,6 +60,7 @@ int ScreensRegister() {
   if (MenuBarRegister() < 0) return -500;
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
+  SetupCommandsRegister();
   HelpContextInstallBoxHooks();
   StoreSetMessageFn(ShowStoreMessage);
   return 0;

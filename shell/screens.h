@@ -7,7 +7,8 @@
 struct MessageRecord;
 
 // Registers the menu-bar control type, installs the menu queries, the
-// command rows and the handlers of dialogs 0, 1, 2, 3, 6, 25, 31 and 35.
+// command rows and the handlers of dialogs 0, 1, 2, 3, 6, 25, 31 and 35,
+// and those of printing and setup.
 // 0, or -500.
 int ScreensRegister();
 

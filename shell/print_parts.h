@@ -1,0 +1,11 @@
+// The printed parts that come from the mailbox screen.
+#pragma once
+
+// Every marked line of the mailbox list (or the current one), in list
+// order: marked read, then printed as the viewed message is; one device
+// opening, a form feed after each.
+void PrintMarkedItems();
+// The message being viewed, wrapped in lines of 77 after two blanks.
+void PrintViewedMessage();
+// "Mailbox list for " NAME, a blank line, and every list line cut to 78.
+void PrintMailboxList();

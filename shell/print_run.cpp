@@ -1,0 +1,159 @@
+#include "shell/print_run.h"
+
+#include <cstring>
+#include <string>
+
+#include "shell/print_parts.h"
+#include "ui/files/files.h"
+#include "ui/screen/screen.h"
+
+namespace {
+
+constexpr int16_t kPartHandle = 1;
+constexpr char kFormFeed = '\f';
+
+int16_t OpenDevice(const char* name) { return FileOpenQuiet(name, kOpenWriteDenyWrite); }
+
+struct Part {
+  std::string device = "prn";
+  int16_t file = 0;   // the device's handle while it is open
+  bool abandoned = false;
+  std::string sent;   // everything this opening was given, to send again
+};
+Part gPart;
+PrintNamesFn gNamesPrinter = nullptr;
+
+void DropDevice() {
+  if (gPart.file > 0) gPrintDevice.close(gPart.file);
+  gPart.file = 0;
+}
+
+// False when the device was not open or refused what it was given.
+bool CloseDevice() {
+  const int16_t h = gPart.file;
+  gPart.file = 0;
+  return h > 0 && gPrintDevice.close(h) >= 0;
+}
+
+bool WriteAll(const char* bytes, uint32_t count) {
+  return count == 0 || gPrintDevice.write(gPart.file, bytes, count) == static_cast<int32_t>(count);
+}
+
+// A fresh opening that has been sent the part so far: what the device
+// took before it failed may be lost (a print command that died), so a
+// retry starts the part again.
+bool Reopen() {
+  DropDevice();
+  const int16_t h = gPrintDevice.open(gPart.device.c_str());
+  if (h <= 0) return false;
+  gPart.file = h;
+  if (WriteAll(gPart.sent.data(), static_cast<uint32_t>(gPart.sent.size()))) return true;
+  DropDevice();
+  return false;
+}
+
+// The retry question; true for yes.
+bool AskRetry() {
+  if (ErrHookCall(kPrintErrRefused, kPrintErrRefused) == 0) return true;
+  gPart.abandoned = true;
+  return false;
+}
+
+}  // namespace
+
+PrintDevice FilePrintDevice() { return PrintDevice{OpenDevice, FileWriteQuiet, FileCloseQuiet}; }
+PrintDevice gPrintDevice = FilePrintDevice();
+
+void PrintSetDeviceName(const char* name) { gPart.device = name ? name : ""; }
+
+int16_t PrintOpenPart() {
+  DropDevice();
+  gPart.abandoned = false;
+  gPart.sent.clear();
+  const int16_t h = gPrintDevice.open(gPart.device.c_str());
+  if (h <= 0) return kPrintErrOpen;
+  gPart.file = h;
+  return kPartHandle;
+}
+
+int16_t PrintWriteBytes(int16_t, const char* bytes, uint32_t count) {
+  if (gPart.abandoned) return kPrintErrRefused;
+  for (;;) {
+    if (gPart.file > 0 && WriteAll(bytes, count)) {
+      gPart.sent.append(bytes, count);
+      return 0;
+    }
+    if (!AskRetry()) return kPrintErrRefused;
+    Reopen();  // when that fails too, the question comes again
+  }
+}
+
+int16_t PrintWriteLine(int16_t handle, const char* text) {
+  std::string line = text;
+  line += "\r\n";
+  return PrintWriteBytes(handle, line.data(), static_cast<uint32_t>(line.size()));
+}
+
+int16_t PrintWriteWrapped(int16_t handle, const char* text, int indent, int margin) {
+  const int width = margin - indent;
+  const std::string blanks(indent > 0 ? indent : 0, ' ');
+  const std::size_t length = std::strlen(text);
+  std::size_t pos = 0;
+  while (pos < length) {
+    int n = 0;
+    std::size_t lastBlank = std::string::npos;
+    while (n < width && pos + n < length && text[pos + n] != '\n') {
+      if (text[pos + n] == ' ') lastBlank = pos + n;
+      ++n;
+    }
+    std::string line = blanks;
+    if (n < width || lastBlank == std::string::npos) {
+      std::size_t end = pos + n;
+      const bool atLineFeed = end < length && text[end] == '\n';
+      // The CR of a CR LF line end is part of the line end, not its text.
+      std::size_t shown = end;
+      if (atLineFeed && shown > pos && text[shown - 1] == '\r') --shown;
+      line.append(text + pos, shown - pos);
+      pos = atLineFeed ? end + 1 : end;
+    } else {
+      line.append(text + pos, lastBlank - pos);
+      pos = lastBlank + 1;
+    }
+    if (int16_t r = PrintWriteLine(handle, line.c_str())) return r;
+  }
+  return 0;
+}
+
+void PrintEndPart(int16_t) {
+  gPart.sent += kFormFeed;
+  // The form feed goes out whatever became of the part.
+  bool taken = gPart.file > 0 && WriteAll(&kFormFeed, 1);
+  taken = CloseDevice() && taken;
+  // A print command that failed (lp with no such queue) printed nothing.
+  while (!taken && !gPart.abandoned && AskRetry()) taken = Reopen() && CloseDevice();
+  DropDevice();
+}
+
+bool PrintPartAbandoned() { return gPart.abandoned; }
+
+void PrintSetNamesPrinter(PrintNamesFn fn) { gNamesPrinter = fn; }
+
+void PrintParts(uint16_t mode, int copies) {
+  struct NamesBit {
+    uint16_t bit;
+    int table;
+  };
+  static const NamesBit kNames[] = {
+      {kPrintAutoLogin, 0}, {kPrintPersonalBook, 1}, {kPrintPublicBook, 3},
+      {kPrintPersonalLists, 2}, {kPrintPublicLists, 4},
+  };
+  StatusLine("Printing...", kStatusPush + kStatusBlink);
+  for (int copy = 0; copy < copies; ++copy) {
+    if (mode & kPrintMarked) PrintMarkedItems();
+    if (mode & kPrintViewed) PrintViewedMessage();
+    if (mode & kPrintMailboxList) PrintMailboxList();
+    for (const NamesBit& n : kNames)
+      if ((mode & n.bit) && gNamesPrinter) gNamesPrinter(n.table);
+  }
+  StatusLine(nullptr, kStatusPop);
+}
