@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "addressing/names_tables.h"
 #include "delivery/binding.h"
 #include "editor/editor.h"
 #include "platform/term/console.h"
 #include "shell/cmdline.h"
 #include "shell/identity.h"
 #include "shell/login_table.h"
+#include "shell/names_screens.h"
 #include "shell/screens.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -70,6 +72,7 @@ void FreeEverything() {
   ErrHookPop();
   SettingsReset();
   LoginTableClear();
+  NamesUnloadAll();
   SearchClose();
   MsgRelease();
   MemDone();
@@ -136,6 +139,8 @@ int OrvelMain(int argc, char** argv) {
     FreeEverything();
     return 1;
   }
+
+  NamesLoadAtStartup();
 
   MailboxRootSet(gSettings.mailboxPath.c_str());
   DlgSetCurrent(-1);
