@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "addressing/names_print.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_line.h"
 #include "shell/mailbox_screen_state.h"
@@ -22,6 +23,24 @@ constexpr std::size_t kListLineCut = 78;
 constexpr int16_t kMsgNoMemory = -500;
 
 // The record as wrapped text; false when it could not be rendered.
+// The names lists' lines into the current part.
+class PrinterSink : public PrintPartSink {
+ public:
+  // A device that cannot be opened is asked about at the first line.
+  int16_t OpenPart() override {
+    part_ = PrintOpenPart();
+    return 0;
+  }
+  int16_t WriteLine(const char* text) override { return PrintWriteLine(part_, text); }
+  int16_t EndPart() override {
+    PrintEndPart(part_);
+    return 0;
+  }
+
+ private:
+  int16_t part_ = 0;
+};
+
 bool WriteMessage(int16_t part, const MessageRecord& message) {
   const MemHandle text = RenderMessageText(message);
   if (!text) {
@@ -79,4 +98,9 @@ void PrintMailboxList() {
     if (PrintWriteLine(part, shown.c_str()) < 0) break;
   }
   PrintEndPart(part);
+}
+
+void PrintNamesTable(int t) {
+  PrinterSink sink;
+  if (PrintNamesList(t, sink) == kMsgNoMemory) MsgBox(kMsgNoMemory, nullptr);
 }

@@ -1,4 +1,4 @@
-// The printed parts that come from the mailbox screen.
+// The printed parts: what the mailbox screen shows, and the names lists.
 #pragma once
 
 // Every marked line of the mailbox list (or the current one), in list
@@ -9,3 +9,6 @@ void PrintMarkedItems();
 void PrintViewedMessage();
 // "Mailbox list for " NAME, a blank line, and every list line cut to 78.
 void PrintMailboxList();
+// Names table t (auto-login list, address books, mailing lists) as one
+// part; stored passwords never reach the printer.
+void PrintNamesTable(int t);

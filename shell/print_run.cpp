@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "addressing/names_tables.h"
 #include "shell/print_parts.h"
 #include "ui/files/files.h"
 #include "ui/screen/screen.h"
@@ -21,7 +22,6 @@ struct Part {
   std::string sent;   // everything this opening was given, to send again
 };
 Part gPart;
-PrintNamesFn gNamesPrinter = nullptr;
 
 void DropDevice() {
   if (gPart.file > 0) gPrintDevice.close(gPart.file);
@@ -136,16 +136,15 @@ void PrintEndPart(int16_t) {
 
 bool PrintPartAbandoned() { return gPart.abandoned; }
 
-void PrintSetNamesPrinter(PrintNamesFn fn) { gNamesPrinter = fn; }
-
 void PrintParts(uint16_t mode, int copies) {
   struct NamesBit {
     uint16_t bit;
     int table;
   };
   static const NamesBit kNames[] = {
-      {kPrintAutoLogin, 0}, {kPrintPersonalBook, 1}, {kPrintPublicBook, 3},
-      {kPrintPersonalLists, 2}, {kPrintPublicLists, 4},
+      {kPrintAutoLogin, kTableAutoLogin},     {kPrintPersonalBook, kTableTheirs},
+      {kPrintPublicBook, kTableAuxTheirs},    {kPrintPersonalLists, kTableGroup},
+      {kPrintPublicLists, kTableAuxGroup},
   };
   StatusLine("Printing...", kStatusPush + kStatusBlink);
   for (int copy = 0; copy < copies; ++copy) {
@@ -153,7 +152,7 @@ void PrintParts(uint16_t mode, int copies) {
     if (mode & kPrintViewed) PrintViewedMessage();
     if (mode & kPrintMailboxList) PrintMailboxList();
     for (const NamesBit& n : kNames)
-      if ((mode & n.bit) && gNamesPrinter) gNamesPrinter(n.table);
+      if (mode & n.bit) PrintNamesTable(n.table);
   }
   StatusLine(nullptr, kStatusPop);
 }

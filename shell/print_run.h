@@ -48,10 +48,6 @@ void PrintEndPart(int16_t handle);
 bool PrintPartAbandoned();
 
 // ---- the run -------------------------------------------------------------------
-// What prints the names lists (table 0..4) as one part each.
-using PrintNamesFn = void (*)(int table);
-void PrintSetNamesPrinter(PrintNamesFn fn);
-
 // Prints `copies` copies of every part whose bit is set in `mode`, with
 // "Printing..." on the status line.
 void PrintParts(uint16_t mode, int copies);

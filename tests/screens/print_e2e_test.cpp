@@ -217,5 +217,38 @@ TEST_F(PrintE2E, APrinterThatCannotBeOpenedAsksOncePerPart) {
   EXPECT_EQ(Screen().find("Printing..."), std::string::npos) << Screen();
 }
 
+TEST_F(PrintE2E, EveryNamesListIncludingTheEmptyOnesAndNoStoredPassword) {
+  const std::string dir = root_ + "/users/ALICE/";
+  Install({{"ALICE", "", "YOURS=" + dir + "default.nmy\nTHEIRS=" + dir + "alice.nmt\nGROUP=" + dir + "alice.nmg"},
+           {"BOB", "SECRET", ""}});
+  const auto write = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  // The auto-login list logs BOB in with his stored password.
+  write(dir + "default.nmy", "[YOUR]\r\nALICE\r\nBOB;SECRET\r\n");
+  write(dir + "alice.nmt", "[THEIR]\r\nCAROL;HQ:CAROL\r\n");
+  write(dir + "alice.nmg", "[MAILLIST]\r\n>*TEAM\r\nBOB\r\nCAROL;HQ:CAROL\r\n");
+  Seed("ALICE", {Msg("BOB", "hello")});
+  StartWith("LPT1=" + PrinterFile());
+  term_.Press(Key::kF5);
+  term_.Type("6");
+  ASSERT_TRUE(WaitFor("Print Names Lists")) << Screen();
+  for (char hot : {'u', 'a', 'm', 'b', 'l'}) term_.Alt(hot);
+  term_.Press(Key::kF10);
+  GiveCopies("1");
+  // Auto-login, personal book, public book, personal lists, public lists.
+  const std::string expected =
+      "Auto Login List\r\n\r\n     ALICE (Auto Password OFF)\r\n     BOB (Auto Password ON)\r\n\f"
+      "Personal Address Book Contents\r\n\r\n     Name                      Route\r\n"
+      "     CAROL                    HQ:CAROL\r\n\f"
+      "Public Address Book Contents\r\n\r\nAddress book is empty\r\n\f"
+      "Personal Mailing Lists\r\n\r\nGroup   User                      Route\r\n*TEAM\r\n"
+      "        BOB                      \r\n        CAROL                    HQ:CAROL\r\n\r\n\f"
+      "Public Mailing Lists\r\n\r\nMailing List is empty\r\n\f";
+  const std::string printed = WaitForPrinted(expected.size());
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(printed.find("SECRET"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace screens_test
