@@ -1,0 +1,8 @@
+// Names tables shown in list boxes.
+#pragma once
+#include <cstdint>
+
+// Adds the names of table t to the list box (a name already there is
+// passed over); for table 4, each list's name followed by its members
+// indented by two spaces.  0, or -500 when the list cannot grow.
+int16_t NamesFillList(uint16_t listId, int t);
