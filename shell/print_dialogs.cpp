@@ -68,8 +68,6 @@ void SetPrintBar(uint16_t bar) {
 
 }  // namespace
 
-int PrintDialogCopies() { return gCopies; }
-
 int16_t PrintDialogHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {

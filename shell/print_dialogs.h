@@ -8,9 +8,6 @@
 int16_t PrintDialogHandler(UiEvent* ev);
 int16_t PrintNamesListsHandler(UiEvent* ev);
 
-// Copies the Print dialog settled on: 0 for none.
-int PrintDialogCopies();
-
 void CmdPrintItem(UiEvent* ev);        // marked mailbox items
 void CmdPrintList(UiEvent* ev);        // the mailbox list
 void CmdPrintView(UiEvent* ev);        // the viewed message

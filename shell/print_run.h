@@ -13,7 +13,6 @@ constexpr uint16_t kPrintPersonalBook = 0x10;
 constexpr uint16_t kPrintPublicBook = 0x20;
 constexpr uint16_t kPrintPersonalLists = 0x40;
 constexpr uint16_t kPrintPublicLists = 0x80;
-constexpr uint16_t kPrintNamesLists = 0xF8;
 
 constexpr int16_t kPrintErrOpen = -1100;     // the device cannot be opened
 constexpr int16_t kPrintErrRefused = -1110;  // refused, and the user gave up
