@@ -138,4 +138,16 @@ int ScreensE2E::WaitExit(int ms) {
   return code;
 }
 
+void ScreensE2E::ExitOrvel() {
+  term_.Ctrl('x');
+  ASSERT_TRUE(WaitFor("Are you sure you want to exit Orvel ?")) << Screen();
+  term_.Press(e2e::Key::kF10);
+  ASSERT_EQ(WaitExit(), 0);
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 }  // namespace screens_test

@@ -18,11 +18,6 @@ using e2e::Key;
 constexpr const char kCopiesLabel[] = "Number of copies to print:";
 constexpr const char kRetry[] = "Printer not ready, retry?";
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // When a message was stored, as the mailbox list shows it: the date and
 // the six-column time.
 struct Stamp {
@@ -75,7 +70,7 @@ class PrintE2E : public ScreensE2E {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::string got;
     while (std::chrono::steady_clock::now() < until) {
-      got = ReadAll(PrinterFile());
+      got = ReadHostFile(PrinterFile());
       if (got.size() >= bytes) break;
       term_.Pump(30);
     }
@@ -89,12 +84,6 @@ class PrintE2E : public ScreensE2E {
     if (m.empty()) return {};
     const std::string time = m[2].str();
     return {m[1].str(), std::string(6 - time.size(), ' ') + time};
-  }
-  void Leave() {
-    term_.Ctrl('x');
-    ASSERT_TRUE(WaitFor("Are you sure you want to exit Orvel ?")) << Screen();
-    term_.Press(Key::kF10);
-    ASSERT_EQ(WaitExit(), 0);
   }
 };
 
@@ -111,7 +100,7 @@ TEST_F(PrintE2E, TwoCopiesOfTwoMarkedItemsPrintInListOrderAndMarkBothRead) {
   term_.Press(Key::kF10);
   const std::string one = Printed("BOB", "first", first) + Printed("CAROL", "second", second);
   EXPECT_EQ(WaitForPrinted(2 * one.size()), one + one);
-  Leave();
+  ExitOrvel();
   const auto stored = StoredMessages("ALICE");
   ASSERT_EQ(stored.size(), 3u);
   for (const auto& s : stored) EXPECT_FALSE(s.isNew) << s.subject;
@@ -187,8 +176,8 @@ TEST_F(PrintE2E, ACommandThatFailsIsAskedAboutAndYesPrintsThePartAgain) {
   ASSERT_TRUE(WaitFor(kRetry)) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone(kRetry)) << Screen();
-  Leave();
-  const std::string printed = ReadAll(PrinterFile());
+  ExitOrvel();
+  const std::string printed = ReadHostFile(PrinterFile());
   EXPECT_EQ(printed.rfind("Mailbox list for ALICE\r\n\r\n", 0), 0u) << printed;
   EXPECT_EQ(printed.size(), 26u + 3 * 80 + 1);
   EXPECT_EQ(printed.back(), '\f');

@@ -11,11 +11,6 @@ namespace {
 
 using e2e::Key;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class SetupE2E : public ScreensE2E {
  protected:
   std::string MailIni() const { return root_ + "/users/ALICE/mail.ini"; }
@@ -34,12 +29,6 @@ class SetupE2E : public ScreensE2E {
   }
   // True when the option of `label` shows as selected.
   bool Selected(const std::string& label) { return Row(RowOf(label)).find("(*)") != std::string::npos; }
-  void Leave() {
-    term_.Ctrl('x');
-    ASSERT_TRUE(WaitFor("Are you sure you want to exit Orvel ?")) << Screen();
-    term_.Press(Key::kF10);
-    ASSERT_EQ(WaitExit(), 0);
-  }
 };
 
 TEST_F(SetupE2E, PrinterPortComparesExactlySoLowerCaseKeepsTheGroupsChoice) {
@@ -64,9 +53,9 @@ TEST_F(SetupE2E, PrinterPortComparesExactlySoLowerCaseKeepsTheGroupsChoice) {
   ASSERT_TRUE(WaitFor("Number of copies to print:")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Number of copies to print:")) << Screen();
-  Leave();
-  EXPECT_EQ(ReadAll(lpt3).rfind("Mailbox list for ALICE\r\n", 0), 0u);
-  EXPECT_NE(ReadAll(MailIni()).find("\r\nMSDOSPRINTER=LPT3\r\n"), std::string::npos) << ReadAll(MailIni());
+  ExitOrvel();
+  EXPECT_EQ(ReadHostFile(lpt3).rfind("Mailbox list for ALICE\r\n", 0), 0u);
+  EXPECT_NE(ReadHostFile(MailIni()).find("\r\nMSDOSPRINTER=LPT3\r\n"), std::string::npos) << ReadHostFile(MailIni());
 }
 
 TEST_F(SetupE2E, PrinterPortOkOnTheSamePortInOtherCaseStillWritesIt) {
@@ -76,8 +65,8 @@ TEST_F(SetupE2E, PrinterPortOkOnTheSamePortInOtherCaseStillWritesIt) {
   ASSERT_TRUE(Selected("1. LPT1:")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Set Printer Port")) << Screen();
-  Leave();
-  EXPECT_NE(ReadAll(MailIni()).find("MSDOSPRINTER=LPT1\r\n"), std::string::npos) << ReadAll(MailIni());
+  ExitOrvel();
+  EXPECT_NE(ReadHostFile(MailIni()).find("MSDOSPRINTER=LPT1\r\n"), std::string::npos) << ReadHostFile(MailIni());
 }
 
 // Cells whose colours come from the main screen's palette row, the menu
@@ -106,8 +95,8 @@ TEST_F(SetupE2E, MonochromeRedrawsInItsColoursWritesColorOnceAndAgainChangesNoth
   Settle();
   std::vector<e2e::CellColours> changed;
   for (const Probe& p : kProbes) changed.push_back(term_.Colours(p.col, p.row));
-  Leave();
-  const std::string written = ReadAll(MailIni());
+  ExitOrvel();
+  const std::string written = ReadHostFile(MailIni());
   EXPECT_NE(written.find("\r\nCOLOR=2\r\n"), std::string::npos) << written;
 
   // What a start in monochrome shows is what the change showed.
@@ -127,8 +116,8 @@ TEST_F(SetupE2E, MonochromeRedrawsInItsColoursWritesColorOnceAndAgainChangesNoth
   ASSERT_TRUE(Selected("Monochrome:")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Set Colors")) << Screen();
-  Leave();
-  EXPECT_NE(ReadAll(MailIni()).find("; kept as typed\r\n"), std::string::npos) << ReadAll(MailIni());
+  ExitOrvel();
+  EXPECT_NE(ReadHostFile(MailIni()).find("; kept as typed\r\n"), std::string::npos) << ReadHostFile(MailIni());
 }
 
 TEST_F(SetupE2E, MailboxPathRefusesAMissingDirectoryAndAGoodOneServesTheNextOpenMailbox) {
@@ -164,8 +153,8 @@ TEST_F(SetupE2E, MailboxPathRefusesAMissingDirectoryAndAGoodOneServesTheNextOpen
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitFor("Mailbox: CAROL")) << Screen();
   EXPECT_TRUE(WaitFor("for carol")) << Screen();
-  Leave();
-  EXPECT_EQ(ReadAll(MailIni()).find("MAILBOXPATH"), std::string::npos) << "not written";
+  ExitOrvel();
+  EXPECT_EQ(ReadHostFile(MailIni()).find("MAILBOXPATH"), std::string::npos) << "not written";
 }
 
 }  // namespace
