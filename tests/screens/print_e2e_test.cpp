@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -181,6 +182,29 @@ TEST_F(PrintE2E, ACommandThatFailsIsAskedAboutAndYesPrintsThePartAgain) {
   EXPECT_EQ(printed.rfind("Mailbox list for ALICE\r\n\r\n", 0), 0u) << printed;
   EXPECT_EQ(printed.size(), 26u + 3 * 80 + 1);
   EXPECT_EQ(printed.back(), '\f');
+}
+
+// Out of the box: no mapping, and LPT1 reaches the default queue through
+// the lp on PATH (here one that keeps the job in a file).
+TEST_F(PrintE2E, AnUnmappedPrinterPortPrintsThroughLp) {
+  InstallAlice();
+  const std::string bin = root_ + "/bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/lp") << "#!/bin/sh\nprintf '%s' \"$*\" > " << root_ << "/lp.args; cat > " << PrinterFile()
+                             << "\n";
+  std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+  Start({}, {"ORVELUSER=ALICE", "PATH=" + bin + ":/usr/bin:/bin"});
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Settle();
+  term_.Press(Key::kF3);
+  term_.Type("7");
+  GiveCopies("1");
+  ASSERT_TRUE(WaitGone(kCopiesLabel)) << Screen();
+  ExitOrvel();
+  const std::string printed = ReadHostFile(PrinterFile());
+  EXPECT_EQ(printed.rfind("Mailbox list for ALICE\r\n\r\n", 0), 0u) << printed;
+  EXPECT_EQ(printed.back(), '\f');
+  EXPECT_EQ(ReadHostFile(root_ + "/lp.args"), "") << "the default destination";
 }
 
 TEST_F(PrintE2E, APrinterThatCannotBeOpenedAsksOncePerPart) {
