@@ -115,6 +115,11 @@ TEST_F(PrintE2E, TheViewedMessageAndThenTheMailboxList) {
   ASSERT_TRUE(WaitFor("Body of second")) << Screen();
   term_.Press(Key::kF8);
   term_.Type("7");
+  ASSERT_TRUE(WaitFor(kCopiesLabel)) << Screen();
+  Settle();
+  // The dialog shows the dimmed bar of the screen it was opened from.
+  EXPECT_NE(Row(1).find("Options"), std::string::npos) << Row(1);
+  EXPECT_EQ(Row(1).find("Mailbox"), std::string::npos) << Row(1);
   GiveCopies("1");
   const std::string message = Printed("CAROL", "second", second);
   ASSERT_EQ(WaitForPrinted(message.size()), message);
@@ -122,6 +127,9 @@ TEST_F(PrintE2E, TheViewedMessageAndThenTheMailboxList) {
   ASSERT_TRUE(WaitGone("Body of second")) << Screen();
   term_.Press(Key::kF3);
   term_.Type("7");
+  ASSERT_TRUE(WaitFor(kCopiesLabel)) << Screen();
+  Settle();
+  EXPECT_NE(Row(1).find("Mailbox"), std::string::npos) << Row(1);
   GiveCopies("1");
   const std::string list = "Mailbox list for ALICE\r\n\r\n" + ListLine("1--N", "BOB", "first", first) +
                            ListLine("1---", "CAROL", "second", second) + ListLine("1---", "DAVE", "third", third) +
