@@ -95,26 +95,28 @@ int16_t PrintWriteLine(int16_t handle, const char* text) {
 }
 
 int16_t PrintWriteWrapped(int16_t handle, const char* text, int indent, int margin) {
-  const int width = margin - indent;
+  // At least one character a line, or the text would never run out.
+  const int width = margin - indent > 0 ? margin - indent : 1;
   const std::string blanks(indent > 0 ? indent : 0, ' ');
   const std::size_t length = std::strlen(text);
+  // Length of the line end at p: LF, or the CR LF that messages carry.
+  const auto lineEnd = [&](std::size_t p) -> std::size_t {
+    if (p < length && text[p] == '\n') return 1;
+    return p + 1 < length && text[p] == '\r' && text[p + 1] == '\n' ? 2 : 0;
+  };
   std::size_t pos = 0;
   while (pos < length) {
     int n = 0;
     std::size_t lastBlank = std::string::npos;
-    while (n < width && pos + n < length && text[pos + n] != '\n') {
+    while (n < width && pos + n < length && !lineEnd(pos + n)) {
       if (text[pos + n] == ' ') lastBlank = pos + n;
       ++n;
     }
     std::string line = blanks;
     if (n < width || lastBlank == std::string::npos) {
-      std::size_t end = pos + n;
-      const bool atLineFeed = end < length && text[end] == '\n';
-      // The CR of a CR LF line end is part of the line end, not its text.
-      std::size_t shown = end;
-      if (atLineFeed && shown > pos && text[shown - 1] == '\r') --shown;
-      line.append(text + pos, shown - pos);
-      pos = atLineFeed ? end + 1 : end;
+      line.append(text + pos, static_cast<std::size_t>(n));
+      pos += static_cast<std::size_t>(n);
+      pos += lineEnd(pos);
     } else {
       line.append(text + pos, lastBlank - pos);
       pos = lastBlank + 1;
