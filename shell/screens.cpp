@@ -1,6 +1,7 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
+#include "shell/compose.h"
 #include "shell/help_context.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
@@ -21,8 +22,6 @@ struct Row {
 
 const Row kRows[] = {
     {kCmdView, CmdView},
-    {kCmdReply, CmdNeedsOne},
-    {kCmdForward, CmdNeedsOne},
     {kCmdSaveMailbox, CmdNeedsSome},
     {kCmdExtractMailbox, CmdNeedsOne},
     {kCmdPrintItem, CmdNeedsSome},
@@ -62,5 +61,5 @@ int ScreensRegister() {
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
   HelpContextInstallBoxHooks();
   StoreSetMessageFn(ShowStoreMessage);
-  return 0;
+  return ComposeRegister();
 }
