@@ -171,9 +171,10 @@ TEST_F(ComposeE2E, RouteSyntaxErrorPutsTheCursorOnTheFailingToken) {
   ASSERT_TRUE(WaitFor("Route syntax error.")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Route syntax error.")) << Screen();
-  // Typing now lands where the second comma stands.
+  // The field was re-formatted ("BOB, , CAROL") when the menu took the
+  // focus; typing now lands where the second comma stands.
   term_.Type("X");
-  EXPECT_TRUE(WaitFor("BOB,X,CAROL")) << Screen();
+  EXPECT_TRUE(WaitFor("BOB, X, CAROL")) << Screen();
   EXPECT_TRUE(Queue("BOB").empty());
   EXPECT_TRUE(Queue("CAROL").empty());
 }
