@@ -13,6 +13,16 @@ std::vector<LogLine> gLog;
 
 }  // namespace
 
+int16_t DeliveryLogCreate() {
+  gLog.clear();
+  try {
+    gLog.reserve(16);
+  } catch (const std::bad_alloc&) {
+    return -500;
+  }
+  return 0;
+}
+
 void DeliveryLogClear() { gLog.clear(); }
 
 int16_t DeliveryLogAdd(const char* text, int16_t level) {

@@ -14,6 +14,9 @@ enum LogLevel : int16_t {
 // Lowest level of an empty log.
 constexpr int16_t kLogEmptyLevel = 11;
 
+// The start-up registration step: an empty log, whose lowest level reads
+// kLogEmptyLevel.  0, or -500.
+int16_t DeliveryLogCreate();
 void DeliveryLogClear();
 // 0, or -500 when the line cannot be kept.
 int16_t DeliveryLogAdd(const char* text, int16_t level);

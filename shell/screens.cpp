@@ -1,6 +1,7 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
+#include "shell/compose.h"
 #include "shell/help_context.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
@@ -23,8 +24,6 @@ struct Row {
 
 const Row kRows[] = {
     {kCmdView, CmdView},
-    {kCmdReply, CmdNeedsOne},
-    {kCmdForward, CmdNeedsOne},
     {kCmdSaveMailbox, CmdNeedsSome},
     {kCmdExtractMailbox, CmdNeedsOne},
     {kCmdDeleteMailbox, CmdDeleteFromList},
@@ -65,5 +64,5 @@ int ScreensRegister() {
   SetupCommandsRegister();
   HelpContextInstallBoxHooks();
   StoreSetMessageFn(ShowStoreMessage);
-  return 0;
+  return ComposeRegister();
 }

@@ -10,6 +10,7 @@
 
 #include "addressing/names_tables.h"
 #include "delivery/binding.h"
+#include "delivery/delivery_log.h"
 #include "editor/editor.h"
 #include "platform/term/console.h"
 #include "shell/cmdline.h"
@@ -57,6 +58,7 @@ int16_t RegisterToolkit() {
   int16_t r = static_cast<int16_t>(ScreensRegister());
   if (r >= 0) r = ControlsRegister();
   if (r >= 0) r = EditorRegister();
+  if (r >= 0) r = DeliveryLogCreate();
   return r < 0 ? r : 0;
 }
 

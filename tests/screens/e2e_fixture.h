@@ -61,6 +61,10 @@ class ScreensE2E : public ::testing::Test {
 // A host file's bytes ("" when it cannot be read).
 std::string ReadHostFile(const std::string& path);
 
+// The test process's own pool, shared by every helper that reads or
+// writes mailboxes through the store.
+void EnsureStorePool();
+
 // A message from `from` with the given subject (body "Body of SUBJECT").
 SeedMessage Msg(const std::string& from, const std::string& subject, bool isNew = false);
 
