@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -190,6 +191,38 @@ TEST_F(PrintE2E, ACommandThatFailsIsAskedAboutAndYesPrintsThePartAgain) {
   EXPECT_EQ(printed.rfind("Mailbox list for ALICE\r\n\r\n", 0), 0u) << printed;
   EXPECT_EQ(printed.size(), 26u + 3 * 80 + 1);
   EXPECT_EQ(printed.back(), '\f');
+}
+
+// Printing reads a message as viewing does: a new certified one sends its
+// read receipt, once however many copies.
+TEST_F(PrintE2E, PrintingANewCertifiedMessageSendsOneReadReceipt) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  SeedMessage certified = Msg("BOB", "Contract", true);
+  certified.handling = 0x08;
+  Seed("ALICE", {Msg("CAROL", "plain"), certified});
+  StartWith("LPT1=" + PrinterFile());
+  ASSERT_NE(Row(RowOf("Contract")).find("N"), std::string::npos) << Screen();
+  term_.Ctrl('p');
+  GiveCopies("2");
+  ASSERT_TRUE(WaitFor("2 copies?")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone(kCopiesLabel)) << Screen();
+  ExitOrvel();
+  const std::string printed = ReadHostFile(PrinterFile());
+  const std::size_t first = printed.find("  Subject: Contract\r\n");
+  ASSERT_NE(first, std::string::npos) << printed;
+  EXPECT_NE(printed.find("  Subject: Contract\r\n", first + 1), std::string::npos) << "two copies";
+  const std::string status = std::string(QUAYADM_PATH) + " -m " + root_ + "/mailroom status";
+  std::string report;
+  if (FILE* out = popen(status.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out)) report += buffer;
+    pclose(out);
+  }
+  const std::size_t bob = report.find("(BOB (MLNORVEL)):");
+  ASSERT_NE(bob, std::string::npos) << report;
+  const std::string line = report.substr(bob, report.find('\n', bob) - bob);
+  EXPECT_NE(line.find(", 1 waiting,"), std::string::npos) << report;
 }
 
 // Out of the box: no mapping, and LPT1 reaches the default queue through
