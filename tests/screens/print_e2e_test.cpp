@@ -184,8 +184,11 @@ TEST_F(PrintE2E, ACommandThatFailsIsAskedAboutAndYesPrintsThePartAgain) {
   term_.Type("7");
   GiveCopies("1");
   ASSERT_TRUE(WaitFor(kRetry)) << Screen();
+  EXPECT_NE(Row(25).find("Printing..."), std::string::npos) << Row(25);
+  EXPECT_TRUE(term_.Colours(2, 25).blink);
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone(kRetry)) << Screen();
+  EXPECT_TRUE(WaitGone("Printing...")) << Row(25);
   ExitOrvel();
   const std::string printed = ReadHostFile(PrinterFile());
   EXPECT_EQ(printed.rfind("Mailbox list for ALICE\r\n\r\n", 0), 0u) << printed;
