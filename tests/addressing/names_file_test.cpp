@@ -69,6 +69,8 @@ const ReadCase kReadCases[] = {
      "[MAILLIST]\r\nstray\r\n>*team\r\nbob\r\nalice;hub:alice\r\n*sub\r\nbob;again:bob\r\n>*TEAM\r\ncarol\r\n"
      ">*sub\r\ndave\r\n",
      0, 0, "[MAILLIST]\r\n>*SUB\r\nDAVE\r\n>*TEAM\r\n*SUB\r\nALICE;HUB:ALICE\r\nBOB\r\n"},
+    {"member whose name starts like a list line", kTableGroup, "[MAILLIST]\r\n>*A\r\n >B\r\n", 0, 0,
+     "[MAILLIST]\r\n>*A\r\n >B\r\n"},
     {"list header without a name", kTableGroup, "[MAILLIST]\r\n>*A\r\nX\r\n> \r\n", kNamesErrLine, 4,
      "[MAILLIST]\r\n>*A\r\nX\r\n"},
     {"public mailing lists: member route fails", kTableAuxGroup, "[MAILLIST]\r\n>*A\r\nX;(\r\n", kNamesErrLine, 3,
