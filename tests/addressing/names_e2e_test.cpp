@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -292,6 +293,28 @@ TEST_F(NamesE2E, AutoLoginListIsWrittenAndUsedAtTheNextStart) {
   ASSERT_TRUE(WaitFor("Users Logged In:")) << Screen();
   Settle();
   EXPECT_GT(RowOf("BOB"), 0) << Screen();
+}
+
+// What the demo installation gives a new user in the Names menu.
+TEST_F(NamesE2E, DemoInstallationHasAddressBooksAndLists) {
+  Install();
+  ASSERT_EQ(std::system((std::string(DEMO_NAMES_SCRIPT) + " " + root_ + " ALICE BOB").c_str()), 0);
+  StartAs("ALICE");
+  OpenNames('1', "Edit Address Book");
+  EXPECT_NE(Screen().find("TEAM LEAD"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("BOB"), std::string::npos) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Edit Address Book"));
+  OpenNames('2', "Edit Mailing List");
+  EXPECT_NE(Screen().find("*FRIENDS"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("*ALL OF US"), std::string::npos) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Edit Mailing List"));
+  OpenNames('3', "Public Lists");
+  EXPECT_NE(Row(RowOf("Use Public Lists:")).find("[Y]"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("HELP DESK"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("*EVERYONE"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("  CAROL"), std::string::npos) << Screen();
 }
 }  // namespace
 }  // namespace screens_test
