@@ -120,6 +120,13 @@ TEST_F(NamesE2E, AddressBookAddEditReplaceDeleteAndSave) {
   ASSERT_TRUE(WaitFor("Name does not exist")) << Screen();
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitGone("Name does not exist"));
+  // Deleting the names selected in the list.
+  AddEntry("zed", "");
+  ASSERT_TRUE(WaitFor("ZED")) << Screen();
+  term_.Alt('l');
+  term_.Press(Key::kEnd);
+  term_.Press(Key::kDel, e2e::kShift);
+  ASSERT_TRUE(WaitGone("ZED")) << Screen();
   // An illegal name.
   AddEntry("a:b", "");
   ASSERT_TRUE(WaitFor("Illegal name syntax")) << Screen();
@@ -155,18 +162,25 @@ TEST_F(NamesE2E, MailingListFromTheReceiverListRefusesACycleAndSaves) {
   Install("THEIRS=" + Dos(book));
   StartAs("ALICE");
   OpenNames('2', "Edit Mailing List");
-  term_.Type("team");
+  term_.Type("other");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Add Users to Mailing List")) << Screen();
+  term_.Alt('l');
+  Field("team");
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
   Settle();
   EXPECT_NE(Screen().find("*TEAM"), std::string::npos) << Screen();
-  // Receiver list, sorted: *TEAM, BOB.
+  // Receiver list, sorted: *OTHER, *TEAM, BOB.
   term_.Alt('r');
   term_.Press(Key::kEnd);
   term_.Press(Key::kIns, e2e::kShift);
   Settle();
   term_.Alt('r');
   term_.Press(Key::kHome);
+  term_.Press(Key::kDown);
   term_.Press(Key::kIns, e2e::kShift);
   ASSERT_TRUE(WaitFor("Adding name would create cycle.")) << Screen();
   term_.Press(Key::kEnter);
@@ -188,13 +202,27 @@ TEST_F(NamesE2E, MailingListFromTheReceiverListRefusesACycleAndSaves) {
   ASSERT_TRUE(WaitFor("Adding name would create cycle.")) << Screen();
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitGone("Adding name would create cycle.")) << Screen();
+  // Renaming the list: onto another list is refused, a new name is taken.
+  term_.Alt('m');
+  Field("other");
+  term_.Alt('n');
+  ASSERT_TRUE(WaitFor("Mailing list already exists")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Mailing list already exists")) << Screen();
+  term_.Alt('m');
+  Field("crew");
+  term_.Alt('n');
+  Settle();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Add Users to Mailing List")) << Screen();
   ASSERT_TRUE(WaitFor("Edit Mailing List")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("*CREW"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("*TEAM"), std::string::npos) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Edit Mailing List")) << Screen();
   const std::string file = start_ + "/default.nmg";
-  EXPECT_EQ(ReadFile(file), "[MAILLIST]\r\n>*TEAM\r\nBOB;H:BOB\r\nCAROL\r\n");
+  EXPECT_EQ(ReadFile(file), "[MAILLIST]\r\n>*CREW\r\nBOB;H:BOB\r\nCAROL\r\n>*OTHER\r\n");
   EXPECT_NE(MailIni().find("GROUP=" + Dos(file) + "\r\n"), std::string::npos) << MailIni();
 }
 
