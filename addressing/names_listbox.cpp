@@ -14,7 +14,7 @@ int16_t Add(uint16_t listId, const std::string& text) {
 
 }  // namespace
 
-int16_t NamesFillList(uint16_t listId, int t) {
+int16_t NamesFillList(uint16_t listId, int t, bool withMembers) {
   const int n = NamesCount(t);
   for (int i = 0; i < n; ++i) {
     if (!IsListTable(t)) {
@@ -23,7 +23,7 @@ int16_t NamesFillList(uint16_t listId, int t) {
     }
     const MailList* l = NamesListAt(t, i);
     if (Add(listId, l->name)) return kErrNoMemory;
-    if (t != kTableAuxGroup) continue;
+    if (!withMembers) continue;
     for (const NameEntry& m : l->members)
       if (Add(listId, "  " + m.name)) return kErrNoMemory;
   }

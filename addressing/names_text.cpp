@@ -264,7 +264,11 @@ std::string NamesFileText(int t) {
     if (IsListTable(t)) {
       const MailList* l = NamesListAt(t, i);
       AppendLine(out, ">" + l->name);
-      for (const NameEntry& m : l->members) AppendEntry(out, m);
+      for (const NameEntry& m : l->members) {
+        // A member line starting with ">" would read back as a list of its own.
+        if (!m.name.empty() && m.name[0] == '>') out += ' ';
+        AppendEntry(out, m);
+      }
     } else {
       AppendEntry(out, *NamesEntryAt(t, i));
     }

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "addressing/names_listbox.h"
 #include "addressing/names_tables.h"
 #include "shell/help_context.h"
 #include "shell/menu_dispatch.h"
@@ -82,9 +81,7 @@ int16_t EditMailingListHandler(UiEvent* ev) {
     case EvInit:
       gListFocus.last = kListField;
       FieldSetMax(kListField, kNameMax);
-      ListSetRedraw(kLists, 0);
-      if (NamesFillList(kLists, kTableGroup) < 0) MsgBox(kErrNoMemory, nullptr);
-      ListSetRedraw(kLists, 1);
+      if (NamesFillReceivers(kLists, {kTableGroup}) < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
       if (ev->w1 == kListField) OpenList();
@@ -110,12 +107,8 @@ int16_t EditMailingListHandler(UiEvent* ev) {
           return 0;
         case kEditList: OpenList(); return 0;
         case kDeleteList: DeleteLists(); return 0;
-        case kListSave:
-          NamesSaveEdited(kTableGroup);
-          return HelpContextLeave(1);
-        case kListCancel:
-          NamesCancelEdited(kTableGroup);
-          return HelpContextLeave(1);
+        case kListSave: return NamesFinishEditing(kTableGroup, true);
+        case kListCancel: return NamesFinishEditing(kTableGroup, false);
         default: return 0;
       }
     case EvMenuCommand:
@@ -300,15 +293,11 @@ void Rename() {
 }
 
 int16_t Fill() {
-  ListSetRedraw(kReceivers, 0);
+  int16_t r = NamesFillReceivers(kReceivers, {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup});
   ListSetRedraw(kMembers, 0);
-  int16_t r = 0;
-  for (int t : {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup})
-    if (r == 0) r = NamesFillList(kReceivers, t);
   if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList))
     for (const NameEntry& m : l->members)
       if (r == 0 && ListInsert(kMembers, -1, m.name.c_str()) == kErrNoMemory) r = kErrNoMemory;
-  ListSetRedraw(kReceivers, 1);
   ListSetRedraw(kMembers, 1);
   return r;
 }

@@ -22,7 +22,7 @@ void Show(bool on) {
   if (on) {
     if (NamesCount(kTableAuxTheirs) == 0) NamesReloadChecked(kTableAuxTheirs);
     if (NamesCount(kTableAuxGroup) == 0) NamesReloadChecked(kTableAuxGroup);
-    if (NamesFillList(kBook, kTableAuxTheirs) < 0 || NamesFillList(kLists, kTableAuxGroup) < 0)
+    if (NamesFillList(kBook, kTableAuxTheirs) < 0 || NamesFillList(kLists, kTableAuxGroup, true) < 0)
       MsgBox(kErrNoMemory, nullptr);
   }
   ListSetRedraw(kBook, 1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -119,6 +120,13 @@ TEST_F(NamesE2E, AddressBookAddEditReplaceDeleteAndSave) {
   ASSERT_TRUE(WaitFor("Name does not exist")) << Screen();
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitGone("Name does not exist"));
+  // Deleting the names selected in the list.
+  AddEntry("zed", "");
+  ASSERT_TRUE(WaitFor("ZED")) << Screen();
+  term_.Alt('l');
+  term_.Press(Key::kEnd);
+  term_.Press(Key::kDel, e2e::kShift);
+  ASSERT_TRUE(WaitGone("ZED")) << Screen();
   // An illegal name.
   AddEntry("a:b", "");
   ASSERT_TRUE(WaitFor("Illegal name syntax")) << Screen();
@@ -154,18 +162,25 @@ TEST_F(NamesE2E, MailingListFromTheReceiverListRefusesACycleAndSaves) {
   Install("THEIRS=" + Dos(book));
   StartAs("ALICE");
   OpenNames('2', "Edit Mailing List");
-  term_.Type("team");
+  term_.Type("other");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Add Users to Mailing List")) << Screen();
+  term_.Alt('l');
+  Field("team");
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
   Settle();
   EXPECT_NE(Screen().find("*TEAM"), std::string::npos) << Screen();
-  // Receiver list, sorted: *TEAM, BOB.
+  // Receiver list, sorted: *OTHER, *TEAM, BOB.
   term_.Alt('r');
   term_.Press(Key::kEnd);
   term_.Press(Key::kIns, e2e::kShift);
   Settle();
   term_.Alt('r');
   term_.Press(Key::kHome);
+  term_.Press(Key::kDown);
   term_.Press(Key::kIns, e2e::kShift);
   ASSERT_TRUE(WaitFor("Adding name would create cycle.")) << Screen();
   term_.Press(Key::kEnter);
@@ -187,13 +202,27 @@ TEST_F(NamesE2E, MailingListFromTheReceiverListRefusesACycleAndSaves) {
   ASSERT_TRUE(WaitFor("Adding name would create cycle.")) << Screen();
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitGone("Adding name would create cycle.")) << Screen();
+  // Renaming the list: onto another list is refused, a new name is taken.
+  term_.Alt('m');
+  Field("other");
+  term_.Alt('n');
+  ASSERT_TRUE(WaitFor("Mailing list already exists")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Mailing list already exists")) << Screen();
+  term_.Alt('m');
+  Field("crew");
+  term_.Alt('n');
+  Settle();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Add Users to Mailing List")) << Screen();
   ASSERT_TRUE(WaitFor("Edit Mailing List")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("*CREW"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("*TEAM"), std::string::npos) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Edit Mailing List")) << Screen();
   const std::string file = start_ + "/default.nmg";
-  EXPECT_EQ(ReadFile(file), "[MAILLIST]\r\n>*TEAM\r\nBOB;H:BOB\r\nCAROL\r\n");
+  EXPECT_EQ(ReadFile(file), "[MAILLIST]\r\n>*CREW\r\nBOB;H:BOB\r\nCAROL\r\n>*OTHER\r\n");
   EXPECT_NE(MailIni().find("GROUP=" + Dos(file) + "\r\n"), std::string::npos) << MailIni();
 }
 
@@ -292,6 +321,28 @@ TEST_F(NamesE2E, AutoLoginListIsWrittenAndUsedAtTheNextStart) {
   ASSERT_TRUE(WaitFor("Users Logged In:")) << Screen();
   Settle();
   EXPECT_GT(RowOf("BOB"), 0) << Screen();
+}
+
+// What the demo installation gives a new user in the Names menu.
+TEST_F(NamesE2E, DemoInstallationHasAddressBooksAndLists) {
+  Install();
+  ASSERT_EQ(std::system((std::string(DEMO_NAMES_SCRIPT) + " " + root_ + " ALICE BOB").c_str()), 0);
+  StartAs("ALICE");
+  OpenNames('1', "Edit Address Book");
+  EXPECT_NE(Screen().find("TEAM LEAD"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("BOB"), std::string::npos) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Edit Address Book"));
+  OpenNames('2', "Edit Mailing List");
+  EXPECT_NE(Screen().find("*FRIENDS"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("*ALL OF US"), std::string::npos) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Edit Mailing List"));
+  OpenNames('3', "Public Lists");
+  EXPECT_NE(Row(RowOf("Use Public Lists:")).find("[Y]"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("HELP DESK"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("*EVERYONE"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("  CAROL"), std::string::npos) << Screen();
 }
 }  // namespace
 }  // namespace screens_test
