@@ -1,30 +1,12 @@
-// Names files: reading a table from its text file and writing it back.
+// Names files on disk: loading a table from its file, saving it, and the
+// start-up load of every table.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "addressing/names_tables.h"
-
-constexpr int kNamesLineKeep = 244;
-
-// "[YOUR]", "[THEIR]" or "[MAILLIST]".
-const char* NamesSectionLine(int t);
-
-struct NamesReadResult {
-  int16_t code = 0;       // 0, -10105 wrong section line, -10106 line error, -500
-  int line = 0;           // the failing line, the section line being 1
-  int16_t routeError = 0; // the route code behind a -10106, when a route failed
-};
-
-// Unloads table t and fills it from the bytes of a names file.  A wrong
-// section line leaves it empty; a line error keeps what came before it.
-// The modified flag ends cleared.
-NamesReadResult NamesReadText(int t, std::string_view bytes);
-
-// The exact bytes a save writes: section line, then the entries (or
-// lists and their members), CR LF after every line.
-std::string NamesFileText(int t);
+#include "addressing/names_text.h"
 
 // Messages go through here (tests see them instead of a box).
 extern int16_t (*gNamesMessage)(int16_t code, const char* extra);

@@ -359,8 +359,11 @@ int16_t RouteParser::Action(Sym a, const RouteToken& look) {
     case kA2: Push(); return 0;
     case kA3: Pop(); return 0;
     case kA4:
-      if (!lookup_) return AddName(look.text.c_str());
-      return ExpandList(look.text, 0);
+      if (lookup_) return ExpandList(look.text, 0);
+      // A list name kept as a name ends its element as a name does, so
+      // the names after it do not hang below it.
+      if (int16_t r = AddName(look.text.c_str())) return r;
+      return Action(kA5, look);
     case kA5:
       if (t_.handOver_) t_.current_->child = t_.handOver_;
       t_.current_ = t_.root_->link;
@@ -455,6 +458,13 @@ int16_t RouteParser::Parse(const char* text) {
 }
 
 int16_t ParseRoute(RecipientTree& tree, const char* text, bool lookup) {
+  // Each text starts at the root with no group open, even after a parse
+  // that failed half-way.
+  if (RecipientNode* root = tree.Root()) {
+    root->link = root;
+    tree.current_ = root;
+    tree.depth_ = tree.pathNames_ = 0;
+  }
   RouteParser parser(tree, lookup);
   return parser.Parse(text ? text : "");
 }

@@ -88,6 +88,7 @@ class RecipientTree {
 
  private:
   friend class RouteParser;
+  friend int16_t ParseRoute(RecipientTree& tree, const char* text, bool lookup);
   struct Chunk;
   RecipientNode* root_ = nullptr;
   std::vector<std::unique_ptr<Chunk>> chunks_;

@@ -11,6 +11,7 @@ namespace {
 
 using namestest::Names;
 using namestest::NamesFixture;
+class NamesFile : public NamesFixture {};
 using namestest::Shown;
 using namestest::ShownMessages;
 
@@ -69,6 +70,8 @@ const ReadCase kReadCases[] = {
      "[MAILLIST]\r\nstray\r\n>*team\r\nbob\r\nalice;hub:alice\r\n*sub\r\nbob;again:bob\r\n>*TEAM\r\ncarol\r\n"
      ">*sub\r\ndave\r\n",
      0, 0, "[MAILLIST]\r\n>*SUB\r\nDAVE\r\n>*TEAM\r\n*SUB\r\nALICE;HUB:ALICE\r\nBOB\r\n"},
+    {"member whose name starts like a list line", kTableGroup, "[MAILLIST]\r\n>*A\r\n >B\r\n", 0, 0,
+     "[MAILLIST]\r\n>*A\r\n >B\r\n"},
     {"list header without a name", kTableGroup, "[MAILLIST]\r\n>*A\r\nX\r\n> \r\n", kNamesErrLine, 4,
      "[MAILLIST]\r\n>*A\r\nX\r\n"},
     {"public mailing lists: member route fails", kTableAuxGroup, "[MAILLIST]\r\n>*A\r\nX;(\r\n", kNamesErrLine, 3,
@@ -76,7 +79,7 @@ const ReadCase kReadCases[] = {
     {"list file read as routes holds no lists", kTableGroup, "[ROUTES]\r\nA;H:A\r\n", 0, 0, "[MAILLIST]\r\n"},
 };
 
-TEST_F(NamesFixture, ReadTableAndWriteItBack) {
+TEST_F(NamesFile, ReadTableAndWriteItBack) {
   for (const ReadCase& c : kReadCases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(NamesReadText(kTableTheirs, "[THEIR]\r\nOLD\r\n").code, 0);
@@ -90,14 +93,14 @@ TEST_F(NamesFixture, ReadTableAndWriteItBack) {
   }
 }
 
-TEST_F(NamesFixture, RouteStoredExactlyAsWritten) {
+TEST_F(NamesFile, RouteStoredExactlyAsWritten) {
   ASSERT_EQ(NamesReadText(kTableTheirs, "[THEIR]\r\nsales ; hub2:sales\r\n").code, 0);
   const NameEntry* e = NamesFind(kTableTheirs, "SALES");
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->second, " hub2:sales");
 }
 
-TEST_F(NamesFixture, LoadShowsLineErrorsWithTheFileName) {
+TEST_F(NamesFile, LoadShowsLineErrorsWithTheFileName) {
   const std::string path = Write("book.nmt", "[THEIR]\r\nA\r\nB;H:\r\nC\r\n");
   EXPECT_EQ(NamesLoad(kTableTheirs, path.c_str()), kNamesErrLine);
   EXPECT_EQ(ShownMessages(), (std::vector<Shown>{{-10200, "", ""},
@@ -105,7 +108,7 @@ TEST_F(NamesFixture, LoadShowsLineErrorsWithTheFileName) {
   EXPECT_EQ(Names(kTableTheirs), (std::vector<std::string>{"A"}));
 }
 
-TEST_F(NamesFixture, WrongSectionEmptiesTheTableWithItsMessage) {
+TEST_F(NamesFile, WrongSectionEmptiesTheTableWithItsMessage) {
   const std::pair<int, int16_t> tables[] = {{kTableAutoLogin, -11011}, {kTableTheirs, -11012},
                                             {kTableGroup, -11013},     {kTableAuxTheirs, -11014},
                                             {kTableAuxGroup, -11015}};
@@ -121,7 +124,7 @@ TEST_F(NamesFixture, WrongSectionEmptiesTheTableWithItsMessage) {
   }
 }
 
-TEST_F(NamesFixture, MissingFileOrNoPathLeavesTheTable) {
+TEST_F(NamesFile, MissingFileOrNoPathLeavesTheTable) {
   ASSERT_EQ(NamesReadText(kTableTheirs, "[THEIR]\r\nKEEP\r\n").code, 0);
   EXPECT_EQ(NamesLoad(kTableTheirs, Dos("absent.nmt").c_str()), 1);
   EXPECT_EQ(NamesLoad(kTableTheirs, ""), 1);
@@ -129,7 +132,7 @@ TEST_F(NamesFixture, MissingFileOrNoPathLeavesTheTable) {
   EXPECT_TRUE(ShownMessages().empty());
 }
 
-TEST_F(NamesFixture, SaveWritesTheTableAndClearsModified) {
+TEST_F(NamesFile, SaveWritesTheTableAndClearsModified) {
   const std::string path = Write("book.nmt", "[THEIR]\r\nOLD\r\n");
   ASSERT_EQ(NamesLoad(kTableTheirs, path.c_str()), 0);
   ASSERT_EQ(NamesAdd(kTableTheirs, {"ZED", "H:ZED"}), 0);
@@ -145,7 +148,7 @@ TEST_F(NamesFixture, SaveWritesTheTableAndClearsModified) {
   EXPECT_EQ(files, 1);
 }
 
-TEST_F(NamesFixture, AutoLoginFileIsOwnerOnlyWhateverTheUmask) {
+TEST_F(NamesFile, AutoLoginFileIsOwnerOnlyWhateverTheUmask) {
   const mode_t old = umask(022);
   ASSERT_EQ(NamesAdd(kTableAutoLogin, {"ALICE", "PW"}), 0);
   // An old file readable by others is replaced by an owner-only one.
@@ -165,19 +168,19 @@ TEST_F(NamesFixture, AutoLoginFileIsOwnerOnlyWhateverTheUmask) {
   umask(old);
 }
 
-TEST_F(NamesFixture, SaveIntoAMissingDirectoryReportsAndKeepsModified) {
+TEST_F(NamesFile, SaveIntoAMissingDirectoryReportsAndKeepsModified) {
   ASSERT_EQ(NamesAdd(kTableTheirs, {"A", ""}), 0);
   EXPECT_EQ(NamesSave(kTableTheirs, Dos("NODIR\\BOOK.NMT").c_str()), kFileErrNoPath);
   EXPECT_EQ(namestest::HookCodes(), (std::vector<int16_t>{kFileErrNoPath}));
   EXPECT_TRUE(NamesModified(kTableTheirs));
 }
 
-TEST_F(NamesFixture, CreateEmptyFileHoldsTheSectionLine) {
+TEST_F(NamesFile, CreateEmptyFileHoldsTheSectionLine) {
   ASSERT_EQ(NamesCreateEmptyFile(kTableGroup, Dos("NEW.NMG").c_str()), 0);
   EXPECT_EQ(Read("NEW.NMG"), "[MAILLIST]\r\n");
 }
 
-TEST_F(NamesFixture, LoadAllChecksListsAndSkipsPublicWhenOff) {
+TEST_F(NamesFile, LoadAllChecksListsAndSkipsPublicWhenOff) {
   std::string paths[kNamesTableCount] = {
       Write("a.nmy", "[YOUR]\r\nME\r\n"), Write("b.nmt", "[THEIR]\r\nX\r\n"),
       Write("c.nmg", "[MAILLIST]\r\n>*A\r\n*B\r\n>*B\r\n*A\r\n"), Write("d.nmt", "[THEIR]\r\nPUB\r\n"),

@@ -10,8 +10,9 @@ namespace {
 
 using namestest::Names;
 using namestest::NamesFixture;
+class NamesTable : public NamesFixture {};
 
-TEST_F(NamesFixture, AddDeleteReplaceKeepOrderAndCodes) {
+TEST_F(NamesTable, AddDeleteReplaceKeepOrderAndCodes) {
   EXPECT_EQ(NamesAdd(kTableTheirs, {"MID", "H:MID"}), 0);
   EXPECT_EQ(NamesAdd(kTableTheirs, {"ZED", ""}), 0);
   EXPECT_EQ(NamesAdd(kTableTheirs, {"AMY", ""}), 0);
@@ -38,7 +39,7 @@ TEST_F(NamesFixture, AddDeleteReplaceKeepOrderAndCodes) {
   EXPECT_EQ(Names(kTableTheirs), (std::vector<std::string>{"NED", "ZED"}));
 }
 
-TEST_F(NamesFixture, MembersOfAList) {
+TEST_F(NamesTable, MembersOfAList) {
   ASSERT_EQ(NamesAdd(kTableGroup, {"*L", ""}), 0);
   EXPECT_EQ(NamesAddMember(kTableGroup, "*NONE", {"A", ""}), kNamesErrAbsent);
   EXPECT_EQ(NamesAddMember(kTableGroup, "*L", {"B", ""}), 0);
@@ -71,7 +72,7 @@ std::string DeepChain(int n) {
   return s + ">*L" + std::to_string(n) + "\r\nEND\r\n";
 }
 
-TEST_F(NamesFixture, CycleCheck) {
+TEST_F(NamesTable, CycleCheck) {
   const std::string deep = DeepChain(2000);
   const CycleCase cases[] = {
       {"empty", "", "", 1, 1},
@@ -124,7 +125,7 @@ TEST(NamesValidate, Table) {
   }
 }
 
-TEST_F(NamesFixture, PrintedLines) {
+TEST_F(NamesTable, PrintedLines) {
   struct Case {
     int table;
     const char* file;
@@ -154,7 +155,7 @@ TEST_F(NamesFixture, PrintedLines) {
 }
 
 // A printer that fails part-way still gets its part ended.
-TEST_F(NamesFixture, PrintStopsAtTheFirstFailure) {
+TEST_F(NamesTable, PrintStopsAtTheFirstFailure) {
   struct Failing : MemoryPrintSink {
     int16_t WriteLine(const char* text) override {
       return lines.size() == 1 ? static_cast<int16_t>(-1110) : MemoryPrintSink::WriteLine(text);

@@ -53,6 +53,7 @@ TEST(RouteParse, TextToTreeOrError) {
       {"()", 0, 0, ""},
       {"*Team", 0, 0, "*Team/4"},
       {"H:*L", 0, 0, "H/4(*L/4)"},
+      {"*L, A, H:*L, B", 0, 0, "B/4,H/4(*L/4),A/4,*L/4"},
       {"A \"x y\":B", 0, 0, "A\"x y\"/4(B/4)"},
       {"A\"a\\\"b\"", 0, 0, "A\"a\\\"b\"/4"},
       {n199.c_str(), 0, 0, nullptr},
