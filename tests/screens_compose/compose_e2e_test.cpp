@@ -437,6 +437,31 @@ TEST_F(ComposeE2E, ListsOnTheSubjectFieldIsRefusedAndOnFromChoosesALoggedInName)
   EXPECT_NE(Row(4).find("ALICE"), std::string::npos) << Screen();
 }
 
+TEST_F(ComposeE2E, ListsOnARecipientFieldEditsItAsAListOfRoutes) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  term_.Type("bob, hub:carol");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("HUB:CAROL"), std::string::npos) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
+  // The list's lines in list order, joined with ",".
+  EXPECT_TRUE(WaitFor("BOB,HUB:CAROL")) << Screen();
+  // A text that does not parse opens no list: the cursor goes to the fault.
+  term_.Alt('c');
+  term_.Type("A:");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Route syntax error.")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Route syntax error.")) << Screen();
+  EXPECT_EQ(Screen().find("Create To: List"), std::string::npos) << Screen();
+  term_.Type("B");
+  EXPECT_TRUE(WaitFor("A:B")) << Screen();
+}
+
 TEST_F(ComposeE2E, HandlingDialogSetsTheCopiesHandlingWord) {
   Install({{"ALICE", "", "CLASS=3"}, {"BOB", "", ""}});
   StartAs("ALICE");
