@@ -6,6 +6,7 @@
 #include "shell/compose_state.h"
 #include "shell/names_to_list.h"
 #include "ui/controls/controls.h"
+#include "ui/msgbox/msgbox.h"
 
 namespace {
 
@@ -17,9 +18,6 @@ ToListField ListFieldOf(uint16_t field) {
   }
 }
 
-// The "Create To: List" dialog is not in this build yet: the field stays.
-int16_t RunToList(ToListField, std::string&, int*) { return 0; }
-
 }  // namespace
 
 void ComposeListRecipients(UiEvent* ev, uint16_t field) {
@@ -28,10 +26,10 @@ void ComposeListRecipients(UiEvent* ev, uint16_t field) {
   FieldGetText(field, text.data(), static_cast<int>(text.size()));
   text.resize(std::strlen(text.c_str()));
   int errorPosition = 0;
-  const int16_t r = RunToList(ListFieldOf(field), text, &errorPosition);
+  const int16_t r = CreateToList(ListFieldOf(field), text, &errorPosition);
   if (r == 1) {
     FieldSetText(field, text.c_str());
-  } else if (r == -10204) {
+  } else if (r == kMsgRouteError) {
     *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(field), 0};
     FieldSetCursor(field, errorPosition);
   }

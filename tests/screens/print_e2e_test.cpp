@@ -184,6 +184,7 @@ TEST_F(PrintE2E, ACommandThatFailsIsAskedAboutAndYesPrintsThePartAgain) {
   term_.Type("7");
   GiveCopies("1");
   ASSERT_TRUE(WaitFor(kRetry)) << Screen();
+  Settle();
   EXPECT_NE(Row(25).find("Printing..."), std::string::npos) << Row(25);
   EXPECT_TRUE(term_.Colours(2, 25).blink);
   term_.Press(Key::kF10);

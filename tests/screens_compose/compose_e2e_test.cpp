@@ -10,6 +10,7 @@
 
 #include "delivery/binding.h"
 #include "platform/fs/dosfs.h"
+#include "store/notify.h"
 #include "tests/delivery/queue_reader.h"
 #include "tests/screens/e2e_fixture.h"
 
@@ -162,14 +163,37 @@ TEST_F(ComposeE2E, AutoEncryptAsksForThePasswordAndEscCancelsTheSend) {
   ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
-  const std::string room = root_ + "/mailroom";
+  StoreSetPasswordPrompt([](char* password) -> int16_t {
+    std::snprintf(password, 16, "SECRET");
+    return 0;
+  });
+  const std::vector<Arrived> bob = Queue("BOB");
+  StoreSetPasswordPrompt(nullptr);
+  ASSERT_EQ(bob.size(), 1u);
+  EXPECT_EQ(bob[0].handling & 0x10, 0x10);
+  // A draft is stored enciphered; neither the password nor the text
+  // stands in the mailbox's files.
+  OpenCreate();
+  Fill("BOB");
+  term_.Alt('m');
+  term_.Type("confidential plans");
+  term_.Press(Key::kF8);
+  Settle();
+  term_.Type("2");
+  ASSERT_TRUE(WaitFor("Encryption Password")) << Screen();
+  term_.Type("secret");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Create Message")) << Screen();
+  ASSERT_TRUE(WaitFor("DRAFT")) << Screen();
   std::string everything;
-  for (const auto& e : std::filesystem::directory_iterator(room)) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(mailboxes_)) {
+    if (!e.is_regular_file()) continue;
     std::ifstream in(e.path(), std::ios::binary);
     everything.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  EXPECT_EQ(everything.find("SECRET"), std::string::npos);
-  EXPECT_EQ(everything.find("secret"), std::string::npos);
+  ASSERT_FALSE(everything.empty());
+  for (const char* secret : {"SECRET", "secret", "confidential"})
+    EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(ComposeE2E, RouteSyntaxErrorPutsTheCursorOnTheFailingToken) {
@@ -435,6 +459,31 @@ TEST_F(ComposeE2E, ListsOnTheSubjectFieldIsRefusedAndOnFromChoosesALoggedInName)
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Choose From:")) << Screen();
   EXPECT_NE(Row(4).find("ALICE"), std::string::npos) << Screen();
+}
+
+TEST_F(ComposeE2E, ListsOnARecipientFieldEditsItAsAListOfRoutes) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  term_.Type("bob, hub:carol");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("HUB:CAROL"), std::string::npos) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
+  // The list's lines in list order, joined with ",".
+  EXPECT_TRUE(WaitFor("BOB,HUB:CAROL")) << Screen();
+  // A text that does not parse opens no list: the cursor goes to the fault.
+  term_.Alt('c');
+  term_.Type("A:");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Route syntax error.")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Route syntax error.")) << Screen();
+  EXPECT_EQ(Screen().find("Create To: List"), std::string::npos) << Screen();
+  term_.Type("B");
+  EXPECT_TRUE(WaitFor("A:B")) << Screen();
 }
 
 TEST_F(ComposeE2E, HandlingDialogSetsTheCopiesHandlingWord) {
