@@ -59,13 +59,13 @@ class PrintE2E : public ScreensE2E {
     Settle();
   }
   // Answers the Print dialog with `copies` typed over its "1".
-  void GiveCopies(const std::string& copies) {
+  void GiveCopies(const std::string& copies, Key submit = Key::kF10) {
     ASSERT_TRUE(WaitFor(kCopiesLabel)) << Screen();
     Settle();
     term_.Press(Key::kEnd);
     term_.Press(Key::kBackspace);
     term_.Type(copies);
-    term_.Press(Key::kF10);
+    term_.Press(submit);
   }
   // Waits until the printer file holds `bytes` bytes.
   std::string WaitForPrinted(std::size_t bytes, int ms = 5000) {
@@ -143,18 +143,20 @@ TEST_F(PrintE2E, TheCopiesFieldTakesOnlyANumberAndMoreThanOneIsConfirmed) {
   StartWith("LPT1=" + PrinterFile());
   struct Case {
     const char* typed;
+    Key submit;            // F10-Print or Enter in the field
     const char* question;  // the box's extra line, or null for "Invalid number."
     Key answer;
   };
   const Case cases[] = {
-      {"x", nullptr, Key::kEnter},
-      {"", " copies?", Key::kF10},  // empty is 0: asked, then nothing printed
-      {"3", "3 copies?", Key::kEsc},
+      {"x", Key::kF10, nullptr, Key::kEnter},
+      {"1x", Key::kEnter, nullptr, Key::kEnter},
+      {"", Key::kF10, " copies?", Key::kF10},  // empty is 0: asked, then nothing printed
+      {"3", Key::kEnter, "3 copies?", Key::kEsc},
   };
   for (const Case& c : cases) {
     term_.Press(Key::kF3);
     term_.Type("7");
-    GiveCopies(c.typed);
+    GiveCopies(c.typed, c.submit);
     if (!c.question) {
       ASSERT_TRUE(WaitFor("Invalid number.")) << Screen();
       term_.Press(c.answer);
