@@ -19,6 +19,9 @@ int16_t OpenMailboxHandler(UiEvent* ev);
 void MailboxUpdateList();
 // The mailbox index carried by list line `position`, or -1.
 int32_t MailboxIndexAt(int position);
+// Reads message `index` of the shown mailbox into gCurrentMessage; false
+// (and an empty record) when it cannot be read.
+bool MailboxReadCurrent(int32_t index);
 // Clears the new mark of the message at (position, index) and rebuilds
 // its line.
 void MailboxMarkAsRead(int position, int32_t index);
@@ -27,6 +30,11 @@ void MailboxMarkAsRead(int position, int32_t index);
 bool MailboxConfirmExit();
 // Start-up login; false when the user chose to leave.
 bool MailboxStartupLogin();
+
+// Reads the selected message into the current message and runs dialog
+// 6 (view), 13 (reply) or 14 (forward) on it; a saved draft opens in
+// the Create screen whatever was asked.
+void MailboxOpenSelected(int dialog);
 
 // Command rows.
 void CmdView(UiEvent* ev);

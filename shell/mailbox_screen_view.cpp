@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/editor.h"
+#include "shell/compose.h"
 #include "shell/help_context.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
@@ -25,8 +26,9 @@ constexpr int16_t kMsgNoMore = -11035;
 constexpr int16_t kMsgNextFromPopup = -11044;
 constexpr int16_t kMsgPreviousFromPopup = -11045;
 
-// Reads message `index` of the shown mailbox into the current record.
-bool ReadCurrent(int32_t index) {
+}  // namespace
+
+bool MailboxReadCurrent(int32_t index) {
   MailboxSlot* box = gScreen.mailbox;
   MessageRecordRelease(gCurrentMessage);
   MessageRecordInit(gCurrentMessage);
@@ -39,6 +41,8 @@ bool ReadCurrent(int32_t index) {
   }
   return true;
 }
+
+namespace {
 
 bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
 
@@ -70,7 +74,7 @@ void Step(int direction, int16_t fromPopupMessage) {
     MessageRecordRelease(gCurrentMessage);
     EditorSetText(kViewer, "");
     const int32_t index = MailboxIndexAt(position);
-    if (!ReadCurrent(index)) {
+    if (!MailboxReadCurrent(index)) {
       MenuSetOutcome(kOutcomeClose);
       return;
     }
@@ -84,23 +88,29 @@ void Step(int direction, int16_t fromPopupMessage) {
 
 }  // namespace
 
-void CmdView(UiEvent*) {
+void MailboxOpenSelected(int dialog) {
   const int16_t position = MenuCheckExactlyOne(kMailboxListId);
   if (position < 0) return;
   gScreen.position = position;
   const int32_t index = MailboxIndexAt(position);
-  if (!ReadCurrent(index)) return;
+  if (!MailboxReadCurrent(index)) return;
   if (IsDraft(gCurrentMessage)) {
     gCurrentMessage.draftFlags &= static_cast<uint16_t>(~kDraftFlag);
     gScreen.editingDraft = true;
-    if (gScreenHooks.editDraft) gScreenHooks.editDraft(gCurrentMessage);
+    ComposeRun(kDlgCreateForm);
   } else {
     MailboxMarkAsRead(position, index);
-    ListSetRedraw(kMailboxListId, 0);  // the list stays hidden under the view
-    MenuRunDialog(kDlgViewForm);
+    ListSetRedraw(kMailboxListId, 0);  // the list stays hidden under the screen
+    if (dialog == kDlgViewForm) {
+      MenuRunDialog(kDlgViewForm);
+    } else {
+      ComposeRun(dialog);
+    }
   }
   MessageRecordRelease(gCurrentMessage);
 }
+
+void CmdView(UiEvent*) { MailboxOpenSelected(kDlgViewForm); }
 
 void CmdViewNext(UiEvent*) { Step(-1, kMsgNextFromPopup); }
 void CmdViewPrevious(UiEvent*) { Step(1, kMsgPreviousFromPopup); }

@@ -1,11 +1,14 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
+#include "shell/compose.h"
 #include "shell/help_context.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_dispatch.h"
+#include "shell/names_screens.h"
+#include "shell/setup_dialogs.h"
 #include "store/notify.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/table/table.h"
@@ -21,11 +24,8 @@ struct Row {
 
 const Row kRows[] = {
     {kCmdView, CmdView},
-    {kCmdReply, CmdNeedsOne},
-    {kCmdForward, CmdNeedsOne},
     {kCmdSaveMailbox, CmdNeedsSome},
     {kCmdExtractMailbox, CmdNeedsOne},
-    {kCmdPrintItem, CmdNeedsSome},
     {kCmdDeleteMailbox, CmdDeleteFromList},
     {kCmdLogin, CmdLogin},
     {kCmdLogout, CmdLogout},
@@ -60,7 +60,9 @@ int ScreensRegister() {
   if (MenuBarRegister() < 0) return -500;
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
+  NamesScreensRegister();
+  SetupCommandsRegister();
   HelpContextInstallBoxHooks();
   StoreSetMessageFn(ShowStoreMessage);
-  return 0;
+  return ComposeRegister();
 }

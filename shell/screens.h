@@ -7,15 +7,13 @@
 struct MessageRecord;
 
 // Registers the menu-bar control type, installs the menu queries, the
-// command rows and the handlers of dialogs 0, 1, 2, 3, 6, 25, 31 and 35.
+// command rows and the handlers of dialogs 0, 1, 2, 3, 6, 25, 31 and 35,
+// and those of printing and setup.
 // 0, or -500.
 int ScreensRegister();
 
 // What later screens plug in; each may stay null (nothing happens).
-enum ReceiptKind : int { kReceiptRead = 0, kReceiptDeletedUnread = 1 };
 struct ScreenHooks {
-  void (*receiveAll)();                                       // take in the waiting mail
-  void (*sendReceipt)(const MessageRecord& message, int kind); // certified mail only
-  void (*editDraft)(MessageRecord& draft);                    // the Create screen on a draft
+  void (*receiveAll)();  // take in the waiting mail
 };
 extern ScreenHooks gScreenHooks;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/fs/resolve.h"
 
@@ -28,7 +29,7 @@ std::string DeviceOf(const std::string& dosPath) {
 
 // ORVEL_DEVICES target of a device: "" when it has none.  PRN is LPT1
 // unless it is mapped on its own, as on DOS.
-std::string TargetOf(const std::string& device) {
+std::string MappedTarget(const std::string& device) {
   const char* env = std::getenv("ORVEL_DEVICES");
   if (!env) return "";
   std::string prnFallback;
@@ -47,7 +48,36 @@ std::string TargetOf(const std::string& device) {
   return prnFallback;
 }
 
-int SpawnCommand(const std::string& command, detail::OpenFile& out) {
+// The CUPS client on PATH, or "".
+std::string FindLp() {
+  const char* path = std::getenv("PATH");
+  if (!path) return "";
+  for (const std::string& dir : detail::SplitOn(path, ':')) {
+    const std::string candidate = (dir.empty() ? "." : dir) + "/lp";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+bool IsPrinterPort(const std::string& device) {
+  return device == "PRN" || device == "LPT1" || device == "LPT2" || device == "LPT3";
+}
+
+// What a device writes to: a mapped target, or for an unmapped printer
+// port the default CUPS queue ("" when neither exists).
+struct Target {
+  std::string mapped;
+  std::string lp;
+};
+
+Target TargetOf(const std::string& device) {
+  Target t;
+  t.mapped = MappedTarget(device);
+  if (t.mapped.empty() && IsPrinterPort(device)) t.lp = FindLp();
+  return t;
+}
+
+int Spawn(const char* program, char* const argv[], detail::OpenFile& out) {
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return OsErrorFromErrno(errno);
   // The command only reads: our end is write-only, so it sees end of file
@@ -60,11 +90,8 @@ int SpawnCommand(const std::string& command, detail::OpenFile& out) {
   // Its own messages would land on the full-screen display.
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string cmd = command;
-  char sh[] = "/bin/sh", dashC[] = "-c";
-  char* argv[] = {sh, dashC, cmd.data(), nullptr};
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+  int rc = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(sv[1]);
   if (rc != 0) {
@@ -77,6 +104,20 @@ int SpawnCommand(const std::string& command, detail::OpenFile& out) {
   return os2::kOk;
 }
 
+int SpawnCommand(const std::string& command, detail::OpenFile& out) {
+  std::string cmd = command;
+  char sh[] = "/bin/sh", dashC[] = "-c";
+  char* argv[] = {sh, dashC, cmd.data(), nullptr};
+  return Spawn("/bin/sh", argv, out);
+}
+
+// lp itself, not through a shell: nothing of the environment is parsed.
+int SpawnLp(const std::string& lp, detail::OpenFile& out) {
+  std::string program = lp;
+  char* argv[] = {program.data(), nullptr};
+  return Spawn(lp.c_str(), argv, out);
+}
+
 }  // namespace
 
 bool IsDeviceName(const std::string& dosPath) {
@@ -86,15 +127,21 @@ bool IsDeviceName(const std::string& dosPath) {
 
 namespace detail {
 
-bool DeviceMapped(const std::string& dosPath) { return !TargetOf(DeviceOf(dosPath)).empty(); }
+bool DeviceMapped(const std::string& dosPath) {
+  const Target t = TargetOf(DeviceOf(dosPath));
+  return !t.mapped.empty() || !t.lp.empty();
+}
 
 int DeviceOpen(const std::string& dosPath, unsigned openMode, OpenFile& out) {
   out = OpenFile{};
   unsigned access = openMode & 7;
   if (access != mode::kWrite && access != mode::kReadWrite) return os2::kAccessDenied;
-  std::string target = TargetOf(DeviceOf(dosPath));
-  if (target.empty()) return os2::kFileNotFound;
-  if (target[0] == '|') {
+  const Target t = TargetOf(DeviceOf(dosPath));
+  const std::string& target = t.mapped;
+  if (target.empty()) {
+    if (t.lp.empty()) return os2::kFileNotFound;
+    if (int rc = SpawnLp(t.lp, out)) return rc;
+  } else if (target[0] == '|') {
     if (int rc = SpawnCommand(target.substr(1), out)) return rc;
   } else {
     int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);

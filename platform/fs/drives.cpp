@@ -159,17 +159,19 @@ bool IsDirectory(const std::string& host) {
 
 namespace detail {
 
-std::vector<std::string> SplitAtCommas(const std::string& spec) {
+std::vector<std::string> SplitOn(const std::string& spec, char separator) {
   std::vector<std::string> items;
   std::size_t start = 0;
   while (start <= spec.size()) {
-    std::size_t comma = spec.find(',', start);
-    if (comma == std::string::npos) comma = spec.size();
-    items.push_back(spec.substr(start, comma - start));
-    start = comma + 1;
+    std::size_t cut = spec.find(separator, start);
+    if (cut == std::string::npos) cut = spec.size();
+    items.push_back(spec.substr(start, cut - start));
+    start = cut + 1;
   }
   return items;
 }
+
+std::vector<std::string> SplitAtCommas(const std::string& spec) { return SplitOn(spec, ','); }
 
 std::string JoinHost(const std::string& root, const Components& parts) {
   std::string out = root;

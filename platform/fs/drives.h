@@ -21,5 +21,7 @@ std::string JoinHost(const std::string& root, const Components& parts);
 
 // Items of a comma-separated ORVEL_* setting, empty ones included.
 std::vector<std::string> SplitAtCommas(const std::string& spec);
+// Items of a list with another separator (PATH's ':').
+std::vector<std::string> SplitOn(const std::string& spec, char separator);
 
 }  // namespace plat::detail

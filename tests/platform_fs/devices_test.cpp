@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -87,6 +89,70 @@ TEST_F(Devices, ACommandThatGoesAwayFailsTheWriteButNotTheProgram) {
   for (int i = 0; i < 200 && rc == os2::kOk; ++i) rc = plat::FileWriteHost(h, block.data(), 65536, done);
   EXPECT_EQ(rc, os2::kBrokenPipe);
   EXPECT_EQ(plat::FileCloseHost(h), os2::kOther);  // the command failed
+}
+
+// Unmapped printer ports reach the CUPS client on PATH: here a stand-in
+// lp that keeps its arguments and what it was given.
+class LpFallback : public Devices {
+ protected:
+  void SetUp() override {
+    Devices::SetUp();
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    tree.Dir("bin");
+    InstallLp("printf '%s' \"$*\" > '" + tree.host("lp.args") + "'; cat >> '" + tree.host("lp.out") + "'");
+    setenv("PATH", ("/nonexistent:" + tree.host("bin") + ":/usr/bin:/bin").c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", savedPath_.c_str(), 1);
+    Devices::TearDown();
+  }
+  void InstallLp(const std::string& body) {
+    tree.File("bin/lp", "#!/bin/sh\n" + body + "\n");
+    chmod(tree.host("bin/lp").c_str(), 0755);
+  }
+  std::string savedPath_;
+};
+
+TEST_F(LpFallback, UnmappedPrinterPortsPipeToLpWithItsDefaultQueue) {
+  for (const char* port : {"LPT1", "lpt2:", "LPT3", "PRN"}) {
+    tree.File("lp.out", "");
+    ASSERT_EQ(Print(port, std::string("to ") + port), os2::kOk) << port;
+    EXPECT_EQ(tree.Read("lp.out"), std::string("to ") + port);
+    EXPECT_EQ(tree.Read("lp.args"), "") << "no destination named";
+  }
+  unsigned a = 0;
+  EXPECT_EQ(plat::FileGetAttributes("LPT1", a), os2::kOk);
+}
+
+TEST_F(LpFallback, AMappingWinsAndSerialPortsNeedOne) {
+  setenv("ORVEL_DEVICES", ("LPT2=" + tree.host("lpt2.out")).c_str(), 1);
+  ASSERT_EQ(Print("LPT2", "mapped"), os2::kOk);
+  EXPECT_EQ(tree.Read("lpt2.out"), "mapped");
+  EXPECT_FALSE(tree.Exists("lp.out"));
+  plat::FileHandle h = 0;
+  for (const char* com : {"COM1", "COM2"})
+    EXPECT_EQ(plat::FileOpenHost(com, 0x21, Disposition::OpenExisting, 0, h), os2::kFileNotFound) << com;
+}
+
+TEST_F(LpFallback, ANamedQueueIsAnLpCommandMapping) {
+  setenv("ORVEL_DEVICES", ("LPT1=|" + tree.host("bin/lp") + " -d office").c_str(), 1);
+  ASSERT_EQ(Print("LPT1", "queued"), os2::kOk);
+  EXPECT_EQ(tree.Read("lp.args"), "-d office");
+  EXPECT_EQ(tree.Read("lp.out"), "queued");
+}
+
+TEST_F(LpFallback, LpRefusingTheJobFailsTheClose) {
+  InstallLp("cat > /dev/null; exit 1");  // as lp does for an unknown queue
+  EXPECT_EQ(Print("LPT1", "lost"), os2::kOther);
+}
+
+TEST_F(LpFallback, WithoutLpThePortCannotBeOpened) {
+  setenv("PATH", "/nonexistent", 1);
+  plat::FileHandle h = 0;
+  EXPECT_EQ(plat::FileOpenHost("LPT1", 0x21, Disposition::OpenExisting, 0, h), os2::kFileNotFound);
+  unsigned a = 0;
+  EXPECT_EQ(plat::FileGetAttributes("PRN", a), os2::kFileNotFound);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ void EnsurePool() {
 
 }  // namespace
 
+void EnsureStorePool() { EnsurePool(); }
+
 SeedMessage Msg(const std::string& from, const std::string& subject, bool isNew) {
   SeedMessage m;
   m.from = from;
@@ -136,6 +138,18 @@ int ScreensE2E::WaitExit(int ms) {
   int code = -1000;
   if (!term_.WaitForExit(ms, &code)) return -1000;
   return code;
+}
+
+void ScreensE2E::ExitOrvel() {
+  term_.Ctrl('x');
+  ASSERT_TRUE(WaitFor("Are you sure you want to exit Orvel ?")) << Screen();
+  term_.Press(e2e::Key::kF10);
+  ASSERT_EQ(WaitExit(), 0);
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace screens_test

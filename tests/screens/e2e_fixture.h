@@ -43,6 +43,8 @@ class ScreensE2E : public ::testing::Test {
   // Lets the program settle: reads output until it stops for a moment.
   void Settle(int ms = 150) { term_.Pump(ms); }
   int WaitExit(int ms = 5000);
+  // Ctrl-X, yes to the exit question, and a clean exit.
+  void ExitOrvel();
 
   // The summary flags of a stored mailbox, read through the store.
   struct Stored {
@@ -55,6 +57,13 @@ class ScreensE2E : public ::testing::Test {
   std::string mailboxes_;
   e2e::Terminal term_;
 };
+
+// A host file's bytes ("" when it cannot be read).
+std::string ReadHostFile(const std::string& path);
+
+// The test process's own pool, shared by every helper that reads or
+// writes mailboxes through the store.
+void EnsureStorePool();
 
 // A message from `from` with the given subject (body "Body of SUBJECT").
 SeedMessage Msg(const std::string& from, const std::string& subject, bool isNew = false);

@@ -1,0 +1,17 @@
+// The setup dialogs that change a setting while the program runs: Set
+// Printer Port, Set Colors and Set Mailbox path.
+#pragma once
+#include <cstdint>
+
+#include "ui/dialog/dialog.h"
+
+int16_t SetPrinterPortHandler(UiEvent* ev);
+int16_t SetColorsHandler(UiEvent* ev);
+int16_t SetMailboxPathHandler(UiEvent* ev);
+
+void CmdSetPrinterPort(UiEvent* ev);
+void CmdSetColors(UiEvent* ev);
+void CmdSetMailboxPath(UiEvent* ev);
+
+// Registers the command rows and dialog handlers of printing and setup.
+void SetupCommandsRegister();
