@@ -1,5 +1,6 @@
 // Edit Mailing List (dialog 9) and Add Users to Mailing List (dialog 11):
 // the personal mailing lists, table 2.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,20 @@ constexpr int16_t kMsgListRoute = -11038, kMsgListUndefined = -11039, kMsgListEx
                   kMsgAddCycle = -11024;
 
 FocusMemory gFocus;
+MailList gAtOpen;  // the list as it was when the dialog opened
+
+// Esc-Cancel gives the list back its name and members of the opening.
+void RestoreList() {
+  const MailList* now = NamesFindList(kTableGroup, gAddUsersList);
+  if (now && now->name == gAtOpen.name && now->members.size() == gAtOpen.members.size() &&
+      std::equal(now->members.begin(), now->members.end(), gAtOpen.members.begin(),
+                 [](const NameEntry& a, const NameEntry& b) { return a.name == b.name && a.second == b.second; }))
+    return;
+  NamesDelete(kTableGroup, gAddUsersList);
+  NamesAdd(kTableGroup, {gAtOpen.name, ""});
+  for (const NameEntry& m : gAtOpen.members) NamesAddMember(kTableGroup, gAtOpen.name, m);
+  gAddUsersList = gAtOpen.name;
+}
 
 bool ListDefined(const std::string& name) {
   return NamesFindList(kTableGroup, name) || NamesFindList(kTableAuxGroup, name);
@@ -315,6 +330,9 @@ int16_t AddUsersHandler(UiEvent* ev) {
       FieldSetMax(kName, kNameMax);
       FieldSetMax(kRoute, kRouteFieldMax);
       FieldSetText(kListName, gAddUsersList.c_str());
+      gAtOpen = MailList{};
+      gAtOpen.name = gAddUsersList;
+      if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList)) gAtOpen = *l;
       if (Fill() < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
@@ -332,8 +350,10 @@ int16_t AddUsersHandler(UiEvent* ev) {
         case kAdd: AddNames(); return 0;
         case kDelete: DeleteNames(); return 0;
         case kOk:
-        case kCancel:
           if (DlgFocusedId() == kListName) Rename();
+          return HelpContextLeave(1);
+        case kCancel:
+          RestoreList();
           return HelpContextLeave(1);
         default: return 0;
       }

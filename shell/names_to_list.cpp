@@ -48,7 +48,7 @@ void Insert(const std::string& line) {
 
 void AddNames() {
   const std::vector<std::string> marked = NamesSelectedLines(kReceivers);
-  if (gFocus.last == kReceivers && marked.size() > 1) {
+  if (marked.size() > 1) {
     for (const std::string& name : marked) Insert(name);
     return;
   }
