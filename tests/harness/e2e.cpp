@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include <vterm.h>
 
@@ -160,6 +163,7 @@ bool Terminal::Start(const std::vector<std::string>& argv,
   master_ = master;
   impl_->master = master;
   pid_ = pid;
+  if (const char* slave = ptsname(master)) slavePath_ = slave;
   int fl = fcntl(master_, F_GETFL);
   fcntl(master_, F_SETFL, fl | O_NONBLOCK);
   return true;
@@ -167,6 +171,7 @@ bool Terminal::Start(const std::vector<std::string>& argv,
 
 void Terminal::Send(std::string_view bytes) {
   if (master_ < 0) return;
+  if (!bytes.empty()) sentLoneEsc_ = bytes.back() == '\x1b';
   const char* p = bytes.data();
   std::size_t n = bytes.size();
   while (n > 0) {
@@ -294,6 +299,102 @@ bool Terminal::WaitForRow(int row, std::string_view text, int timeoutMs) {
       if (exited_ && !ReadOnce(0))
         return RowText(row).find(text) != std::string::npos;
     }
+  }
+}
+
+// Polling our own handle on the program's side of the pty hands over any
+// bytes the kernel still holds between the two sides.
+bool Terminal::InputPending() const {
+  if (slavePath_.empty()) return false;
+  int fd = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  pollfd pfd{fd, POLLIN, 0};
+  bool pending = poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN);
+  close(fd);
+  return pending;
+}
+
+Terminal::Probe Terminal::ProbeProgram() const {
+  Probe out;
+  const std::string proc = "/proc/" + std::to_string(pid_);
+  std::ifstream sys(proc + "/syscall");
+  std::string first;
+  if (!(sys >> first)) return out;
+  std::ifstream stat(proc + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  auto close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return out;
+  const char state = line[close + 2];
+  std::ifstream status(proc + "/status");
+  bool counted = false;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+      out.switches = std::strtol(line.c_str() + std::strlen("voluntary_ctxt_switches:"), nullptr, 10);
+      counted = true;
+    }
+  }
+  if (!counted) return out;
+  out.ok = true;
+  long number = first == "running" ? -1 : std::strtol(first.c_str(), nullptr, 10);
+#ifdef SYS_poll
+  if (number == SYS_poll) out.inPoll = true;
+#endif
+  if (number == SYS_ppoll) out.inPoll = true;
+  out.inPoll = out.inPoll && state == 'S';
+  return out;
+}
+
+bool Terminal::WaitIdle(int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  // A lone Esc stays undecided in the program until its latency passes;
+  // the frame is whole only after a poll begun once that latency is over.
+  const auto kEscWait = std::chrono::milliseconds(60);
+  bool escPending = sentLoneEsc_;
+  bool haveEscMark = false, haveNewPoll = false, haveSleeper = false;
+  Clock::time_point inputTakenAt{}, sleeperSince{};
+  long escMark = 0, newPoll = 0, sleeper = 0;
+  for (;;) {
+    while (ReadOnce(0)) {}
+    Reap(false);
+    if (exited_) return true;
+    const auto now = Clock::now();
+    if (!InputPending()) {
+      const Probe p = ProbeProgram();
+      if (!p.ok) return true;
+      if (inputTakenAt == Clock::time_point{}) inputTakenAt = now;
+      if (p.inPoll && !escPending) {
+        while (ReadOnce(0)) {}
+        sentLoneEsc_ = false;
+        return true;
+      }
+      if (escPending && p.inPoll) {
+        // One sleep longer than any wait for the rest of a key...
+        if (haveSleeper && p.switches == sleeper && now - sleeperSince >= kEscWait) escPending = false;
+        if (!haveSleeper || p.switches != sleeper) {
+          haveSleeper = true;
+          sleeper = p.switches;
+          sleeperSince = now;
+        }
+      }
+      if (escPending && now - inputTakenAt >= kEscWait) {
+        // ...or a second fresh poll: it follows a whole pass that read the
+        // keys after the latency was over.
+        if (!haveEscMark) {
+          haveEscMark = true;
+          escMark = p.switches;
+        } else if (p.inPoll && haveNewPoll && p.switches > newPoll) {
+          escPending = false;
+        } else if (p.inPoll && !haveNewPoll && p.switches > escMark) {
+          haveNewPoll = true;
+          newPoll = p.switches;
+        }
+      }
+      if (!escPending) continue;
+    }
+    if (Clock::now() > end) return false;
+    ReadOnce(2);
   }
 }
 

@@ -77,6 +77,12 @@ class Terminal {
   bool WaitForText(std::string_view text, int timeoutMs = 5000);
   // Waits until a row's text contains text.
   bool WaitForRow(int row, std::string_view text, int timeoutMs = 5000);
+  // Waits until the program has taken every key sent to it and sleeps
+  // waiting for more, and reads all it drew before: the screen then holds
+  // a whole frame, not one torn while it was being written. True at once
+  // where the program's state cannot be read, false if the time passes
+  // first. Needs a program that waits for input in poll().
+  bool WaitIdle(int timeoutMs = 10000);
   // 1-based row as UTF-8, every column (blanks kept).
   std::string RowText(int row) const;
   std::string ScreenText() const;
@@ -101,6 +107,14 @@ class Terminal {
   void Feed(const char* data, std::size_t n);
   bool ReadOnce(int timeoutMs);
   void Reap(bool block);
+  bool InputPending() const;
+
+  struct Probe {
+    bool ok = false;       // the program's state could be read
+    bool inPoll = false;   // asleep in poll()
+    long switches = 0;     // times it has gone to sleep
+  };
+  Probe ProbeProgram() const;
 
   std::unique_ptr<Impl> impl_;
   int cols_, rows_;
@@ -108,6 +122,8 @@ class Terminal {
   pid_t pid_ = -1;
   bool exited_ = false;
   int exitCode_ = 0;
+  std::string slavePath_;
+  bool sentLoneEsc_ = false;  // the program may hold it back as a key's start
   std::string output_;
 };
 

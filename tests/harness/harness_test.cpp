@@ -108,6 +108,22 @@ TEST_F(DemoTest, TypedKeysArriveWithTheirCodes) {
   for (const auto& k : keys) Expect(k.bytes, std::string("Key ") + k.code);
 }
 
+// Many keys in one burst: once the program is idle, the last one is on
+// the screen already, without waiting for its text.
+TEST_F(DemoTest, IdleMeansEveryKeyIsHandledAndDrawn) {
+  StartDemo();
+  std::string burst;
+  for (int i = 0; i < 200; ++i) burst += "A";
+  term_.Send(burst);
+  ASSERT_TRUE(term_.WaitIdle());
+  EXPECT_NE(term_.RowText(9).find("Event 200: Key 0x0141"), std::string::npos) << term_.RowText(9);
+  // A lone Esc is decided only after the terminal's latency; idle waits
+  // for that too, and here the Esc ends the program.
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(term_.WaitIdle());
+  EXPECT_FALSE(term_.Running()) << term_.ScreenText();
+}
+
 TEST_F(DemoTest, MouseClicksAndDragsArriveAtTheirCells) {
   StartDemo();
   ASSERT_NE(term_.ScreenText().find("Mouse: on"), std::string::npos);

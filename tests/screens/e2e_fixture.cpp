@@ -119,13 +119,27 @@ void ScreensE2E::StartAs(const std::string& user, const std::vector<std::string>
   Settle();
 }
 
+bool ScreensE2E::WaitFor(const std::string& text, int ms) {
+  if (!term_.WaitForText(text, ms)) return false;
+  term_.WaitIdle();
+  return true;
+}
+
+// A torn frame can lack text the whole one still shows.
 bool ScreensE2E::WaitGone(const std::string& text, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) {
     term_.Pump(30);
+    if (Screen().find(text) != std::string::npos) continue;
+    term_.WaitIdle();
     if (Screen().find(text) == std::string::npos) return true;
   }
   return false;
+}
+
+void ScreensE2E::Settle(int ms) {
+  term_.Pump(ms);
+  term_.WaitIdle();
 }
 
 int ScreensE2E::RowOf(const std::string& text) const {

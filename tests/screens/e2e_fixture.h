@@ -34,15 +34,19 @@ class ScreensE2E : public ::testing::Test {
   // Starts as `user` and waits for its mailbox title.
   void StartAs(const std::string& user, const std::vector<std::string>& args = {});
 
-  bool WaitFor(const std::string& text, int ms = 5000) { return term_.WaitForText(text, ms); }
-  bool WaitGone(const std::string& text, int ms = 3000);
+  // The waits end on a whole frame (see Terminal::WaitIdle), so what a
+  // test reads next is not half drawn; their limits allow for a loaded
+  // machine and cost nothing when the screen comes in time.
+  bool WaitFor(const std::string& text, int ms = 15000);
+  bool WaitGone(const std::string& text, int ms = 10000);
   std::string Screen() const { return term_.ScreenText(); }
   std::string Row(int row) const { return term_.RowText(row); }
   // Row of the screen holding text, or 0.
   int RowOf(const std::string& text) const;
-  // Lets the program settle: reads output until it stops for a moment.
-  void Settle(int ms = 150) { term_.Pump(ms); }
-  int WaitExit(int ms = 5000);
+  // Lets the program settle: reads output for a moment, then until the
+  // program has handled every key and drawn a whole frame.
+  void Settle(int ms = 150);
+  int WaitExit(int ms = 15000);
   // Ctrl-X, yes to the exit question, and a clean exit.
   void ExitOrvel();
 
