@@ -397,6 +397,25 @@ TEST_F(ComposeE2E, ErrorLevelThreeWithEveryDeliveryDoneShowsSuccess) {
   EXPECT_EQ(Queue("BOB").size(), 1u);
 }
 
+TEST_F(ComposeE2E, MailToOneselfGoesStraightIntoTheListAsNew) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  Fill("ALICE, BOB");
+  Fill("");
+  Fill("");
+  Fill("");
+  Fill("Note to self");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create Message")) << Screen();
+  ASSERT_TRUE(WaitFor("Note to self")) << Screen();
+  EXPECT_NE(Row(RowOf("Note to self")).find("1--N   ALICE"), std::string::npos) << Screen();
+  EXPECT_TRUE(Queue("ALICE").empty());  // not through the dispatcher
+  EXPECT_EQ(Queue("BOB").size(), 1u);
+}
+
 TEST_F(ComposeE2E, ReplyFromTheListAndLeavingItReturnsWithoutAnExitQuestion) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
   Seed("ALICE", {Msg("BOB", "Question", true)});
@@ -425,6 +444,13 @@ TEST_F(ComposeE2E, ForwardCarriesTheAttachmentsAndADraftCannotKeepThem) {
   term_.Ctrl('f');
   ASSERT_TRUE(WaitFor("Forward Message")) << Screen();
   ASSERT_TRUE(WaitFor("(NOTES.TXT)")) << Screen();
+  // F7 on the forwarded list does nothing: no list, no refusal.
+  term_.Alt('a');
+  term_.Press(Key::kF7);
+  Settle(300);
+  EXPECT_EQ(Screen().find("Cannot build list in the current field."), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("(NOTES.TXT)"), std::string::npos) << Screen();
+  term_.Alt('t');
   Fill("CAROL");
   // A draft cannot hold them: "no" keeps the form.
   term_.Press(Key::kF8);
