@@ -124,6 +124,28 @@ TEST_F(ComposeE2E, ExitFromCreateAsksAndReturnsToTheListWithoutAnotherQuestion) 
   EXPECT_TRUE(WaitFor("Create Message")) << Screen();
 }
 
+TEST_F(ComposeE2E, EachScreenAsksItsOwnExitQuestion) {
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Subject line")});
+  StartAs("ALICE");
+  struct Case {
+    char key;
+    const char* title;
+    const char* question;
+  };
+  const Case cases[] = {{'r', "Reply to Message", "Are you sure you want to exit Reply ?"},
+                        {'f', "Forward Message", "Are you sure you want to exit Forward ?"}};
+  for (const Case& c : cases) {
+    term_.Ctrl(c.key);
+    ASSERT_TRUE(WaitFor(c.title)) << Screen();
+    term_.Press(Key::kEsc);
+    ASSERT_TRUE(WaitFor(c.question)) << Screen();
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitGone(c.title)) << Screen();
+    ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  }
+}
+
 TEST_F(ComposeE2E, FromNameNotLoggedInIsRefused) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}, {"CAROL", "", ""}});
   StartAs("ALICE");
@@ -540,6 +562,10 @@ TEST_F(ComposeE2E, ListsOnTheSubjectFieldIsRefusedAndOnFromChoosesALoggedInName)
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Cannot build list in the current field.")) << Screen();
   term_.Alt('f');
+  term_.Press(Key::kEnd);
+  for (int i = 0; i < 5; ++i) term_.Press(Key::kBackspace);
+  Settle();
+  ASSERT_EQ(Row(4).find("ALICE"), std::string::npos) << Screen();
   term_.Press(Key::kF7);
   ASSERT_TRUE(WaitFor("Choose From:")) << Screen();
   ASSERT_TRUE(WaitFor("ALICE"));
