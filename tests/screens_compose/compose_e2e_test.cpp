@@ -350,6 +350,26 @@ TEST_F(ComposeE2E, ForwardFromTheViewMarksTheTrailUnchanged) {
   EXPECT_EQ(carol[0].trail.substr(70 + 53, 11), "(UNCHANGED)");
 }
 
+TEST_F(ComposeE2E, ForwardWithAnEditedTextMarksTheTrailChanged) {
+  Install({{"ALICE", "", ""}, {"CAROL", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Minutes")});
+  StartAs("ALICE");
+  term_.Ctrl('f');
+  ASSERT_TRUE(WaitFor("Forward Message")) << Screen();
+  Fill("CAROL");
+  term_.Alt('m');
+  term_.Type("FYI ");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  const std::vector<Arrived> carol = Queue("CAROL");
+  ASSERT_EQ(carol.size(), 1u);
+  EXPECT_EQ(carol[0].body, "FYI Body of Minutes\r\n");
+  ASSERT_EQ(carol[0].trail.size(), 140u);
+  EXPECT_EQ(carol[0].trail.substr(70 + 53, 11), "(CHANGED)  ");
+}
+
 TEST_F(ComposeE2E, DraftIsSavedListedAndReopenedAsDraft) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
   StartAs("ALICE");
