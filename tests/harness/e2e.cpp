@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -236,7 +238,28 @@ bool Terminal::ReadOnce(int timeoutMs) {
   if (n <= 0) return false;  // EIO once the program and its pty are gone
   output_.append(buf, static_cast<std::size_t>(n));
   Feed(buf, static_cast<std::size_t>(n));
+  if (acceptResize_) HonourResizeRequests();
   return true;
+}
+
+// CSI 8 ; rows ; cols t, as a terminal that lets programs size it does.
+void Terminal::HonourResizeRequests() {
+  for (;;) {
+    const std::size_t at = output_.find("\x1b[8;", resizeScan_);
+    if (at == std::string::npos) {
+      if (output_.size() > 16) resizeScan_ = std::max(resizeScan_, output_.size() - 16);
+      return;
+    }
+    const std::size_t end = output_.find('t', at);
+    if (end == std::string::npos) {
+      resizeScan_ = at;
+      return;
+    }
+    resizeScan_ = end + 1;
+    int rows = 0, cols = 0;
+    if (std::sscanf(output_.c_str() + at, "\x1b[8;%d;%dt", &rows, &cols) == 2 && rows > 0 && cols > 0)
+      Resize(cols, rows);
+  }
 }
 
 void Terminal::Pump(int ms) {

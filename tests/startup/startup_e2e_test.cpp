@@ -43,6 +43,8 @@ class StartupE2E : public ::testing::Test {
     term_.Press(e2e::Key::kEnter);
     EXPECT_EQ(ExitCode(), 1);
     EXPECT_TRUE(term_.WaitForText(kUserScreen, 1000)) << term_.ScreenText();
+    // Said again on standard error, on the restored screen.
+    EXPECT_TRUE(term_.WaitForText("orvelvio: " + text, 1000)) << term_.ScreenText();
   }
   void WriteSystemIni(const std::string& dispatcher, const std::string& data,
                       const std::string& extra = "") {
@@ -89,6 +91,7 @@ TEST_F(StartupE2E, NoDispatcherSetting) {
   std::filesystem::copy_file(ORVELVIO_PATH, lonely);
   Start({"alice"}, {}, lonely);
   ExpectBoxThenFailure("Unable to locate the OS/2 Dispatcher DLL");
+  EXPECT_TRUE(term_.WaitForText("DLL (OS2_DISPATCHER=not set)", 100)) << term_.ScreenText();
 }
 
 TEST_F(StartupE2E, NoDispatcherSettingTakesTheLibraryOfTheProgramsTree) {
@@ -131,6 +134,66 @@ TEST_F(StartupE2E, KnownUserWithoutMailIni) {
   WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
   Start({"bob"});
   ExpectBoxThenFailure("Unable to find MAIL.INI.");
+}
+
+TEST_F(StartupE2E, FailuresSayWhatTheyConcern) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
+  Start({"bob"});
+  ExpectBoxThenFailure("Unable to find MAIL.INI.");
+  EXPECT_TRUE(term_.WaitForText("(user BOB, USERS_DIR=", 100)) << term_.ScreenText();
+}
+
+// Terminals the full screen cannot run on are named for what they are.
+TEST_F(StartupE2E, TerminalTypesThatCannotRunTheScreen) {
+  const struct {
+    const char* term;
+    const char* says;
+  } cases[] = {
+      {"", "orvelvio: TERM is not set"},
+      {"no-such-terminal-type", "orvelvio: unknown terminal type TERM=no-such-terminal-type"},
+      {"dumb", "orvelvio: the terminal TERM=dumb cannot move the cursor"},
+  };
+  for (const auto& c : cases) {
+    e2e::Terminal term;
+    ASSERT_TRUE(term.Start({ORVELVIO_PATH, "alice"}, {std::string("TERM=") + c.term, "ORVELSYS=" + inst_.Root()}));
+    int code = -1;
+    ASSERT_TRUE(term.WaitForExit(5000, &code)) << c.term;
+    EXPECT_EQ(code, 1) << c.term;
+    EXPECT_NE(term.ScreenText().find(c.says), std::string::npos) << c.term << "\n" << term.ScreenText();
+    EXPECT_EQ(term.ScreenText().find("must be a terminal"), std::string::npos) << c.term;
+  }
+}
+
+// 80x24: the program asks for 80x25 and goes on when the terminal obeys;
+// otherwise it says what it found and what to do.
+TEST_F(StartupE2E, ShortTerminalIsAskedToGrow) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
+  AddUser("ALICE");
+  for (const bool obeys : {true, false}) {
+    e2e::Terminal term(80, 24);
+    term.AcceptResizeRequests(obeys);
+    ASSERT_TRUE(term.Start({ORVELVIO_PATH, "alice"},
+                           {"ORVELSYS=" + inst_.Root(), "ORVEL_DRIVES=C=/,T=" + inst_.Root()}));
+    if (obeys) {
+      ASSERT_TRUE(term.WaitForText("Mailbox: ALICE")) << term.ScreenText();
+      EXPECT_EQ(term.Rows(), 25);
+      EXPECT_NE(term.Output().find("\x1b[8;25;80t"), std::string::npos);
+      term.Signal(SIGTERM);
+      EXPECT_TRUE(term.WaitForExit(5000, nullptr));
+    } else {
+      int code = -1;
+      ASSERT_TRUE(term.WaitForExit(5000, &code));
+      EXPECT_EQ(code, 1);
+      // The line wraps at the terminal's edge: read the rows as one.
+      std::string screen = term.ScreenText();
+      std::erase(screen, '\n');
+      EXPECT_NE(screen.find("this one has 80 columns by 24 rows."), std::string::npos) << screen;
+      EXPECT_NE(screen.find("and start again."), std::string::npos) << screen;
+      EXPECT_EQ(term.Output().find("\x1b[?1049h"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(StartupE2E, PoolSwitches) {
