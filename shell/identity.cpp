@@ -10,6 +10,7 @@
 #include "shell/login_table.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "shell/text_lines.h"
 #include "ui/files/files.h"
 
 std::string gStartDir;
@@ -27,10 +28,15 @@ bool UserDirMatches(const std::string& dir, const std::string& upperName) {
   const std::string nameTxt = dir + "\\NAME.TXT";
   const int16_t fh = FileOpenQuiet(nameTxt.c_str(), kOpenReadDenyWrite);
   if (fh < 0) return false;
-  char line[kNameTxtLine + 1];
-  const int16_t got = FileReadLineQuiet(fh, line, sizeof line);
+  // The user writes this file: a bare line feed ends its line too.
+  bool first = true;
+  std::string line;
+  const int16_t got = ReadTextLines(fh, kNameTxtLine, [&](const std::string& l) {
+    if (first) line = l;
+    first = false;
+  });
   FileCloseQuiet(fh);
-  return got >= 0 && upperName == line;
+  return got >= 0 && !first && upperName == line;
 }
 }  // namespace
 

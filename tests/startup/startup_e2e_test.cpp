@@ -136,6 +136,18 @@ TEST_F(StartupE2E, KnownUserWithoutMailIni) {
   ExpectBoxThenFailure("Unable to find MAIL.INI.");
 }
 
+// NAME.TXT as `echo ALICE > NAME.TXT` writes it.
+TEST_F(StartupE2E, NameTxtEndedByALineFeedFindsTheUser) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
+  inst_.Write("users/ALICE/NAME.TXT", "ALICE\n");
+  inst_.WriteIni("users/ALICE/mail.ini", "WARN_DELETE=Y\n");
+  Start({"alice"});
+  ASSERT_TRUE(term_.WaitForText("Mailbox: ALICE")) << term_.ScreenText();
+  term_.Signal(SIGTERM);
+  EXPECT_TRUE(term_.WaitForExit(5000, nullptr));
+}
+
 TEST_F(StartupE2E, FailuresSayWhatTheyConcern) {
   ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
   WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
