@@ -20,3 +20,7 @@ if(TARGET quaynet)
 endif()
 
 install(FILES README.md DESTINATION ${ORVEL_INSTALL_DOCDIR})
+install(FILES man/orvelvio.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES man/quayadm.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+# Sample settings files, the starting point of an installation.
+install(FILES data/ORVELSYS.INI data/MAIL.INI DESTINATION ${ORVEL_INSTALL_DATADIR})
