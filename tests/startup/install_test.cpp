@@ -94,7 +94,10 @@ TEST_F(InstalledTree, InstalledClientShowsItsMailbox) {
   inst_.WriteIni("users/ALICE/mail.ini", "WARN_DELETE=Y\n");
   fs::create_directories(inst_.Path("mailboxes"));
   e2e::Terminal term;
-  ASSERT_TRUE(term.Start({prefix_ + "/bin/orvelvio", "alice"}, {"ORVELSYS=" + inst_.Root(), "ORVEL_SOUND=none"}));
+  const mode_t saved = umask(0);  // the child inherits it
+  const bool started = term.Start({prefix_ + "/bin/orvelvio", "alice"}, {"ORVELSYS=" + inst_.Root(), "ORVEL_SOUND=none"});
+  umask(saved);
+  ASSERT_TRUE(started);
   ASSERT_TRUE(term.WaitForText("Mailbox: ALICE")) << term.ScreenText();
   if (fs::exists(prefix_ + "/share/orvel/ORVELVIO.HLP")) {
     term.Press(e2e::Key::kF1);
@@ -105,6 +108,12 @@ TEST_F(InstalledTree, InstalledClientShowsItsMailbox) {
   }
   term.Signal(SIGTERM);
   EXPECT_TRUE(term.WaitForExit(5000, nullptr));
+  // The mailbox the client made is its owner's alone, whatever the umask.
+  struct stat st {};
+  ASSERT_EQ(::stat(inst_.Path("mailboxes/ALICE0").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  ASSERT_EQ(::stat(inst_.Path("mailboxes/ALICE0/MAILBOX.IDX").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace
