@@ -1,9 +1,7 @@
 #include "shell/install_dirs.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include "platform/fs/dosfs.h"
+#include "platform/sys/env.h"
 #include "ui/files/files.h"
 
 #if !defined(ORVEL_REL_DATA_DIR) || !defined(ORVEL_REL_LIB_DIR) || \
@@ -12,15 +10,6 @@
 #endif
 
 namespace {
-
-std::string ProgramDirHost() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return std::string();
-  std::string host(path, static_cast<std::size_t>(length));
-  const std::size_t slash = host.rfind('/');
-  return slash == std::string::npos ? std::string() : host.substr(0, slash);
-}
 
 // "a/bin/../share/orvel" -> "a/share/orvel", so the path shown in the DOS
 // form names the directory rather than a way through bin.
@@ -48,7 +37,7 @@ std::string Normalise(const std::string& path) {
 std::vector<std::string> OrvelDirCandidates(OrvelDir dir) {
   const bool data = dir == OrvelDir::kData;
   std::vector<std::string> out;
-  const std::string programDir = ProgramDirHost();
+  const std::string programDir = plat::ProgramDirHost();
   if (!programDir.empty()) out.push_back(Normalise(programDir + "/" + (data ? ORVEL_REL_DATA_DIR : ORVEL_REL_LIB_DIR)));
   const std::string installed = Normalise(data ? ORVEL_INSTALLED_DATA_DIR : ORVEL_INSTALLED_LIB_DIR);
   if (out.empty() || out.front() != installed) out.push_back(installed);

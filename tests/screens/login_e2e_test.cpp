@@ -26,6 +26,14 @@ class LoginE2E : public ScreensE2E {
     term_.Press(Key::kEnter);
     ASSERT_TRUE(WaitGone("F10-Login")) << Screen();
   }
+  // Setup, Login options: the Set Login/Password dialog.
+  void OpenSetLogin() {
+  term_.Press(Key::kF6);
+  ASSERT_TRUE(WaitFor("1. Login options"));
+  term_.Type("1");
+  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
+  Settle();
+  }
 };
 
 TEST_F(LoginE2E, WrongPasswordGivesThreeSubmissionsThenTheExitQuestion) {
@@ -124,11 +132,7 @@ TEST_F(LoginE2E, EscOnTheMainScreenAsksAndNoStays) {
 
 TEST_F(LoginE2E, AutoPasswordTicksAutoLoginAndUntickingAutoLoginClearsBoth) {
   StartAs("ALICE");
-  term_.Press(Key::kF6);
-  ASSERT_TRUE(WaitFor("1. Login options"));
-  term_.Type("1");
-  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
-  Settle();
+  OpenSetLogin();
   term_.Type("carol");
   term_.Press(Key::kTab);  // Password (empty)
   term_.Press(Key::kTab);  // Change Password box: the name and password are checked
@@ -153,11 +157,7 @@ class ChangePasswordCursorE2E : public LoginE2E, public ::testing::WithParamInte
 
 TEST_P(ChangePasswordCursorE2E, CursorIsOnTheBoxWhenTheDialogCloses) {
   StartAs("CAROL");
-  term_.Press(Key::kF6);
-  ASSERT_TRUE(WaitFor("1. Login options"));
-  term_.Type("1");
-  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
-  Settle();
+  OpenSetLogin();
   term_.Type("carol");
   term_.Press(Key::kTab);
   term_.Press(Key::kTab);
@@ -179,11 +179,7 @@ INSTANTIATE_TEST_SUITE_P(CancelledOrChanged, ChangePasswordCursorE2E,
 
 TEST_F(LoginE2E, SetLoginRefusesAWrongPassword) {
   StartAs("ALICE");
-  term_.Press(Key::kF6);
-  ASSERT_TRUE(WaitFor("1. Login options"));
-  term_.Type("1");
-  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
-  Settle();
+  OpenSetLogin();
   term_.Type("bob");
   term_.Press(Key::kTab);
   term_.Type("nope");

@@ -133,41 +133,21 @@ std::vector<SeedMessage> DemoMessages(const std::string& user, const std::string
   m.back().draft = true;
   m.push_back(make("CAROL", user, "Lunch on Friday?", "Shall we have lunch on Friday?\r\n", 0, true));
   // A reply to the user's own question, with the trail of both steps.
-  SeedMessage reply;
-  reply.from = "BOB";
-  reply.to = user;
-  reply.subject = "Re: The new printer";
-  reply.body = "It is on the second floor, next to the kitchen.\r\n\r\nBob\r\n";
+  SeedMessage reply = make("BOB", user, "Re: The new printer",
+                           "It is on the second floor, next to the kitchen.\r\n\r\nBob\r\n", 0, false);
   reply.trail = TrailLine("Originated by :", user, plat::PackDate(2024, 2, 28), plat::PackTime(16, 5, 0, 0)) +
                 TrailLine("Replied by    :", "BOB", plat::PackDate(2024, 3, 1), plat::PackTime(8, 40, 0, 0));
-  reply.isNew = false;
   m.insert(m.begin() + 2, reply);
-  SeedMessage team;
-  team.from = "CAROL";
-  team.to = user;
-  team.cc = "BOB, DAVID";
-  team.subject = "Team meeting notes";
-  team.body = "Notes of Monday's meeting, for everyone in the team.\r\n";
-  team.handling = kHandlingViaCc;
-  team.isNew = false;
-  m.insert(m.begin() + 3, team);
-  SeedMessage circular;
-  circular.from = "FACILITIES";
-  circular.to = user;
-  circular.subject = "Parking during the works";
-  circular.body = "The car park is closed next week. A third-class notice.\r\n";
-  circular.handling = 2;  // third class
-  circular.isNew = false;
-  m.insert(m.begin() + 4, circular);
+  m.insert(m.begin() + 3, make("CAROL", user, "Team meeting notes",
+                               "Notes of Monday's meeting, for everyone in the team.\r\n", kHandlingViaCc, false));
+  m[3].cc = "BOB, DAVID";
+  m.insert(m.begin() + 4, make("FACILITIES", user, "Parking during the works",
+                               "The car park is closed next week. A third-class notice.\r\n", 2, false));
   if (!secondAttachmentPath.empty()) {
-    SeedMessage two;
-    two.from = "DAVID";
-    two.to = user;
-    two.subject = "Two files for the report";
-    two.body = "Both files are enclosed; extract them with F3, then Extract.\r\n";
+    SeedMessage two = make("DAVID", user, "Two files for the report",
+                           "Both files are enclosed; extract them with F3, then Extract.\r\n", 0, true);
     two.attachment = attachmentPath;
     two.moreAttachments = {secondAttachmentPath};
-    two.isNew = true;
     m.push_back(two);
   }
   return m;
