@@ -78,6 +78,8 @@ void FreeEverything() {
 }
 
 constexpr int kMonochromeScheme = 2;
+constexpr int16_t kMsgIllegalValue = -11010;
+constexpr int16_t kMsgFileNotFound = -11009;
 
 // NO_COLOR (any non-empty value) and terminals without colours draw in the
 // monochrome scheme, whatever COLOR says; the setting itself is kept.
@@ -88,9 +90,13 @@ bool MonochromeWanted() {
 
 // The box is gone with the screen: the same failure once more on standard
 // error, in one line, with the setting or path it concerns.
-void ReportStartupFailure() {
-  std::string line = MsgLastShown();
-  switch (MsgLastShownCode()) {
+void ReportStartupFailure(int16_t failure) {
+  // A failure that showed no box (MAIL.INI there but unreadable) must not
+  // give an earlier warning of the settings reader as its cause.
+  const int16_t shown = MsgLastShownCode();
+  const bool warning = shown == kMsgIllegalValue || shown == kMsgFileNotFound;
+  std::string line = warning ? "" : MsgLastShown();
+  switch (failure) {
     case -25000:
     case -11006:
       line += " (OS2_DISPATCHER=" +
@@ -106,7 +112,8 @@ void ReportStartupFailure() {
     default:
       break;
   }
-  if (line.empty()) line = "cannot read the settings file " + gSettingsPath;
+  if (line.empty() && failure == -11005) line = "cannot read the settings file " + gSettingsPath;
+  if (line.empty()) line = "start-up failed (code " + std::to_string(failure) + ")";
   std::fprintf(stderr, "orvelvio: %s\n", line.c_str());
 }
 
@@ -178,10 +185,10 @@ int OrvelMain(int argc, char** argv) {
 
   gUserName = cl.userName;
   MsgForgetLastShown();
-  if (SettingsAndIdentity(cl.settingsPath) < 0) {
+  if (const int16_t failure = SettingsAndIdentity(cl.settingsPath); failure < 0) {
     ScrRestoreUserScreen();
     plat::TermClose();
-    ReportStartupFailure();
+    ReportStartupFailure(failure);
     ReturnToStartDir();
     FreeEverything();
     return 1;

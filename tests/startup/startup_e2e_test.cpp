@@ -136,6 +136,34 @@ TEST_F(StartupE2E, KnownUserWithoutMailIni) {
   ExpectBoxThenFailure("Unable to find MAIL.INI.");
 }
 
+// A setting cut to its 71 characters says so; the failure it then causes
+// is the one repeated on standard error, not the warning.
+TEST_F(StartupE2E, CutSettingIsReportedWithItsLine) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni("T:\\" + std::string(75, 'Q') + ".SO", inst_.Path("mailroom"));
+  AddUser("ALICE");
+  Start({"alice"});
+  ASSERT_TRUE(term_.WaitForText("Illegal value in MAIL.INI on line 1")) << term_.ScreenText();
+  term_.Press(e2e::Key::kEnter);
+  ExpectBoxThenFailure("Unable to locate the OS/2 Dispatcher DLL");
+  EXPECT_FALSE(term_.WaitForText("orvelvio: Illegal value", 100)) << term_.ScreenText();
+}
+
+// A MAIL.INI that cannot be read (here a directory, which even root
+// cannot read as a file): no box, and the path named.
+TEST_F(StartupE2E, UnreadableMailIniIsNamed) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"), "COLOR=9\n");  // a warning first
+  std::filesystem::create_directories(inst_.Path("MAILDIR"));
+  Start({"/IT:\\MAILDIR", "alice"});
+  ASSERT_TRUE(term_.WaitForText("Illegal value in MAIL.INI on line 4")) << term_.ScreenText();
+  term_.Press(e2e::Key::kEnter);
+  EXPECT_EQ(ExitCode(), 1);
+  EXPECT_TRUE(term_.WaitForText(kUserScreen, 1000)) << term_.ScreenText();
+  EXPECT_TRUE(term_.WaitForText("orvelvio: cannot read the settings file T:\\MAILDIR", 1000))
+      << term_.ScreenText();
+}
+
 // NAME.TXT as `echo ALICE > NAME.TXT` writes it.
 TEST_F(StartupE2E, NameTxtEndedByALineFeedFindsTheUser) {
   ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
