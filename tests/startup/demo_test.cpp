@@ -54,6 +54,7 @@ TEST_F(DemoScript, RunsFromALongPathAsksForTwentyFiveRowsAndResets) {
     ASSERT_TRUE(term.WaitForText("Mailbox: ALICE", 120000)) << term.ScreenText();
     EXPECT_TRUE(term.WaitForText("Welcome to Orvel", 2000)) << term.ScreenText();
     EXPECT_TRUE(term.WaitForText("Re: The new printer", 2000)) << term.ScreenText();
+    EXPECT_NE(term.Output().find("Building... done."), std::string::npos);
     Leave(term);
   }
   // Every settings value fits, whatever the clone's path.
