@@ -75,6 +75,15 @@ if [ ! -f "$demo/mailroom/NAMES.DAT" ]; then
   for u in ALICE BOB CAROL; do
     "$seed" 'D:\MAILBOXES' "$u" >/dev/null
   done
+  # A value that names a file of the demo by its host path goes through D:
+  # instead ("/" serves as "\"), so it fits the 71 characters of a setting.
+  for f in "$demo/ORVELSYS.INI" "$demo"/users/*/mail.ini; do
+    tmp="$f.tmp"
+    while IFS= read -r line || [ -n "$line" ]; do
+      printf '%s\n' "${line//"=$demo/"/=D:/}"
+    done <"$f" >"$tmp"
+    mv "$tmp" "$f"
+  done
 fi
 
 cd "$demo"

@@ -62,6 +62,11 @@ TEST_F(DemoScript, RunsFromALongPathAsksForTwentyFiveRowsAndResets) {
   EXPECT_NE(sys.find("OS2_DISPATCHER=L:\\QUAYNET.SO\r\n"), std::string::npos) << sys;
   EXPECT_NE(sys.find("DATA=D:\\MAILROOM\r\n"), std::string::npos) << sys;
   EXPECT_EQ(sys.find(clone_), std::string::npos) << sys;
+  for (const char* u : {"ALICE", "BOB", "CAROL"}) {
+    const std::string ini = Read(clone_ + "/demo/users/" + u + "/mail.ini");
+    EXPECT_EQ(ini.find(clone_), std::string::npos) << ini;
+    EXPECT_NE(ini.find("WARN_DELETE=Y\r\n"), std::string::npos) << ini;  // CR LF kept
+  }
 
   // 80x24: the terminal that obeys the request runs the demo ...
   {
