@@ -1,6 +1,7 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
+#include "shell/attach_commands.h"
 #include "shell/help_context.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
@@ -23,8 +24,6 @@ const Row kRows[] = {
     {kCmdView, CmdView},
     {kCmdReply, CmdNeedsOne},
     {kCmdForward, CmdNeedsOne},
-    {kCmdSaveMailbox, CmdNeedsSome},
-    {kCmdExtractMailbox, CmdNeedsOne},
     {kCmdPrintItem, CmdNeedsSome},
     {kCmdDeleteMailbox, CmdDeleteFromList},
     {kCmdLogin, CmdLogin},
@@ -60,6 +59,7 @@ int ScreensRegister() {
   if (MenuBarRegister() < 0) return -500;
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
+  AttachCommandsRegister();
   HelpContextInstallBoxHooks();
   StoreSetMessageFn(ShowStoreMessage);
   return 0;

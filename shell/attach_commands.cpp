@@ -1,0 +1,48 @@
+#include "shell/attach_commands.h"
+
+#include "shell/attach_extract.h"
+#include "shell/attach_popup.h"
+#include "shell/mailbox_screen.h"
+#include "shell/mailbox_screen_state.h"
+#include "shell/menu_dispatch.h"
+#include "shell/save_dialog.h"
+#include "shell/search_dialog.h"
+#include "store/mailbox.h"
+#include "store/message.h"
+
+namespace {
+
+constexpr uint16_t kCmdSaveView = 298;
+
+void CmdSaveMailbox(UiEvent*) {
+  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  RunSaveMessage(SaveSource::MarkedMessages, kBarFromMain);
+}
+
+void CmdSaveView(UiEvent*) { RunSaveMessage(SaveSource::Viewer, kBarFromView); }
+
+void CmdExtractMailbox(UiEvent*) {
+  const int16_t position = MenuCheckExactlyOne(kMailboxListId);
+  if (position < 0) return;
+  MailboxSlot* box = gScreen.mailbox;
+  const int32_t index = MailboxIndexAt(position);
+  MessageRecordRelease(gCurrentMessage);
+  MessageRecordInit(gCurrentMessage);
+  if (!box || index < 0 || OpenIndex(box) < 0) return;
+  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
+  CloseIndex(box);
+  if (r >= 0) RunExtractAttachments(gCurrentMessage, kBarFromMain);
+  MessageRecordRelease(gCurrentMessage);
+}
+
+void CmdExtractView(UiEvent*) { RunExtractAttachments(gCurrentMessage, kBarFromView); }
+
+}  // namespace
+
+void AttachCommandsRegister() {
+  MenuSetCommand(kCmdSaveMailbox, CmdSaveMailbox);
+  MenuSetCommand(kCmdSaveView, CmdSaveView);
+  MenuSetCommand(kCmdExtractMailbox, CmdExtractMailbox);
+  MenuSetCommand(kCmdExtractView, CmdExtractView);
+  MenuSetCommand(kCmdSearch, CmdSearch);
+}

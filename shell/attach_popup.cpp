@@ -1,0 +1,45 @@
+#include "shell/attach_popup.h"
+
+#include <cstring>
+
+#include "shell/help_context.h"
+#include "shell/menu_dispatch.h"
+#include "ui/controls/controls.h"
+#include "ui/files/files.h"
+#include "ui/msgbox/msgbox.h"
+
+namespace {
+constexpr int16_t kMsgOwnText = -11010;  // shows the message text buffer
+}  // namespace
+
+int16_t TrackedHandler(UiEvent* ev, DlgHandler inner) {
+  HelpContextTrack(ev);
+  const int16_t r = inner(ev);
+  return r ? HelpContextLeave(r) : 0;
+}
+
+void SetPopupBar(int dialog, uint16_t bar) {
+  DialogEntry* entry = DlgEntry(dialog);
+  if (!entry || !entry->def) return;
+  for (int i = 0; i < entry->def->count; ++i)
+    if (entry->def->items[i].type == kCtlMenuBar) entry->def->items[i].id = bar;
+}
+
+int16_t RunPopup(int dialog, DlgHandler handler, uint16_t bar) {
+  DlgSetHandler(dialog, handler);
+  SetPopupBar(dialog, bar);
+  return MenuRunDialog(dialog);
+}
+
+void ShowWarning(const char* text) {
+  MsgSetText(text);
+  MsgBox(kMsgOwnText, nullptr);
+}
+
+bool ChooserNameIsEntry(uint16_t fieldId, uint16_t listId) {
+  char typed[kPathSize];
+  char entry[kPathSize];
+  FieldGetText(fieldId, typed, sizeof typed);
+  const int16_t current = ListGetCurrent(listId);
+  return current >= 0 && ListGetText(listId, current, entry, sizeof entry) >= 0 && std::strcmp(typed, entry) == 0;
+}
