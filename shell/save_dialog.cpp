@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "platform/term/console.h"
 #include "shell/attach_popup.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
@@ -107,13 +108,15 @@ int16_t WriteMarked(int16_t handle, bool wrap) {
   return 0;
 }
 
-void Save(const char* path) {
-  bool append = false;
-  if (FileExists(path) && !AskExisting(append)) return;
-  const int16_t handle = SaveOpenTarget(path, append);
-  if (handle < 0) return;
-  StatusLine("Saving", kStatusPush);
+// False when the user stopped at File Already Exists (the dialog stays).
+bool Save(const char* path) {
   const bool wrap = CheckGet(kWrap) == 1;
+  bool append = false;
+  if (FileExists(path) && !AskExisting(append)) return false;
+  const int16_t handle = SaveOpenTarget(path, append);
+  if (handle < 0) return true;
+  StatusLine("Saving", kStatusPush);
+  plat::Con().Idle(0);  // the terminal shows it only when asked
   if (gSource == SaveSource::MarkedMessages) {
     WriteMarked(handle, wrap);
   } else {
@@ -121,6 +124,7 @@ void Save(const char* path) {
   }
   FileClose(handle);
   StatusLine(nullptr, kStatusPop);
+  return true;
 }
 
 int16_t SaveMessage(UiEvent* ev) {
@@ -134,8 +138,7 @@ int16_t SaveMessage(UiEvent* ev) {
   switch (ChooserHandle(controls, ev, path)) {
     case ChooserStep::FileChosen:
       if (!fromList) PathDefaultExt(path, ".TXT");
-      Save(path);
-      return 1;
+      return Save(path) ? 1 : 0;
     case ChooserStep::Handled:
       return 0;
     case ChooserStep::NotMine:
