@@ -57,9 +57,9 @@ std::string TargetName(const AttachmentItem& item) {
   char safe[kSafeNameSize];
   const NameVerdict verdict = SafeAttachmentName(name, safe);
   if (verdict == NameVerdict::Kept) return safe;
-  const std::string text = "Unsafe attachment name \"" + Shown(item) + "\" " +
-                           (verdict == NameVerdict::Reduced ? "changed to " + std::string(safe)
-                                                            : std::string("not used"));
+  const std::string text = "Unsafe name \"" + Shown(item) + "\": " +
+                           (verdict == NameVerdict::Reduced ? "saved as " + std::string(safe)
+                                                            : std::string("not extracted"));
   ShowWarning(text.c_str());
   return safe;
 }
