@@ -2,6 +2,7 @@
 
 #include "shell/about.h"
 #include "shell/attach_commands.h"
+#include "shell/compose.h"
 #include "shell/help_context.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
@@ -22,8 +23,6 @@ struct Row {
 
 const Row kRows[] = {
     {kCmdView, CmdView},
-    {kCmdReply, CmdNeedsOne},
-    {kCmdForward, CmdNeedsOne},
     {kCmdPrintItem, CmdNeedsSome},
     {kCmdDeleteMailbox, CmdDeleteFromList},
     {kCmdLogin, CmdLogin},
@@ -62,5 +61,5 @@ int ScreensRegister() {
   AttachCommandsRegister();
   HelpContextInstallBoxHooks();
   StoreSetMessageFn(ShowStoreMessage);
-  return 0;
+  return ComposeRegister();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "delivery/binding.h"
+#include "delivery/delivery_log.h"
 #include "editor/editor.h"
 #include "platform/term/console.h"
 #include "shell/cmdline.h"
@@ -55,6 +56,7 @@ int16_t RegisterToolkit() {
   int16_t r = static_cast<int16_t>(ScreensRegister());
   if (r >= 0) r = ControlsRegister();
   if (r >= 0) r = EditorRegister();
+  if (r >= 0) r = DeliveryLogCreate();
   return r < 0 ? r : 0;
 }
 
