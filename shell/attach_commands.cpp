@@ -2,6 +2,7 @@
 
 #include "shell/attach_extract.h"
 #include "shell/attach_popup.h"
+#include "shell/insert_file.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
 #include "shell/menu_dispatch.h"
@@ -12,6 +13,8 @@
 
 namespace {
 
+constexpr uint16_t kCmdInsertFile = 292;
+constexpr uint16_t kCmdSaveCompose = 293;
 constexpr uint16_t kCmdSaveView = 298;
 
 void CmdSaveMailbox(UiEvent*) {
@@ -20,6 +23,8 @@ void CmdSaveMailbox(UiEvent*) {
 }
 
 void CmdSaveView(UiEvent*) { RunSaveMessage(SaveSource::Viewer, kBarFromView); }
+void CmdSaveCompose(UiEvent*) { RunSaveMessage(SaveSource::ComposeBody, kBarFromCompose); }
+void CmdInsertFile(UiEvent*) { RunInsertFile(kBarFromCompose); }
 
 void CmdExtractMailbox(UiEvent*) {
   const int16_t position = MenuCheckExactlyOne(kMailboxListId);
@@ -42,6 +47,8 @@ void CmdExtractView(UiEvent*) { RunExtractAttachments(gCurrentMessage, kBarFromV
 void AttachCommandsRegister() {
   MenuSetCommand(kCmdSaveMailbox, CmdSaveMailbox);
   MenuSetCommand(kCmdSaveView, CmdSaveView);
+  MenuSetCommand(kCmdSaveCompose, CmdSaveCompose);
+  MenuSetCommand(kCmdInsertFile, CmdInsertFile);
   MenuSetCommand(kCmdExtractMailbox, CmdExtractMailbox);
   MenuSetCommand(kCmdExtractView, CmdExtractView);
   MenuSetCommand(kCmdSearch, CmdSearch);

@@ -13,6 +13,3 @@ bool CanonicalRouteText(const std::string& text, std::string& out) {
 }
 
 void ComposeListRecipients(UiEvent*, uint16_t) {}
-
-// Build Attachment List: the attachments work fills this in.
-void ComposeListAttachments(UiEvent*) {}
