@@ -10,6 +10,7 @@
 #include "shell/search_dialog.h"
 #include "store/mailbox.h"
 #include "store/message.h"
+#include "store/notify.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void CmdExtractView(UiEvent*) { RunExtractAttachments(gCurrentMessage, kBarFromV
 }  // namespace
 
 void AttachCommandsRegister() {
+  StoreSetWarningFn(ShowWarning);
   MenuSetCommand(kCmdSaveMailbox, CmdSaveMailbox);
   MenuSetCommand(kCmdSaveView, CmdSaveView);
   MenuSetCommand(kCmdSaveCompose, CmdSaveCompose);
