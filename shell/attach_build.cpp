@@ -264,9 +264,6 @@ int16_t BuildList(UiEvent* ev) {
         return 0;
       }
       break;
-    case EvMenuCommand:
-      MenuDispatch(ev);
-      return 0;
     default:
       break;
   }

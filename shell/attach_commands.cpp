@@ -30,14 +30,7 @@ void CmdInsertFile(UiEvent*) { RunInsertFile(kBarFromCompose); }
 void CmdExtractMailbox(UiEvent*) {
   const int16_t position = MenuCheckExactlyOne(kMailboxListId);
   if (position < 0) return;
-  MailboxSlot* box = gScreen.mailbox;
-  const int32_t index = MailboxIndexAt(position);
-  MessageRecordRelease(gCurrentMessage);
-  MessageRecordInit(gCurrentMessage);
-  if (!box || index < 0 || OpenIndex(box) < 0) return;
-  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
-  CloseIndex(box);
-  if (r >= 0) RunExtractAttachments(gCurrentMessage, kBarFromMain);
+  if (MailboxReadCurrent(MailboxIndexAt(position))) RunExtractAttachments(gCurrentMessage, kBarFromMain);
   MessageRecordRelease(gCurrentMessage);
 }
 

@@ -94,10 +94,6 @@ int16_t ExtractOne(UiEvent* ev) {
     FieldSetText(kOneName, TargetName(item).c_str());
     return 0;
   }
-  if (ev->op == EvMenuCommand) {
-    MenuDispatch(ev);
-    return 0;
-  }
   char target[kPathSize];
   switch (ChooserHandle(controls, ev, target)) {
     case ChooserStep::FileChosen:
@@ -131,10 +127,6 @@ void ExtractAllInto(const std::string& dir) {
 int16_t ExtractMany(UiEvent* ev) {
   // F10 is this dialog's own: the chooser only moves between directories.
   const ChooserControls controls{kManyName, kManyDir, kManyList, 0, kDirWidth, gStartDir.c_str(), "*.*"};
-  if (ev->op == EvMenuCommand) {
-    MenuDispatch(ev);
-    return 0;
-  }
   if (ev->op == EvCommand && ev->w1 == kManyExtract) {
     char typed[kPathSize];
     FieldGetText(kManyName, typed, sizeof typed);
@@ -228,9 +220,6 @@ int16_t ExtractList(UiEvent* ev) {
       return ev->w1 == kCancel ? 1 : 0;
     case EvChoose:
       return ev->w1 == kName || ev->w1 == kList ? Proceed(ev) : 0;
-    case EvMenuCommand:
-      MenuDispatch(ev);
-      return 0;
     default:
       return 0;
   }

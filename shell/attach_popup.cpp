@@ -14,6 +14,10 @@ constexpr int16_t kMsgOwnText = -11010;  // shows the message text buffer
 
 int16_t TrackedHandler(UiEvent* ev, DlgHandler inner) {
   HelpContextTrack(ev);
+  if (ev->op == EvMenuCommand) {
+    MenuDispatch(ev);
+    return 0;
+  }
   const int16_t r = inner(ev);
   return r ? HelpContextLeave(r) : 0;
 }
@@ -42,4 +46,12 @@ bool ChooserNameIsEntry(uint16_t fieldId, uint16_t listId) {
   FieldGetText(fieldId, typed, sizeof typed);
   const int16_t current = ListGetCurrent(listId);
   return current >= 0 && ListGetText(listId, current, entry, sizeof entry) >= 0 && std::strcmp(typed, entry) == 0;
+}
+
+ChooserStep ChooseTextFile(const ChooserControls& controls, UiEvent* ev, char* path) {
+  const bool fromList = (ev->op == EvChoose && ev->w1 == controls.listId) ||
+                        ChooserNameIsEntry(controls.fieldId, controls.listId);
+  const ChooserStep step = ChooserHandle(controls, ev, path);
+  if (step == ChooserStep::FileChosen && !fromList) PathDefaultExt(path, ".TXT");
+  return step;
 }

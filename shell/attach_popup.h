@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/chooser/chooser.h"
 #include "ui/dialog/dialog.h"
 
 // Bar ids of the pop-ups opened from each screen.
@@ -11,8 +12,8 @@ constexpr uint16_t kBarFromMain = 2;
 constexpr uint16_t kBarFromCompose = 4;
 constexpr uint16_t kBarFromView = 6;
 
-// Runs `inner` with the help context tracked; a closing answer gives the
-// dialog's entry back.
+// Runs `inner` with the help context tracked and menu commands sent to the
+// dispatcher; a closing answer gives the dialog's entry back.
 int16_t TrackedHandler(UiEvent* ev, DlgHandler inner);
 // Rewrites the menu-bar item of a dialog's definition.
 void SetPopupBar(int dialog, uint16_t bar);
@@ -24,3 +25,6 @@ void ShowWarning(const char* text);
 // True when a chooser's name field still holds its list's current entry
 // (a name picked from the list, which keeps its extension as it is).
 bool ChooserNameIsEntry(uint16_t fieldId, uint16_t listId);
+// The chooser of a text-file dialog (Save, Insert): a typed name without
+// an extension gets ".TXT", a name picked from the list stays as it is.
+ChooserStep ChooseTextFile(const ChooserControls& controls, UiEvent* ev, char* path);

@@ -22,15 +22,9 @@ MemHandle gText = 0;
 
 int16_t InsertFile(UiEvent* ev) {
   const ChooserControls controls{kName, kDir, kFiles, kInsert, kDirWidth, gStartDir.c_str(), "*.TXT"};
-  if (ev->op == EvMenuCommand) {
-    MenuDispatch(ev);
-    return 0;
-  }
-  const bool fromList = (ev->op == EvChoose && ev->w1 == kFiles) || ChooserNameIsEntry(kName, kFiles);
   char path[kPathSize];
-  switch (ChooserHandle(controls, ev, path)) {
+  switch (ChooseTextFile(controls, ev, path)) {
     case ChooserStep::FileChosen:
-      if (!fromList) PathDefaultExt(path, ".TXT");
       ReadInsertFile(path, gText);
       return 1;
     case ChooserStep::Handled:

@@ -19,6 +19,9 @@ int16_t OpenMailboxHandler(UiEvent* ev);
 void MailboxUpdateList();
 // The mailbox index carried by list line `position`, or -1.
 int32_t MailboxIndexAt(int position);
+// Reads message `index` of the shown mailbox into the current record;
+// false (the record empty) when it cannot be read.
+bool MailboxReadCurrent(int32_t index);
 // Clears the new mark of the message at (position, index) and rebuilds
 // its line.
 void MailboxMarkAsRead(int position, int32_t index);

@@ -26,21 +26,6 @@ constexpr int16_t kMsgNoMore = -11035;
 constexpr int16_t kMsgNextFromPopup = -11044;
 constexpr int16_t kMsgPreviousFromPopup = -11045;
 
-// Reads message `index` of the shown mailbox into the current record.
-bool ReadCurrent(int32_t index) {
-  MailboxSlot* box = gScreen.mailbox;
-  MessageRecordRelease(gCurrentMessage);
-  MessageRecordInit(gCurrentMessage);
-  if (!box || index < 0 || OpenIndex(box) < 0) return false;
-  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
-  CloseIndex(box);
-  if (r < 0) {
-    MessageRecordRelease(gCurrentMessage);
-    return false;
-  }
-  return true;
-}
-
 bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
 
 // The current record's text into the viewer; false when it cannot be had.
@@ -71,7 +56,7 @@ void Step(int direction, int16_t fromPopupMessage) {
     MessageRecordRelease(gCurrentMessage);
     EditorSetText(kViewer, "");
     const int32_t index = MailboxIndexAt(position);
-    if (!ReadCurrent(index)) {
+    if (!MailboxReadCurrent(index)) {
       MenuSetOutcome(kOutcomeClose);
       return;
     }
@@ -85,12 +70,26 @@ void Step(int direction, int16_t fromPopupMessage) {
 
 }  // namespace
 
+bool MailboxReadCurrent(int32_t index) {
+  MailboxSlot* box = gScreen.mailbox;
+  MessageRecordRelease(gCurrentMessage);
+  MessageRecordInit(gCurrentMessage);
+  if (!box || index < 0 || OpenIndex(box) < 0) return false;
+  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
+  CloseIndex(box);
+  if (r < 0) {
+    MessageRecordRelease(gCurrentMessage);
+    return false;
+  }
+  return true;
+}
+
 void MailboxOpenSelected(int dialog) {
   const int16_t position = MenuCheckExactlyOne(kMailboxListId);
   if (position < 0) return;
   gScreen.position = position;
   const int32_t index = MailboxIndexAt(position);
-  if (!ReadCurrent(index)) return;
+  if (!MailboxReadCurrent(index)) return;
   if (IsDraft(gCurrentMessage)) {
     gCurrentMessage.draftFlags &= static_cast<uint16_t>(~kDraftFlag);
     gScreen.editingDraft = true;

@@ -40,10 +40,6 @@ bool gAppend = false;
 bool gGoOn = false;
 
 int16_t FileExistsDialog(UiEvent* ev) {
-  if (ev->op == EvMenuCommand) {
-    MenuDispatch(ev);
-    return 0;
-  }
   if (ev->op != EvCommand) return 0;
   if (ev->w1 == kExistsSave) {
     gAppend = OptionIsSelected(kAppend) != 0;
@@ -72,25 +68,12 @@ std::string EditorText(uint16_t id) {
   return text;
 }
 
-bool ReadMessageAt(int32_t index) {
-  MailboxSlot* box = gScreen.mailbox;
-  MessageRecordRelease(gCurrentMessage);
-  MessageRecordInit(gCurrentMessage);
-  if (!box || index < 0 || OpenIndex(box) < 0) return false;
-  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
-  CloseIndex(box);
-  return r >= 0;
-}
-
 int16_t WriteMarked(int16_t handle, bool wrap) {
   int shift = 0;  // lines gone from a new-only list once they were read
   for (int position : gPositions) {
     position -= shift;
     const int32_t index = MailboxIndexAt(position);
-    if (!ReadMessageAt(index)) {
-      MessageRecordRelease(gCurrentMessage);
-      return -1;
-    }
+    if (!MailboxReadCurrent(index)) return -1;
     const int before = ListGetCount(kMailboxListId);
     MailboxMarkAsRead(position, index);
     shift += before - ListGetCount(kMailboxListId);
@@ -129,15 +112,9 @@ bool Save(const char* path) {
 
 int16_t SaveMessage(UiEvent* ev) {
   const ChooserControls controls{kName, kDir, kFiles, kSave, kDirWidth, gStartDir.c_str(), "*.TXT"};
-  if (ev->op == EvMenuCommand) {
-    MenuDispatch(ev);
-    return 0;
-  }
-  const bool fromList = (ev->op == EvChoose && ev->w1 == kFiles) || ChooserNameIsEntry(kName, kFiles);
   char path[kPathSize];
-  switch (ChooserHandle(controls, ev, path)) {
+  switch (ChooseTextFile(controls, ev, path)) {
     case ChooserStep::FileChosen:
-      if (!fromList) PathDefaultExt(path, ".TXT");
       return Save(path) ? 1 : 0;
     case ChooserStep::Handled:
       return 0;

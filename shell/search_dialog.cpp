@@ -115,9 +115,6 @@ int16_t Search(UiEvent* ev) {
         return 1;
       }
       return ev->w1 == kCancel ? 1 : 0;
-    case EvMenuCommand:
-      MenuDispatch(ev);
-      return 0;
     default:
       return 0;
   }
