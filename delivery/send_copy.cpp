@@ -20,13 +20,13 @@ constexpr const char kDeliveryEnded[] = ": Delivery ended.";
 void LogOutcome(const char* name, std::int16_t result) {
   const std::string who(name, strnlen(name, kNameFieldSize - 1));
   if (result < 0) {
-    DeliveryLogAdd((who + kErrorInDelivery).c_str(), kLogError);
+    DeliveryLogAdd((who + kErrorInDelivery).c_str(), LOG_ERROR);
   } else {
-    DeliveryLogAdd((who + kDeliveryEnded).c_str(), kLogDone);
+    DeliveryLogAdd((who + kDeliveryEnded).c_str(), LOG_DONE);
   }
 }
 
-void LogDispatcherError() { DeliveryLogAdd(DispatcherErrorText(), kLogNotice); }
+void LogDispatcherError() { DeliveryLogAdd(DispatcherErrorText(), LOG_NOTICE); }
 
 }  // namespace
 

@@ -37,7 +37,7 @@ void Wipe(MessageRecord& m) {
 // Delivery Status when the log holds a line at or below ERROR_LEVEL,
 // otherwise the success box for a send that answered 0.
 void ShowSendOutcome(int16_t result) {
-  if (DeliveryLogLowest() <= gSettings.errorLevel) {
+  if (DeliveryLogLowestLevel() <= gSettings.errorLevel) {
     MenuRunDialog(kDlgDeliveryStatus);
   } else if (result == 0) {
     MenuRunDialog(kDlgMessageSent);

@@ -70,11 +70,10 @@ void TakeHandling() {
 void FillStatus() {
   ListSetRedraw(kStatusList, 0);
   ListClear(kStatusList);
-  DeliveryLogEach(gShownLevel, [](const char* text) {
-    std::string line(text);
+  for (std::string line : DeliveryLogTexts(static_cast<int16_t>(gShownLevel))) {
     if (line.size() > static_cast<std::size_t>(kListMaxText)) line.resize(kListMaxText);
     ListInsert(kStatusList, -1, line.c_str());
-  });
+  }
   ListSetRedraw(kStatusList, 1);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "addressing/route.h"
 #include "platform/sys/clock.h"
 #include "shell/compose_rules.h"
 #include "shell/compose_state.h"
@@ -187,7 +188,7 @@ void Reformat(uint16_t id) {
   FieldGetText(id, text.data(), length + 1);
   text.resize(std::strlen(text.c_str()));
   std::string canonical;
-  if (CanonicalRouteText(text, canonical) && canonical != text) SetField(id, canonical);
+  if (CanonicalRouteText(text.c_str(), canonical) == 0 && canonical != text) SetField(id, canonical);
 }
 
 }  // namespace

@@ -27,10 +27,6 @@ extern ComposeState gCompose;
 // code after its message (-1: an empty encryption password, no message).
 int16_t ComposeTakeForm(MessageRecord& out);
 
-// The canonical form of a recipient field's text; false when it does not
-// tokenize (the text then stays as typed).
-bool CanonicalRouteText(const std::string& text, std::string& out);
-
 // F7-Lists on a recipient field and on the Attachments field.
 void ComposeListRecipients(UiEvent* ev, uint16_t field);
 void ComposeListAttachments(UiEvent* ev);

@@ -8,6 +8,7 @@
 #include "shell/mailbox_screen.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_dispatch.h"
+#include "shell/names_screens.h"
 #include "store/notify.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/table/table.h"
@@ -59,6 +60,7 @@ int ScreensRegister() {
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
   AttachCommandsRegister();
+  NamesScreensRegister();
   HelpContextInstallBoxHooks();
   StoreSetMessageFn(ShowStoreMessage);
   return ComposeRegister();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addressing/names_tables.h"
 #include "delivery/binding.h"
 #include "delivery/delivery_log.h"
 #include "editor/editor.h"
@@ -15,6 +16,7 @@
 #include "shell/cmdline.h"
 #include "shell/identity.h"
 #include "shell/login_table.h"
+#include "shell/names_screens.h"
 #include "shell/screens.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -72,6 +74,7 @@ void FreeEverything() {
   ErrHookPop();
   SettingsReset();
   LoginTableClear();
+  NamesUnloadAll();
   SearchClose();
   MsgRelease();
   MemDone();
@@ -138,6 +141,8 @@ int OrvelMain(int argc, char** argv) {
     FreeEverything();
     return 1;
   }
+
+  NamesLoadAtStartup();
 
   MailboxRootSet(gSettings.mailboxPath.c_str());
   DlgSetCurrent(-1);

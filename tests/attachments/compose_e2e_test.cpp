@@ -244,7 +244,8 @@ TEST_F(ComposeFilesE2E, BuildAttachmentListAddsTypesRefusesTwinsAndFillsTheField
   term_.Press(Key::kF1, e2e::kShift);
   ASSERT_TRUE(WaitFor("Attachment Type")) << Screen();
   // Two types: A, then B.
-  ASSERT_TRUE(WaitFor("\u25BA" "A ")) << Screen();
+  ASSERT_TRUE(WaitFor("F10-Ok       Esc-Cancel")) << Screen();  // drawn after its list
+  Settle();
   const int rowA = RowOf("\u25BA" "A ");
   ASSERT_GT(rowA, 0) << Screen();
   EXPECT_NE(Row(rowA + 1).find(" B "), std::string::npos) << Screen();

@@ -49,7 +49,7 @@ TEST_F(ExtractE2E, OneAttachmentFromTheListAndFromTheView) {
   term_.Press(Key::kDown);
   term_.Ctrl('e');
   ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
-  EXPECT_GT(RowOf("DATA.BIN"), 0) << Screen();
+  EXPECT_TRUE(WaitFor("DATA.BIN")) << Screen();
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
   term_.Press(Key::kF10);

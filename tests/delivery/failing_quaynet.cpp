@@ -13,9 +13,17 @@ namespace {
 
 constexpr int16_t kDiskFull = -1210;
 
+void* gLib = nullptr;
+
 void* Real(const char* name) {
-  static void* lib = dlopen(std::getenv("QUAYNET_REAL"), RTLD_NOW | RTLD_LOCAL);
-  return lib ? dlsym(lib, name) : nullptr;
+  if (!gLib) gLib = dlopen(std::getenv("QUAYNET_REAL"), RTLD_NOW | RTLD_LOCAL);
+  return gLib ? dlsym(gLib, name) : nullptr;
+}
+
+// Unloaded with this library, so the next load of the real one starts
+// from its freshly loaded state.
+__attribute__((destructor)) void Unload() {
+  if (gLib) dlclose(gLib);
 }
 
 template <typename Fn>

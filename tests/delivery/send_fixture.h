@@ -127,11 +127,7 @@ class SendTest : public ::testing::Test {
 
   // The log lines up to a level, in order.
   static std::vector<std::string> Log(int level = 10) {
-    std::vector<std::string> lines;
-    static std::vector<std::string>* sink;
-    sink = &lines;
-    DeliveryLogEach(level, [](const char* text) { sink->push_back(text); });
-    return lines;
+    return DeliveryLogTexts(static_cast<int16_t>(level));
   }
 
   Installation inst_;

@@ -43,6 +43,9 @@ class ComposeE2E : public ScreensE2E {
     term_.Type(text);
     term_.Press(Key::kEnter);
   }
+  void WriteText(const std::string& rel, const std::string& bytes) {
+    std::ofstream(root_ + "/" + rel, std::ios::binary) << bytes;
+  }
   void OpenCreate() {
     term_.Press(Key::kF2);
     ASSERT_TRUE(WaitFor("Create Message")) << Screen();
@@ -59,10 +62,11 @@ class ComposeE2E : public ScreensE2E {
 };
 
 TEST_F(ComposeE2E, CreateAndSendArrivesInTheQueueAndTheFormCloses) {
-  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  Install({{"ALICE", "", "GROUP=TEAM.NMG"}, {"BOB", "", ""}, {"CAROL", "", ""}, {"DAVE", "", ""}});
+  WriteText("users/ALICE/TEAM.NMG", "[MAILLIST]\r\n>*TEAM\r\nCAROL\r\nDAVE\r\n");
   StartAs("ALICE");
   OpenCreate();
-  Fill("bob");        // To
+  Fill("bob, *team"); // To
   Fill("");           // From stays ALICE
   Fill("");           // Cc
   Fill("");           // Blind Cc
@@ -83,9 +87,15 @@ TEST_F(ComposeE2E, CreateAndSendArrivesInTheQueueAndTheFormCloses) {
   EXPECT_EQ(bob[0].from, "ALICE");
   EXPECT_EQ(bob[0].sender, "ALICE");
   EXPECT_EQ(bob[0].subject, "Lunch");
-  EXPECT_EQ(bob[0].toText, "BOB");  // re-formatted when the focus left the field
+  EXPECT_EQ(bob[0].toText, "BOB, *TEAM");  // re-formatted when the focus left the field
   EXPECT_EQ(bob[0].body, "See you at noon.");
   EXPECT_EQ(bob[0].handling & 0xC0, 0);
+  for (const char* member : {"CAROL", "DAVE"}) {
+    const std::vector<Arrived> got = Queue(member);
+    ASSERT_EQ(got.size(), 1u) << member;
+    EXPECT_EQ(got[0].to, member);
+    EXPECT_EQ(got[0].subject, "Lunch");
+  }
   LeaveProgram();
 }
 
@@ -171,9 +181,10 @@ TEST_F(ComposeE2E, RouteSyntaxErrorPutsTheCursorOnTheFailingToken) {
   ASSERT_TRUE(WaitFor("Route syntax error.")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Route syntax error.")) << Screen();
-  // Typing now lands where the second comma stands.
+  // The field was re-formatted ("BOB, , CAROL") when the menu took the
+  // focus; typing now lands where the second comma stands.
   term_.Type("X");
-  EXPECT_TRUE(WaitFor("BOB,X,CAROL")) << Screen();
+  EXPECT_TRUE(WaitFor("BOB, X, CAROL")) << Screen();
   EXPECT_TRUE(Queue("BOB").empty());
   EXPECT_TRUE(Queue("CAROL").empty());
 }
@@ -299,6 +310,182 @@ TEST_F(ComposeE2E, DeletingAnUnreadCertifiedMessageTellsTheSender) {
   ASSERT_EQ(bob.size(), 1u);
   EXPECT_EQ(bob[0].subject, "Rcpt: Offer");
   EXPECT_EQ(bob[0].body.rfind("The following message has been deleted without being read:\r\n\r\n", 0), 0u);
+}
+
+TEST_F(ComposeE2E, DeliveryStatusShowsErrorsAndMoreInfoAddsNotices) {
+  Install({{"ALICE", "", "ERROR_LEVEL=3"}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  Fill("BOB, GHOST");
+  Fill("");
+  Fill("");
+  Fill("");
+  Fill("Status");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Delivery Status")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("GHOST: No routes available."), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("GHOST: Not found."), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("BOB: Delivery ended."), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("Message sent successfully"), std::string::npos);
+  // More Info: level 4 adds nothing, level 5 the notices, 8 the rest.
+  term_.Alt('m');
+  Settle();
+  EXPECT_EQ(Screen().find("GHOST: Not found."), std::string::npos) << Screen();
+  term_.Alt('m');
+  ASSERT_TRUE(WaitFor("GHOST: Not found.")) << Screen();
+  for (int i = 0; i < 3; ++i) term_.Alt('m');
+  ASSERT_TRUE(WaitFor("BOB: Delivery ended.")) << Screen();
+  // Esc returns to the form; the next send starts with an empty log.
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Delivery Status")) << Screen();
+  EXPECT_NE(Screen().find("Create Message"), std::string::npos);
+  EXPECT_EQ(Queue("BOB").size(), 1u);
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Delivery Status")) << Screen();
+  Settle();
+  EXPECT_EQ(Screen().find("GHOST: Not found."), std::string::npos) << Screen();
+  term_.Press(Key::kF10);  // closes the form as well
+  ASSERT_TRUE(WaitGone("Create Message")) << Screen();
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE"));
+}
+
+TEST_F(ComposeE2E, ErrorLevelThreeWithEveryDeliveryDoneShowsSuccess) {
+  Install({{"ALICE", "", "ERROR_LEVEL=3\nAUTO_SELF=Y"}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  Fill("BOB");
+  Fill("");
+  Fill("");
+  Fill("");
+  Fill("Kept");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kEsc);  // back to the form
+  ASSERT_TRUE(WaitGone("Message sent successfully")) << Screen();
+  EXPECT_NE(Screen().find("Create Message"), std::string::npos);
+  term_.Ctrl('x');
+  ASSERT_TRUE(WaitFor("Are you sure you want to exit Create ?")) << Screen();
+  term_.Press(Key::kF10);
+  // The kept copy joined the list while the form was up.
+  ASSERT_TRUE(WaitFor("Kept")) << Screen();
+  EXPECT_NE(Row(RowOf("Kept")).find("1---   ALICE"), std::string::npos) << Row(RowOf("Kept"));
+  EXPECT_EQ(Queue("BOB").size(), 1u);
+}
+
+TEST_F(ComposeE2E, ReplyFromTheListAndLeavingItReturnsWithoutAnExitQuestion) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Question", true)});
+  StartAs("ALICE");
+  term_.Ctrl('r');
+  ASSERT_TRUE(WaitFor("Reply to Message")) << Screen();
+  term_.Ctrl('x');
+  ASSERT_TRUE(WaitFor("Are you sure you want to exit Reply ?")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Reply to Message")) << Screen();
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Settle(300);
+  EXPECT_EQ(Screen().find("Are you sure you want to exit Orvel ?"), std::string::npos) << Screen();
+  // Reading it for the reply cleared its new mark.
+  EXPECT_NE(Row(RowOf("Question")).find("1---"), std::string::npos) << Screen();
+}
+
+TEST_F(ComposeE2E, ForwardCarriesTheAttachmentsAndADraftCannotKeepThem) {
+  Install({{"ALICE", "", ""}, {"CAROL", "", ""}});
+  const std::string file = root_ + "/notes.txt";
+  std::ofstream(file) << "attached text\n";
+  SeedMessage with = Msg("BOB", "Report", true);
+  with.attachment = file;
+  Seed("ALICE", {with});
+  StartAs("ALICE");
+  term_.Ctrl('f');
+  ASSERT_TRUE(WaitFor("Forward Message")) << Screen();
+  ASSERT_TRUE(WaitFor("(NOTES.TXT)")) << Screen();
+  Fill("CAROL");
+  // A draft cannot hold them: "no" keeps the form.
+  term_.Press(Key::kF8);
+  Settle();
+  term_.Type("2");
+  ASSERT_TRUE(WaitFor("Cannot save attachments with draft, continue?")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Cannot save attachments with draft, continue?")) << Screen();
+  EXPECT_NE(Screen().find("Forward Message"), std::string::npos);
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  const std::vector<Arrived> carol = Queue("CAROL");
+  ASSERT_EQ(carol.size(), 1u);
+  EXPECT_EQ(carol[0].attachments, 1);
+}
+
+TEST_F(ComposeE2E, ListsOnTheSubjectFieldIsRefusedAndOnFromChoosesALoggedInName) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  term_.Alt('s');
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Cannot build list in the current field.")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Cannot build list in the current field.")) << Screen();
+  term_.Alt('f');
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Choose From:")) << Screen();
+  ASSERT_TRUE(WaitFor("ALICE"));
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Choose From:")) << Screen();
+  EXPECT_NE(Row(4).find("ALICE"), std::string::npos) << Screen();
+}
+
+TEST_F(ComposeE2E, ListsOnARecipientFieldEditsItAsAListOfRoutes) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  term_.Type("bob, hub:carol");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("HUB:CAROL"), std::string::npos) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
+  // The list's lines in list order, joined with ",".
+  EXPECT_TRUE(WaitFor("BOB,HUB:CAROL")) << Screen();
+  // A text that does not parse opens no list: the cursor goes to the fault.
+  term_.Alt('c');
+  term_.Type("A:");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Route syntax error.")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Route syntax error.")) << Screen();
+  EXPECT_EQ(Screen().find("Create To: List"), std::string::npos) << Screen();
+  term_.Type("B");
+  EXPECT_TRUE(WaitFor("A:B")) << Screen();
+}
+
+TEST_F(ComposeE2E, HandlingDialogSetsTheCopiesHandlingWord) {
+  Install({{"ALICE", "", "CLASS=3"}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  Fill("BOB");
+  // Ctrl-H reads as Backspace here; the Options menu reaches Handling.
+  term_.Press(Key::kF8);
+  Settle();
+  term_.Type("1");
+  ASSERT_TRUE(WaitFor("Certi")) << Screen();
+  // The dialog shows the defaults: 3rd class, nothing ticked.
+  Settle();
+  // A hot letter ticks its box or selects its class.
+  term_.Alt('p');
+  term_.Alt('f');
+  term_.Alt('1');
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Certi")) << Screen();
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  const std::vector<Arrived> bob = Queue("BOB");
+  ASSERT_EQ(bob.size(), 1u);
+  EXPECT_EQ(bob[0].handling, 0x20 | 0x08);
 }
 
 }  // namespace
