@@ -14,6 +14,7 @@
 #include "store/message.h"
 #include "store/stream.h"
 #include "tests/attachments/files_e2e_fixture.h"
+#include "tests/delivery/queue_reader.h"
 #include "ui/files/files.h"
 
 namespace attach_test {
@@ -369,6 +370,28 @@ TEST_F(ComposeFilesE2E, InsertFileAndSaveTheBody) {
   const std::string body = std::string("top onetwo\r\nxy") + std::string(20000, 'l');
   const Bytes saved = ReadFile(work_ + "/BODY.TXT");
   EXPECT_EQ(std::string(saved.begin(), saved.end()), "\r\n" + body + "\r\n");
+}
+
+TEST_F(ComposeFilesE2E, SavingAnUnreadCertifiedMessageSendsItsReceipt) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  SeedMessage certified = Msg("BOB", "Contract", true);
+  certified.handling = 0x08;
+  Seed("ALICE", {certified});
+  StartIn("ALICE");
+  term_.Press(Key::kF3);
+  ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
+  term_.Type("4");
+  ASSERT_TRUE(WaitFor("F10-Save")) << Screen();
+  Fill("CONTRACT");
+  ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
+  Settle();
+  EXPECT_NE(Row(RowOf("Contract")).find("1---"), std::string::npos) << Screen();
+  Bind();
+  const std::vector<send_test::Arrived> bob = send_test::TakeQueue("BOB");
+  ASSERT_EQ(bob.size(), 1u);
+  EXPECT_EQ(bob[0].subject, "Rcpt: Contract");
+  EXPECT_EQ(bob[0].body.rfind("The following message has been read:", 0), 0u) << bob[0].body;
+  Quit();
 }
 
 }  // namespace

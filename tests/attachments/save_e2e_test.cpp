@@ -1,5 +1,7 @@
 // Save to file through the real program: marked messages in list order,
 // the viewed message appended or overwritten, word wrap, LETTER.TXT.
+#include <filesystem>
+
 #include "tests/attachments/files_e2e_fixture.h"
 
 namespace attach_test {
@@ -98,6 +100,30 @@ TEST_F(SaveE2E, TheViewIsAppendedThenOverwrittenAndWrappedWhenAsked) {
   term_.Press(Key::kEsc);
   ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
   Quit();
+}
+
+TEST_F(SaveE2E, AnEntryPickedFromTheListKeepsItsName) {
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "kept name")});
+  const std::string text = Rendered("ALICE", "kept name");
+  WriteFile(work_ + "/README", Bytes{'r', '\r', '\n'});
+  StartIn("ALICE");
+  term_.Press(Key::kF3);
+  ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
+  term_.Type("4");
+  SaveAs("*.*");  // the pattern changes; the dialog stays
+  ASSERT_TRUE(WaitFor("README")) << Screen();
+  term_.Alt('f');
+  term_.Press(Key::kHome);
+  Settle();
+  ASSERT_NE(Screen().find("Name: README"), std::string::npos) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("File Already Exists")) << Screen();
+  term_.Press(Key::kF10);  // Append
+  ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
+  Quit();
+  EXPECT_EQ(Text(ReadFile(work_ + "/README")), "r\r\n\r\n" + text + "\r\n");
+  EXPECT_FALSE(std::filesystem::exists(work_ + "/README.TXT"));
 }
 
 }  // namespace
