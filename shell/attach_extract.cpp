@@ -51,7 +51,8 @@ std::string ShownAt(int index) {
 
 // The file name an attachment is extracted under, or empty when its own
 // cannot be used; the user is told either way when it was changed.
-std::string TargetName(const AttachmentItem& item) {
+// `refused` ends the warning of a name that cannot be used at all.
+std::string TargetName(const AttachmentItem& item, const char* refused) {
   char name[kAttachNameAreaSize];
   AttachmentName(item, name);
   char safe[kSafeNameSize];
@@ -59,7 +60,7 @@ std::string TargetName(const AttachmentItem& item) {
   if (verdict == NameVerdict::Kept) return safe;
   const std::string text = "Unsafe name \"" + Shown(item) + "\": " +
                            (verdict == NameVerdict::Reduced ? "saved as " + std::string(safe)
-                                                            : std::string("not extracted"));
+                                                            : std::string(refused));
   ShowWarning(text.c_str());
   return safe;
 }
@@ -91,7 +92,7 @@ int16_t ExtractOne(UiEvent* ev) {
     AttachmentAt(*gMessage, gOne, item);
     ChooserHandle(controls, ev, nullptr);
     OutputSetText(kOneTitle, ("Extract " + Shown(item)).c_str());
-    FieldSetText(kOneName, TargetName(item).c_str());
+    FieldSetText(kOneName, TargetName(item, "type a file name").c_str());
     return 0;
   }
   char target[kPathSize];
@@ -116,7 +117,7 @@ void ExtractAllInto(const std::string& dir) {
   for (int index : gMarked) {
     AttachmentItem item;
     if (!AttachmentAt(*gMessage, index, item)) continue;
-    const std::string name = TargetName(item);
+    const std::string name = TargetName(item, "not extracted");
     if (name.empty()) continue;
     const std::string target = dir + name;
     if (ExtractItem(index, target.c_str()) < 0) return;

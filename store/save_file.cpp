@@ -50,18 +50,6 @@ std::string WrapText(const std::string& text, int width) {
   return t;
 }
 
-std::int16_t WrapBlock(MemHandle& block, int width) {
-  const char* p = static_cast<const char*>(MemLock(block));
-  const std::string text = p ? std::string(p, strnlen(p, MemSize(block))) : std::string();
-  MemUnlock(block);
-  const std::string wrapped = WrapText(text, width);
-  if (wrapped.size() == text.size()) return 0;
-  if (!MemResize(block, static_cast<std::uint32_t>(wrapped.size() + 1))) return kStoreOutOfMemory;
-  std::memcpy(MemLock(block), wrapped.c_str(), wrapped.size() + 1);
-  MemUnlock(block);
-  return 0;
-}
-
 std::int16_t SaveText(std::int16_t handle, const char* text, bool wrap) {
   const std::string body = wrap ? WrapText(text) : std::string(text);
   std::int16_t rc = WriteAll(handle, "\r\n", 2);

@@ -14,8 +14,6 @@ constexpr std::uint32_t kInsertFileLimit = 32767;
 // space becomes CR LF), or before its (width + 2)th character when it has
 // none.  CR LF ends a line; shorter lines stay as they are.
 std::string WrapText(const std::string& text, int width = kSaveWrapWidth);
-// The same on a NUL-terminated block, which grows as needed: 0 or -500.
-std::int16_t WrapBlock(MemHandle& block, int width = kSaveWrapWidth);
 
 // Writes CR LF, the text (re-wrapped when asked) and CR LF: 0, or the
 // first negative code (file errors are reported by the file layer).

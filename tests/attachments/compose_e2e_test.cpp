@@ -275,6 +275,51 @@ TEST_F(ComposeFilesE2E, BuildAttachmentListAddsTypesRefusesTwinsAndFillsTheField
   EXPECT_EQ(sections[0].size(), 68u + 1024u);
 }
 
+TEST_F(ComposeFilesE2E, ATypeGivenToAListEntryReplacesItAndCancelKeepsTheField) {
+  const std::string types = root_ + "/TYPES.TXT";
+  WriteFile(types, Bytes{'A', '\r', '\n', 'B', '\r', '\n'});
+  Install({{"ALICE", "", "ATTACHMENT_TYPES=" + Dos(types)}, {"BOB", "", ""}});
+  WriteFile(work_ + "/ONE.TXT", Bytes(3000, 'x'));
+  StartIn("ALICE");
+  OpenCreate();
+  Fill("BOB");
+  Fill("");
+  Fill("");
+  Fill("");
+  Fill("edited");
+  term_.Type("one.txt");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Attachment list size: 3K")) << Screen();
+  term_.Alt('l');
+  ASSERT_TRUE(WaitFor("\\ONE.TXT")) << Screen();
+  term_.Press(Key::kF1, e2e::kShift);
+  ASSERT_TRUE(WaitFor("F10-Ok       Esc-Cancel")) << Screen();
+  term_.Press(Key::kEnter);  // A
+  ASSERT_TRUE(WaitGone("F10-Ok       Esc-Cancel")) << Screen();
+  ASSERT_TRUE(WaitFor("ONE.TXT;A")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Build Attachment List")) << Screen();
+  ASSERT_TRUE(WaitFor("ONE.TXT;A")) << Screen();
+  // Emptied in the dialog, then cancelled: the field keeps its text.
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Attachment list size: 3K")) << Screen();
+  term_.Alt('l');
+  term_.Press(Key::kDel, e2e::kShift);
+  ASSERT_TRUE(WaitFor("Attachment list size: 0K")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Build Attachment List")) << Screen();
+  ASSERT_TRUE(WaitFor("ONE.TXT;A")) << Screen();
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  const std::vector<Bytes> arrived = TakeQueue("BOB", false);
+  ASSERT_EQ(arrived.size(), 1u);
+  const std::vector<Bytes> sections = Attachments(arrived[0]);
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(Bytes(sections[0].begin(), sections[0].begin() + 12),
+            (Bytes{'O', 'N', 'E', '.', 'T', 'X', 'T', 0, 'A', 0, 0, 'D'}));
+}
+
 TEST_F(ComposeFilesE2E, ForwardCarriesTheAttachmentsUnchangedAndDraftsRefuseThem) {
   Install({{"ALICE", "", ""}, {"CAROL", "", ""}});
   const std::string source = root_ + "/DATA.BIN";

@@ -62,13 +62,6 @@ TEST_F(SaveFileTest, BlocksAreWrittenWithLineEndsAroundAndAppendKeepsTheOldText)
   EXPECT_TRUE(ReadHostFile("OUT.TXT").empty());
 }
 
-TEST_F(SaveFileTest, WrapBlockGrowsTheBlock) {
-  MemHandle block = TextBlock(Letters(160));
-  ASSERT_EQ(WrapBlock(block), 0);
-  EXPECT_EQ(BlockString(block), Letters(76) + "\r\n" + Letters(76) + "\r\n" + Letters(8));
-  MemFree(block);
-}
-
 TEST_F(SaveFileTest, InsertTakesFilesBelow32767Bytes) {
   WriteHostFile("SMALL.TXT", Bytes(32766, 'x'));
   WriteHostFile("BIG.TXT", Bytes(32767, 'x'));
