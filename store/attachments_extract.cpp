@@ -35,7 +35,8 @@ bool IsDeviceBase(const std::string& name) {
          base[3] <= '9';
 }
 
-bool Reserved(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("\"*/:<>?\\|", c); }
+// What no file name may hold here; ';' ends a name in the client's paths.
+bool Reserved(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("\"*/:;<>?\\|", c); }
 
 std::string DirOf(const char* path) {
   const std::string p = path;

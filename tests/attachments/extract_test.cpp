@@ -229,6 +229,7 @@ TEST(SafeAttachmentName, HostileNamesAreReducedOrRefused) {
       {"\\\\SERVER\\SHARE\\X", NameVerdict::Reduced, "X"},
       {"A\x07" "B\x1B[2J.TXT", NameVerdict::Reduced, "AB[2J.TXT"},
       {"NAME?*.TXT", NameVerdict::Reduced, "NAME.TXT"},
+      {"A;B.TXT", NameVerdict::Reduced, "AB.TXT"},
       {" .hidden. ", NameVerdict::Reduced, "hidden"},
       {"..", NameVerdict::Refused, ""},
       {"...", NameVerdict::Refused, ""},
