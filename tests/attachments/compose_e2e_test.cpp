@@ -320,6 +320,45 @@ TEST_F(ComposeFilesE2E, ATypeGivenToAListEntryReplacesItAndCancelKeepsTheField) 
             (Bytes{'O', 'N', 'E', '.', 'T', 'X', 'T', 0, 'A', 0, 0, 'D'}));
 }
 
+TEST_F(ComposeFilesE2E, AFileNamedTwiceOrMissingSendsNothing) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  WriteFile(work_ + "/ONE.TXT", Bytes{'1'});
+  StartIn("ALICE");
+  OpenCreate();
+  Fill("BOB");
+  Fill("");
+  Fill("");
+  Fill("");
+  Fill("twice");
+  term_.Type("ONE.TXT, one.txt");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Attachment already in list.")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Attachment already in list.")) << Screen();
+  EXPECT_NE(Screen().find("Create Message"), std::string::npos);
+  EXPECT_TRUE(TakeQueue("BOB", false).empty());
+  // A missing file: No stops the send, Yes sends without it.
+  term_.Alt('a');
+  term_.Press(Key::kPadMinus);
+  term_.Type("GONE.TXT,ONE.TXT");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Can't find attachment, continue ?")) << Screen();
+  EXPECT_NE(Screen().find("GONE.TXT"), std::string::npos);
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Can't find attachment, continue ?")) << Screen();
+  EXPECT_TRUE(TakeQueue("BOB", false).empty());
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Can't find attachment, continue ?")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  const std::vector<Bytes> arrived = TakeQueue("BOB", false);
+  ASSERT_EQ(arrived.size(), 1u);
+  const std::vector<Bytes> sections = Attachments(arrived[0]);
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(Bytes(sections[0].begin() + 68, sections[0].end()), Bytes{'1'});
+}
+
 TEST_F(ComposeFilesE2E, ForwardCarriesTheAttachmentsUnchangedAndDraftsRefuseThem) {
   Install({{"ALICE", "", ""}, {"CAROL", "", ""}});
   const std::string source = root_ + "/DATA.BIN";
