@@ -226,6 +226,35 @@ TEST_F(NamesE2E, MailingListFromTheReceiverListRefusesACycleAndSaves) {
   EXPECT_NE(MailIni().find("GROUP=" + Dos(file) + "\r\n"), std::string::npos) << MailIni();
 }
 
+TEST_F(NamesE2E, EscInAddUsersGivesTheListBackAsItWas) {
+  const std::string lists = start_ + "/lists.nmg";
+  WriteFile(lists, "[MAILLIST]\r\n>*TEAM\r\nANN\r\n");
+  Install("GROUP=" + Dos(lists));
+  StartAs("ALICE");
+  OpenNames('2', "Edit Mailing List");
+  term_.Type("team");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
+  Settle();
+  term_.Alt('n');
+  Field("zoe");
+  term_.Press(Key::kIns, e2e::kShift);
+  ASSERT_TRUE(WaitFor("ZOE")) << Screen();
+  term_.Alt('l');
+  term_.Press(Key::kHome);
+  term_.Press(Key::kDel, e2e::kShift);  // ANN
+  Settle();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Add Users to Mailing List")) << Screen();
+  term_.Alt('l');
+  Field("team");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("ANN"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("ZOE"), std::string::npos) << Screen();
+}
+
 TEST_F(NamesE2E, PublicListsOnAndOffWriteUsePublic) {
   const std::string pubBook = start_ + "/pub.nmt", pubLists = start_ + "/pub.nmg";
   WriteFile(pubBook, "[THEIR]\r\nPUBLIC ONE;HUB:P1\r\n");
