@@ -320,6 +320,39 @@ TEST_F(ComposeFilesE2E, ATypeGivenToAListEntryReplacesItAndCancelKeepsTheField) 
             (Bytes{'O', 'N', 'E', '.', 'T', 'X', 'T', 0, 'A', 0, 0, 'D'}));
 }
 
+TEST_F(ComposeFilesE2E, MarkedChooserFilesAreAddedWithTheChosenType) {
+  const std::string types = root_ + "/TYPES.TXT";
+  WriteFile(types, Bytes{'T', 'E', 'X', 'T', '\r', '\n'});
+  Install({{"ALICE", "", "ATTACHMENT_TYPES=" + Dos(types)}, {"BOB", "", ""}});
+  WriteFile(work_ + "/A1.TXT", Bytes{'1'});
+  WriteFile(work_ + "/A2.TXT", Bytes{'2'});
+  StartIn("ALICE");
+  OpenCreate();
+  for (const char* text : {"BOB", "", "", "", "marked"}) Fill(text);
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Attachment list size: 0K")) << Screen();
+  term_.Alt('f');
+  term_.Press(Key::kHome);
+  term_.Press(Key::kDown, e2e::kShift);
+  term_.Press(Key::kF1, e2e::kShift);
+  ASSERT_TRUE(WaitFor("F10-Ok       Esc-Cancel")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("A2.TXT;TEXT")) << Screen();
+  EXPECT_NE(Screen().find("A1.TXT;TEXT"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("Attachment list size: 1K"), std::string::npos) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Build Attachment List")) << Screen();
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  const std::vector<Bytes> arrived = TakeQueue("BOB", false);
+  ASSERT_EQ(arrived.size(), 1u);
+  const std::vector<Bytes> sections = Attachments(arrived[0]);
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(Bytes(sections[0].begin(), sections[0].begin() + 12), (Bytes{'A', '1', '.', 'T', 'X', 'T', 0, 'T', 'E', 'X', 'T', 0}));
+  EXPECT_EQ(Bytes(sections[1].begin(), sections[1].begin() + 12), (Bytes{'A', '2', '.', 'T', 'X', 'T', 0, 'T', 'E', 'X', 'T', 0}));
+}
+
 TEST_F(ComposeFilesE2E, AFileNamedTwiceOrMissingSendsNothing) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
   WriteFile(work_ + "/ONE.TXT", Bytes{'1'});
