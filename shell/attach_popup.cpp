@@ -48,10 +48,19 @@ bool ChooserNameIsEntry(uint16_t fieldId, uint16_t listId) {
   return current >= 0 && ListGetText(listId, current, entry, sizeof entry) >= 0 && std::strcmp(typed, entry) == 0;
 }
 
-ChooserStep ChooseTextFile(const ChooserControls& controls, UiEvent* ev, char* path) {
+int16_t TextFileStep(const ChooserControls& controls, uint16_t cancelId, UiEvent* ev,
+                     bool (*chosen)(const char* path)) {
   const bool fromList = (ev->op == EvChoose && ev->w1 == controls.listId) ||
                         ChooserNameIsEntry(controls.fieldId, controls.listId);
-  const ChooserStep step = ChooserHandle(controls, ev, path);
-  if (step == ChooserStep::FileChosen && !fromList) PathDefaultExt(path, ".TXT");
-  return step;
+  char path[kPathSize];
+  switch (ChooserHandle(controls, ev, path)) {
+    case ChooserStep::FileChosen:
+      if (!fromList) PathDefaultExt(path, ".TXT");
+      return chosen(path) ? 1 : 0;
+    case ChooserStep::Handled:
+      return 0;
+    case ChooserStep::NotMine:
+      break;
+  }
+  return ev->op == EvCommand && ev->w1 == cancelId ? 1 : 0;
 }

@@ -25,6 +25,8 @@ void ShowWarning(const char* text);
 // True when a chooser's name field still holds its list's current entry
 // (a name picked from the list, which keeps its extension as it is).
 bool ChooserNameIsEntry(uint16_t fieldId, uint16_t listId);
-// The chooser of a text-file dialog (Save, Insert): a typed name without
-// an extension gets ".TXT", a name picked from the list stays as it is.
-ChooserStep ChooseTextFile(const ChooserControls& controls, UiEvent* ev, char* path);
+// The handler step of a text-file dialog (Save, Insert): a typed name
+// without an extension gets ".TXT", a name picked from the list stays as
+// it is; `chosen` acts on the file and answers whether the dialog closes.
+int16_t TextFileStep(const ChooserControls& controls, uint16_t cancelId, UiEvent* ev,
+                     bool (*chosen)(const char* path));

@@ -20,19 +20,14 @@ constexpr int kDirWidth = 21;
 
 MemHandle gText = 0;
 
+bool Read(const char* path) {
+  ReadInsertFile(path, gText);
+  return true;  // a failure was shown; the dialog closes either way
+}
+
 int16_t InsertFile(UiEvent* ev) {
   const ChooserControls controls{kName, kDir, kFiles, kInsert, kDirWidth, gStartDir.c_str(), "*.TXT"};
-  char path[kPathSize];
-  switch (ChooseTextFile(controls, ev, path)) {
-    case ChooserStep::FileChosen:
-      ReadInsertFile(path, gText);
-      return 1;
-    case ChooserStep::Handled:
-      return 0;
-    case ChooserStep::NotMine:
-      break;
-  }
-  return ev->op == EvCommand && ev->w1 == kCancel ? 1 : 0;
+  return TextFileStep(controls, kCancel, ev, Read);
 }
 
 }  // namespace

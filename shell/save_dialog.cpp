@@ -112,16 +112,7 @@ bool Save(const char* path) {
 
 int16_t SaveMessage(UiEvent* ev) {
   const ChooserControls controls{kName, kDir, kFiles, kSave, kDirWidth, gStartDir.c_str(), "*.TXT"};
-  char path[kPathSize];
-  switch (ChooseTextFile(controls, ev, path)) {
-    case ChooserStep::FileChosen:
-      return Save(path) ? 1 : 0;
-    case ChooserStep::Handled:
-      return 0;
-    case ChooserStep::NotMine:
-      break;
-  }
-  return ev->op == EvCommand && ev->w1 == kCancel ? 1 : 0;
+  return TextFileStep(controls, kCancel, ev, Save);
 }
 
 }  // namespace

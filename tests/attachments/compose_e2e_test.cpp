@@ -122,6 +122,20 @@ class ComposeFilesE2E : public FilesE2E {
     ASSERT_TRUE(WaitFor("Create Message")) << Screen();
     Settle();
   }
+  // Create to `to` with `subject`: the focus is then in the Attachments field.
+  void CreateTo(const std::string& to, const std::string& subject) {
+    OpenCreate();
+    for (const std::string& text : {to, std::string(), std::string(), std::string(), subject}) Fill(text);
+  }
+  // F9 on the form; the 'P' sections of the one copy that reached `user`.
+  std::vector<Bytes> SendAndTake(const char* user) {
+    term_.Press(Key::kF9);
+    EXPECT_TRUE(WaitFor("Message sent successfully")) << Screen();
+    term_.Press(Key::kF10);
+    const std::vector<Bytes> arrived = TakeQueue(user, false);
+    EXPECT_EQ(arrived.size(), 1u);
+    return arrived.empty() ? std::vector<Bytes>{} : Attachments(arrived[0]);
+  }
   void Fill(const std::string& text) {
     term_.Type(text);
     term_.Press(Key::kEnter);
@@ -156,12 +170,7 @@ TEST_P(RoundTripE2E, AttachedFilesComeBackByteForByteWithTheirTimeStamps) {
   Stamp(root_ + "/files/BIG.BIN", kBigStamp);
   Stamp(root_ + "/files/ALL.BIN", kAllStamp);
   StartIn("ALICE");
-  OpenCreate();
-  Fill("BOB");
-  Fill("");
-  Fill("");
-  Fill("");
-  Fill("parcel");
+  CreateTo("BOB", "parcel");
   Fill(Dos(root_ + "/files/BIG.BIN") + ", " + Dos(root_ + "/files/ALL.BIN") + ";DATA");
   term_.Type("two files");
   term_.Press(Key::kF9);
@@ -221,12 +230,7 @@ TEST_F(ComposeFilesE2E, BuildAttachmentListAddsTypesRefusesTwinsAndFillsTheField
   WriteFile(work_ + "/ONE.TXT", Bytes(1, 'x'));
   WriteFile(work_ + "/TWO.TXT", Bytes(1024, 'y'));
   StartIn("ALICE");
-  OpenCreate();
-  Fill("BOB");
-  Fill("");
-  Fill("");
-  Fill("");
-  Fill("typed");
+  CreateTo("BOB", "typed");
   // The Attachments field has the focus now.
   term_.Press(Key::kF7);
   ASSERT_TRUE(WaitFor("Build Attachment List")) << Screen();
@@ -264,12 +268,7 @@ TEST_F(ComposeFilesE2E, BuildAttachmentListAddsTypesRefusesTwinsAndFillsTheField
   ASSERT_TRUE(WaitGone("Build Attachment List")) << Screen();
   Settle();
   EXPECT_NE(Screen().find("TWO.TXT;B"), std::string::npos) << Screen();
-  term_.Press(Key::kF9);
-  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
-  term_.Press(Key::kF10);
-  const std::vector<Bytes> arrived = TakeQueue("BOB", false);
-  ASSERT_EQ(arrived.size(), 1u);
-  const std::vector<Bytes> sections = Attachments(arrived[0]);
+  const std::vector<Bytes> sections = SendAndTake("BOB");
   ASSERT_EQ(sections.size(), 1u);
   EXPECT_EQ(Bytes(sections[0].begin(), sections[0].begin() + 12), (Bytes{'T', 'W', 'O', '.', 'T', 'X', 'T', 0, 'B', 0, 0, 'D'}));
   EXPECT_EQ(sections[0].size(), 68u + 1024u);
@@ -281,12 +280,7 @@ TEST_F(ComposeFilesE2E, ATypeGivenToAListEntryReplacesItAndCancelKeepsTheField) 
   Install({{"ALICE", "", "ATTACHMENT_TYPES=" + Dos(types)}, {"BOB", "", ""}});
   WriteFile(work_ + "/ONE.TXT", Bytes(3000, 'x'));
   StartIn("ALICE");
-  OpenCreate();
-  Fill("BOB");
-  Fill("");
-  Fill("");
-  Fill("");
-  Fill("edited");
+  CreateTo("BOB", "edited");
   term_.Type("one.txt");
   term_.Press(Key::kF7);
   ASSERT_TRUE(WaitFor("Attachment list size: 3K")) << Screen();
@@ -309,12 +303,7 @@ TEST_F(ComposeFilesE2E, ATypeGivenToAListEntryReplacesItAndCancelKeepsTheField) 
   term_.Press(Key::kEsc);
   ASSERT_TRUE(WaitGone("Build Attachment List")) << Screen();
   ASSERT_TRUE(WaitFor("ONE.TXT;A")) << Screen();
-  term_.Press(Key::kF9);
-  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
-  term_.Press(Key::kF10);
-  const std::vector<Bytes> arrived = TakeQueue("BOB", false);
-  ASSERT_EQ(arrived.size(), 1u);
-  const std::vector<Bytes> sections = Attachments(arrived[0]);
+  const std::vector<Bytes> sections = SendAndTake("BOB");
   ASSERT_EQ(sections.size(), 1u);
   EXPECT_EQ(Bytes(sections[0].begin(), sections[0].begin() + 12),
             (Bytes{'O', 'N', 'E', '.', 'T', 'X', 'T', 0, 'A', 0, 0, 'D'}));
@@ -327,8 +316,7 @@ TEST_F(ComposeFilesE2E, MarkedChooserFilesAreAddedWithTheChosenType) {
   WriteFile(work_ + "/A1.TXT", Bytes{'1'});
   WriteFile(work_ + "/A2.TXT", Bytes{'2'});
   StartIn("ALICE");
-  OpenCreate();
-  for (const char* text : {"BOB", "", "", "", "marked"}) Fill(text);
+  CreateTo("BOB", "marked");
   term_.Press(Key::kF7);
   ASSERT_TRUE(WaitFor("Attachment list size: 0K")) << Screen();
   term_.Alt('f');
@@ -342,12 +330,7 @@ TEST_F(ComposeFilesE2E, MarkedChooserFilesAreAddedWithTheChosenType) {
   EXPECT_NE(Screen().find("Attachment list size: 1K"), std::string::npos) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Build Attachment List")) << Screen();
-  term_.Press(Key::kF9);
-  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
-  term_.Press(Key::kF10);
-  const std::vector<Bytes> arrived = TakeQueue("BOB", false);
-  ASSERT_EQ(arrived.size(), 1u);
-  const std::vector<Bytes> sections = Attachments(arrived[0]);
+  const std::vector<Bytes> sections = SendAndTake("BOB");
   ASSERT_EQ(sections.size(), 2u);
   EXPECT_EQ(Bytes(sections[0].begin(), sections[0].begin() + 12), (Bytes{'A', '1', '.', 'T', 'X', 'T', 0, 'T', 'E', 'X', 'T', 0}));
   EXPECT_EQ(Bytes(sections[1].begin(), sections[1].begin() + 12), (Bytes{'A', '2', '.', 'T', 'X', 'T', 0, 'T', 'E', 'X', 'T', 0}));
@@ -357,12 +340,7 @@ TEST_F(ComposeFilesE2E, AFileNamedTwiceOrMissingSendsNothing) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
   WriteFile(work_ + "/ONE.TXT", Bytes{'1'});
   StartIn("ALICE");
-  OpenCreate();
-  Fill("BOB");
-  Fill("");
-  Fill("");
-  Fill("");
-  Fill("twice");
+  CreateTo("BOB", "twice");
   term_.Type("ONE.TXT, one.txt");
   term_.Press(Key::kF9);
   ASSERT_TRUE(WaitFor("Attachment already in list.")) << Screen();
@@ -421,12 +399,7 @@ TEST_F(ComposeFilesE2E, ForwardCarriesTheAttachmentsUnchangedAndDraftsRefuseThem
 
   // A draft keeps no attachments: asked, and No keeps the form.
   WriteFile(work_ + "/NOTE.TXT", Bytes{'n'});
-  OpenCreate();
-  Fill("CAROL");
-  Fill("");
-  Fill("");
-  Fill("");
-  Fill("draft with file");
+  CreateTo("CAROL", "draft with file");
   Fill("NOTE.TXT");
   term_.Press(Key::kF8);
   Settle();
