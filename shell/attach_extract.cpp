@@ -35,6 +35,7 @@ uint16_t gBar = kBarFromMain;
 int gOne = -1;              // the item dialog 19 extracts
 std::vector<int> gMarked;   // the items dialog 20 extracts
 bool gExtracted = false;
+uint16_t gLastFocus = kList;  // the field or the list, before a button key took the focus
 
 std::string Shown(const AttachmentItem& item) {
   char name[kAttachNameAreaSize];
@@ -174,7 +175,7 @@ int NamedItem() {
 int16_t Proceed(UiEvent* ev) {
   int positions[kMaxAttachments];
   const int n = MenuSelectedPositions(kList, positions, kMaxAttachments);
-  const bool byName = DlgFocusedId() == kName || n <= 1;
+  const bool byName = gLastFocus == kName || n <= 1;
   gExtracted = false;
   if (byName) {
     gOne = NamedItem();
@@ -194,6 +195,7 @@ int16_t Proceed(UiEvent* ev) {
 int16_t ExtractList(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
+      gLastFocus = kList;
       FieldSetMax(kName, kNameFieldMax);
       ListSetRedraw(kList, 0);
       for (int i = 0; i < gMessage->attachmentCount; ++i) {
@@ -205,6 +207,7 @@ int16_t ExtractList(UiEvent* ev) {
       ListSetRedraw(kList, 1);
       return 0;
     case EvFocusGained:
+      if (ev->w2 == kName || ev->w2 == kList) gLastFocus = static_cast<uint16_t>(ev->w2);
       if (ev->w2 == kName) {
         FieldSetText(kName, "");
         OutputSetText(kSize, "");

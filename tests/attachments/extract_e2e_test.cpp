@@ -118,6 +118,15 @@ TEST_F(ExtractE2E, ReceivedNamesNeverLeadOutOfTheChosenDirectory) {
   for (int i = 0; i < 3; ++i) term_.Press(Key::kDown, e2e::kShift);
   Settle();
   EXPECT_NE(Screen().find("MULTIPLE SELECT"), std::string::npos) << Screen();
+  // A name typed into the field is the one extracted, marks or not.
+  term_.Alt('a');
+  term_.Type("GOOD.TXT");
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Extract GOOD.TXT")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Extract GOOD.TXT")) << Screen();
+  term_.Alt('l');
+  ASSERT_TRUE(WaitFor("MULTIPLE SELECT")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitFor("Extract multiple")) << Screen();
   term_.Type("into");
