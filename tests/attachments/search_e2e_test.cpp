@@ -109,6 +109,22 @@ TEST_F(SearchE2E, ClassesOptionsAndDatesFilterTheList) {
   term_.Type("12/31/90");
   RunSearch();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"first class 90", "third class 90", "came by cc 90"}));
+
+  // Subject text anywhere, whatever its case; the sender's whole name.
+  OpenSearch();
+  term_.Alt('d');
+  term_.Press(Key::kPadMinus);
+  term_.Alt('e');
+  term_.Press(Key::kPadMinus);
+  term_.Alt('j');
+  term_.Type("cc");
+  RunSearch();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"came by cc 90", "came by bcc 89"}));
+  OpenSearch();
+  term_.Alt('n');
+  term_.Type("E");
+  RunSearch();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"came by bcc 89"}));
 }
 
 TEST_F(SearchE2E, ABadDateKeepsTheDialogOnThatFieldAndCancelKeepsTheCriteria) {
