@@ -196,6 +196,7 @@ int16_t ComposeHandler(UiEvent* ev) {
     case EvInit:
       if (!SetUpForm()) {
         MenuSetOutcome(kOutcomeStay);
+        MailboxRequestRefresh();  // the list under the form draws again
         return HelpContextLeave(1);
       }
       StatusLine(Title(), kStatusPush);

@@ -352,6 +352,32 @@ TEST_F(NamesE2E, AutoLoginListIsWrittenAndUsedAtTheNextStart) {
   EXPECT_GT(RowOf("BOB"), 0) << Screen();
 }
 
+// A list file that cannot be written is reported, and MAIL.INI is not
+// pointed at it.
+TEST_F(NamesE2E, AutoLoginListThatCannotBeWrittenIsNotNamedInMailIni) {
+  std::filesystem::create_directories(start_ + "/default.nmy");  // in the file's way
+  Install();
+  StartAs("ALICE");
+  term_.Press(Key::kF6);
+  ASSERT_TRUE(WaitFor("1. Login options"));
+  term_.Type("1");
+  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
+  Settle();
+  term_.Type("bob");
+  term_.Press(Key::kTab);
+  term_.Press(Key::kTab);
+  term_.Press(Key::kTab);  // Auto Login
+  term_.Press(Key::kSpace);
+  Settle(300);
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("File access violation")) << Screen();
+  EXPECT_NE(Screen().find("default.nmy"), std::string::npos) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Set Login/Password")) << Screen();
+  EXPECT_EQ(MailIni().find("YOURS="), std::string::npos) << MailIni();
+  EXPECT_TRUE(std::filesystem::is_directory(start_ + "/default.nmy"));
+}
+
 // What the demo installation gives a new user in the Names menu.
 TEST_F(NamesE2E, DemoInstallationHasAddressBooksAndLists) {
   Install();

@@ -327,7 +327,7 @@ TEST_F(ComposeFilesE2E, MarkedChooserFilesAreAddedWithTheChosenType) {
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitFor("A2.TXT;TEXT")) << Screen();
   EXPECT_NE(Screen().find("A1.TXT;TEXT"), std::string::npos) << Screen();
-  EXPECT_NE(Screen().find("Attachment list size: 1K"), std::string::npos) << Screen();
+  EXPECT_TRUE(WaitFor("Attachment list size: 1K")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Build Attachment List")) << Screen();
   const std::vector<Bytes> sections = SendAndTake("BOB");
@@ -354,7 +354,7 @@ TEST_F(ComposeFilesE2E, AFileNamedTwiceOrMissingSendsNothing) {
   term_.Type("GONE.TXT,ONE.TXT");
   term_.Press(Key::kF9);
   ASSERT_TRUE(WaitFor("Can't find attachment, continue ?")) << Screen();
-  EXPECT_NE(Screen().find("GONE.TXT"), std::string::npos);
+  EXPECT_TRUE(WaitFor("\\WORK\\GONE.TXT")) << Screen();  // the completed path
   term_.Press(Key::kEsc);
   ASSERT_TRUE(WaitGone("Can't find attachment, continue ?")) << Screen();
   EXPECT_TRUE(TakeQueue("BOB", false).empty());

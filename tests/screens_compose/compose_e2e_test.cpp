@@ -124,6 +124,28 @@ TEST_F(ComposeE2E, ExitFromCreateAsksAndReturnsToTheListWithoutAnotherQuestion) 
   EXPECT_TRUE(WaitFor("Create Message")) << Screen();
 }
 
+TEST_F(ComposeE2E, EachScreenAsksItsOwnExitQuestion) {
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Subject line")});
+  StartAs("ALICE");
+  struct Case {
+    char key;
+    const char* title;
+    const char* question;
+  };
+  const Case cases[] = {{'r', "Reply to Message", "Are you sure you want to exit Reply ?"},
+                        {'f', "Forward Message", "Are you sure you want to exit Forward ?"}};
+  for (const Case& c : cases) {
+    term_.Ctrl(c.key);
+    ASSERT_TRUE(WaitFor(c.title)) << Screen();
+    term_.Press(Key::kEsc);
+    ASSERT_TRUE(WaitFor(c.question)) << Screen();
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitGone(c.title)) << Screen();
+    ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  }
+}
+
 TEST_F(ComposeE2E, FromNameNotLoggedInIsRefused) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}, {"CAROL", "", ""}});
   StartAs("ALICE");
@@ -326,6 +348,26 @@ TEST_F(ComposeE2E, ForwardFromTheViewMarksTheTrailUnchanged) {
   EXPECT_EQ(carol[0].body, "Body of Minutes\r\n");
   ASSERT_EQ(carol[0].trail.size(), 140u);
   EXPECT_EQ(carol[0].trail.substr(70 + 53, 11), "(UNCHANGED)");
+}
+
+TEST_F(ComposeE2E, ForwardWithAnEditedTextMarksTheTrailChanged) {
+  Install({{"ALICE", "", ""}, {"CAROL", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Minutes")});
+  StartAs("ALICE");
+  term_.Ctrl('f');
+  ASSERT_TRUE(WaitFor("Forward Message")) << Screen();
+  Fill("CAROL");
+  term_.Alt('m');
+  term_.Type("FYI ");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  const std::vector<Arrived> carol = Queue("CAROL");
+  ASSERT_EQ(carol.size(), 1u);
+  EXPECT_EQ(carol[0].body, "FYI Body of Minutes\r\n");
+  ASSERT_EQ(carol[0].trail.size(), 140u);
+  EXPECT_EQ(carol[0].trail.substr(70 + 53, 11), "(CHANGED)  ");
 }
 
 TEST_F(ComposeE2E, DraftIsSavedListedAndReopenedAsDraft) {
@@ -540,6 +582,10 @@ TEST_F(ComposeE2E, ListsOnTheSubjectFieldIsRefusedAndOnFromChoosesALoggedInName)
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Cannot build list in the current field.")) << Screen();
   term_.Alt('f');
+  term_.Press(Key::kEnd);
+  for (int i = 0; i < 5; ++i) term_.Press(Key::kBackspace);
+  Settle();
+  ASSERT_EQ(Row(4).find("ALICE"), std::string::npos) << Screen();
   term_.Press(Key::kF7);
   ASSERT_TRUE(WaitFor("Choose From:")) << Screen();
   ASSERT_TRUE(WaitFor("ALICE"));
