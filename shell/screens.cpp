@@ -1,6 +1,7 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
+#include "shell/attach_commands.h"
 #include "shell/compose.h"
 #include "shell/help_context.h"
 #include "shell/login.h"
@@ -24,8 +25,6 @@ struct Row {
 
 const Row kRows[] = {
     {kCmdView, CmdView},
-    {kCmdSaveMailbox, CmdNeedsSome},
-    {kCmdExtractMailbox, CmdNeedsOne},
     {kCmdDeleteMailbox, CmdDeleteFromList},
     {kCmdLogin, CmdLogin},
     {kCmdLogout, CmdLogout},
@@ -60,6 +59,7 @@ int ScreensRegister() {
   if (MenuBarRegister() < 0) return -500;
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
+  AttachCommandsRegister();
   NamesScreensRegister();
   SetupCommandsRegister();
   HelpContextInstallBoxHooks();
