@@ -23,5 +23,6 @@ void HelpContextTrack(const UiEvent* ev);
 // The handler ends its dialog: gives its entry back.  Answers `closing`.
 int16_t HelpContextLeave(int16_t closing);
 
-// Hooks the message boxes use to push and pop their codes.
-void HelpContextInstallBoxHooks();
+// Hooks the message boxes use to push and pop their codes and to run
+// help when F1 is pressed in them.
+void HelpContextInstallBoxHooks(void (*runHelp)(), bool (*helpRunning)());

@@ -1,7 +1,7 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
-#include "shell/help_context.h"
+#include "shell/help_dialog.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
 #include "shell/menu_bar.h"
@@ -60,7 +60,7 @@ int ScreensRegister() {
   if (MenuBarRegister() < 0) return -500;
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
-  HelpContextInstallBoxHooks();
+  if (HelpRegister() < 0) return -500;
   StoreSetMessageFn(ShowStoreMessage);
   return 0;
 }
