@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/help_file.h"  // kHelpTopicList
 #include "ui/dialog/dialog.h"
 
 constexpr int kHelpContextMax = 32;
-constexpr int16_t kHelpTopicList = 1;  // the list of topics, the main screen's first topic
 
 // Back to one entry holding `first` (the main screen's initialisation).
 void HelpContextReset(int16_t first);

@@ -33,6 +33,7 @@ constexpr uint32_t kHelpMaxTextLength = 0xFFFF;
 constexpr int kHelpTextWidth = 48;
 constexpr int kHelpTextRows = 10;
 
+constexpr int16_t kHelpTopicList = 1;  // the list of topics, the main screen's first topic
 constexpr int16_t kHelpTopicNone = 2;  // "no help for this context"
 constexpr int16_t kHelpErrNoTopic = -750;
 constexpr int16_t kHelpErrFormat = -1;
