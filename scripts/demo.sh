@@ -14,9 +14,9 @@ shift || true
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" >/dev/null
 
-quayadm="$build/tools/quayadm/quayadm"
-orvelvio="$build/shell/orvelvio"
-quaynet="$build/dispatcher/quaynet.so"
+quayadm="$build/bin/quayadm"
+orvelvio="$build/bin/orvelvio"
+quaynet="$build/lib/orvel/quaynet.so"
 seed="$build/tools/demoseed/demoseed"
 
 if [ ! -f "$demo/mailroom/NAMES.DAT" ]; then

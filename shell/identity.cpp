@@ -6,6 +6,7 @@
 
 #include "delivery/binding.h"
 #include "platform/sys/env.h"
+#include "shell/install_dirs.h"
 #include "shell/login_table.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -73,7 +74,11 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
     mailIniRead = true;
   }
 
-  int16_t r = DispatcherStart(gSettings.os2Dispatcher.c_str(), gSettings.var[0], gSettings.var[1],
+  // Without a setting, the library installed next to the program.
+  const std::string dispatcher = gSettings.os2Dispatcher.empty()
+                                     ? FindOrvelFile(OrvelDir::kLibrary, "quaynet.so")
+                                     : gSettings.os2Dispatcher;
+  int16_t r = DispatcherStart(dispatcher.c_str(), gSettings.var[0], gSettings.var[1],
                               gSettings.var[2], gSettings.var[3], gSettings.data.c_str());
   if (r < 0) return r;
 

@@ -95,6 +95,8 @@ struct Terminal::Impl {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
   int master = -1;
+  bool cursorVisible = true;
+  int cursorRow = 0, cursorCol = 0;  // 0-based
 };
 
 namespace {
@@ -108,12 +110,27 @@ void OutputToPty(const char* s, size_t len, void* user) {
     len -= static_cast<size_t>(w);
   }
 }
+int MoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
+  auto* impl = static_cast<Terminal::Impl*>(user);
+  impl->cursorRow = pos.row;
+  impl->cursorCol = pos.col;
+  impl->cursorVisible = visible != 0;
+  return 1;
+}
+int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+  if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Terminal::Impl*>(user)->cursorVisible = value->boolean;
+  return 1;
+}
 }  // namespace
 
 Terminal::Terminal(int cols, int rows) : impl_(new Impl), cols_(cols), rows_(rows) {
   impl_->vt = vterm_new(rows, cols);
   vterm_set_utf8(impl_->vt, 1);
   impl_->screen = vterm_obtain_screen(impl_->vt);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.movecursor = MoveCursor;
+  callbacks.settermprop = SetTermProp;
+  vterm_screen_set_callbacks(impl_->screen, &callbacks, impl_.get());
   vterm_screen_enable_altscreen(impl_->screen, 1);
   vterm_screen_reset(impl_->screen, 1);
   vterm_output_set_callback(impl_->vt, OutputToPty, impl_.get());
@@ -296,6 +313,10 @@ bool Terminal::WaitForRow(int row, std::string_view text, int timeoutMs) {
     }
   }
 }
+
+bool Terminal::CursorVisible() const { return impl_->cursorVisible; }
+int Terminal::CursorCol() const { return impl_->cursorCol + 1; }
+int Terminal::CursorRow() const { return impl_->cursorRow + 1; }
 
 char32_t Terminal::CellChar(int col, int row) const {
   VTermScreenCell cell{};

@@ -82,6 +82,10 @@ class Terminal {
   std::string ScreenText() const;
   char32_t CellChar(int col, int row) const;
   CellColours Colours(int col, int row) const;
+  // The terminal's cursor: shown or hidden, and its 1-based cell.
+  bool CursorVisible() const;
+  int CursorCol() const;
+  int CursorRow() const;
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
 

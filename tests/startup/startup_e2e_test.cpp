@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,11 @@ class StartupE2E : public ::testing::Test {
  protected:
   // Starts orvelvio with ORVELSYS pointing at the installation; the
   // terminal first shows a line of the user's own.
-  void Start(const std::vector<std::string>& args = {}, std::vector<std::string> env = {}) {
+  void Start(const std::vector<std::string>& args = {}, std::vector<std::string> env = {},
+             const std::string& program = ORVELVIO_PATH) {
     term_.Print(kUserScreen);
     term_.Print("\r\n");
-    std::vector<std::string> argv = {ORVELVIO_PATH};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     env.push_back("ORVELSYS=" + inst_.Root());
     env.push_back("ORVEL_DRIVES=C=/,T=" + inst_.Root());
@@ -81,8 +83,24 @@ TEST_F(StartupE2E, BannerLinesComeInOrderBeforeTheFullScreen) {
 TEST_F(StartupE2E, NoDispatcherSetting) {
   ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
   inst_.WriteIni("ORVELSYS.INI", "DATA=" + inst_.Path("mailroom") + "\n");
-  Start({"alice"});
+  // A copy of the program with no library beside it: nothing to fall back on.
+  const std::string lonely = inst_.Path("bin/orvelvio");
+  std::filesystem::create_directories(inst_.Path("bin"));
+  std::filesystem::copy_file(ORVELVIO_PATH, lonely);
+  Start({"alice"}, {}, lonely);
   ExpectBoxThenFailure("Unable to locate the OS/2 Dispatcher DLL");
+}
+
+TEST_F(StartupE2E, NoDispatcherSettingTakesTheLibraryOfTheProgramsTree) {
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  inst_.WriteIni("ORVELSYS.INI", "DATA=" + inst_.Path("mailroom") + "\nUSERS_DIR=" +
+                                     inst_.Path("users") + "\n");
+  AddUser("ALICE");
+  Start({"alice"});
+  ASSERT_TRUE(term_.WaitForText("Status")) << term_.ScreenText();
+  EXPECT_TRUE(term_.WaitForText("ALICE", 1000)) << term_.ScreenText();
+  term_.Signal(SIGTERM);
+  EXPECT_TRUE(term_.WaitForExit(5000, nullptr));
 }
 
 TEST_F(StartupE2E, LibraryWithoutChangePassword) {
