@@ -5,6 +5,7 @@
 #include "shell/help_context.h"
 #include "shell/help_file.h"
 #include "shell/help_viewer.h"
+#include "shell/install_dirs.h"
 #include "shell/mailbox_screen_state.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_dispatch.h"
@@ -37,7 +38,11 @@ int16_t NoHelpFile() {
 
 int16_t HelpFindFile(char* path) {
   std::snprintf(path, kPathSize, "%s", kHelpFileName);
-  return SearchFile(gStartDir.c_str(), path, "ORVELDATA") == 0 ? 0 : -1;
+  if (SearchFile(gStartDir.c_str(), path, "ORVELDATA") == 0) return 0;
+  const std::string installed = FindOrvelFile(OrvelDir::kData, kHelpFileName);
+  if (installed.empty() || installed.size() >= static_cast<std::size_t>(kPathSize)) return -1;
+  std::snprintf(path, kPathSize, "%s", installed.c_str());
+  return 0;
 }
 
 int16_t HelpDialogHandler(UiEvent* ev) {

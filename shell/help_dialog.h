@@ -18,5 +18,7 @@ bool HelpRunning();
 int16_t HelpDialogHandler(UiEvent* ev);
 
 // Finds ORVELVIO.HLP: the start directory, ORVELDATA, the program's
-// directory.  0 with the full path in `path` (kPathSize bytes), or -1.
+// directory, then the client's data directory (share/orvel of the build
+// or installed tree).  0 with the full path in `path` (kPathSize bytes),
+// or -1.
 int16_t HelpFindFile(char* path);
