@@ -89,8 +89,41 @@ TEST_F(HelpFile, EveryLinkLeadsToATopicAndEveryLineFits) {
     }
   }
   EXPECT_GT(links, 100);
-  // The list of topics reaches every topic the index names, one way or another.
-  EXPECT_GE(seen.size(), 100u);
+}
+
+// The list of topics leads, link by link, to every topic of the file.
+TEST_F(HelpFile, TheListOfTopicsReachesEveryTopic) {
+  std::set<uint32_t> all;
+  for (int i = 0; i < header_.indexCount; ++i) {
+    const size_t at = header_.index + 6u * i;
+    all.insert(bytes_[at + 2] | (bytes_[at + 3] << 8) | (bytes_[at + 4] << 16) | (static_cast<uint32_t>(bytes_[at + 5]) << 24));
+  }
+  std::set<uint32_t> reached;
+  std::vector<uint32_t> todo = {Offset(kHelpTopicList)};
+  while (!todo.empty()) {
+    const uint32_t offset = todo.back();
+    todo.pop_back();
+    if (!reached.insert(offset).second) continue;
+    std::vector<uint8_t> text;
+    HelpTopicShape shape{};
+    ASSERT_TRUE(Text(offset, &text, &shape));
+    for (int i = 0; i < shape.links; ++i) {
+      HelpLink link;
+      uint32_t target;
+      ASSERT_TRUE(HelpGetLink(text.data(), static_cast<uint16_t>(text.size() - 1), i, &link));
+      ASSERT_EQ(HelpLinkTarget(src_, header_, link.number, &target), 0);
+      todo.push_back(target);
+    }
+  }
+  std::string unreached;
+  for (uint32_t offset : all) {
+    if (reached.count(offset)) continue;
+    char title[kHelpTitleSize];
+    uint16_t length;
+    HelpReadTopicHead(src_, offset, title, &length);
+    unreached += std::string(title) + "\n";
+  }
+  EXPECT_TRUE(unreached.empty()) << unreached;
 }
 
 // The viewer's text area is the help dialog's viewer item less its frame.

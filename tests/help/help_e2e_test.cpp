@@ -191,6 +191,8 @@ TEST_F(HelpE2E, ClickingALinkShowsItsTopic) {
   OpenHelp();
   term_.Press(Key::kF1);
   ASSERT_TRUE(WaitForRowText(kTop, "ORVEL HELP: LIST OF TOPICS")) << Screen();
+  ASSERT_TRUE(WaitFor("Keys that work everywhere")) << Screen();
+  Settle();
   const int row = RowOf("Keys that work everywhere");
   ASSERT_GT(row, 0) << Screen();
   const int col = static_cast<int>(Row(row).find("Keys")) + 1;  // columns are 1-based; the frame is one cell
