@@ -223,5 +223,22 @@ TEST_F(HelpE2E, MissingHelpFileIsReportedAndTheDialogCloses) {
   EXPECT_TRUE(WaitFor("View message")) << Screen();
 }
 
+// An installed tree (bin/ and share/orvel/ side by side) finds its help
+// file wherever it was put.
+TEST_F(HelpE2E, AMovedInstalledTreeFindsItsHelpFile) {
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "first note")});
+  const std::string lone = root_ + "/tree/bin/orvelvio";
+  std::filesystem::create_directories(root_ + "/tree/bin");
+  std::filesystem::create_directories(root_ + "/tree/share/orvel");
+  std::filesystem::copy_file(ORVELVIO_PATH, lone);
+  std::filesystem::copy_file(ORVEL_HELP_FILE, root_ + "/tree/share/orvel/ORVELVIO.HLP");
+  ASSERT_TRUE(term_.Start({lone}, {"ORVELSYS=" + root_, "ORVEL_SOUND=none", "ORVELUSER=ALICE"}));
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Settle();
+  OpenHelp();
+  EXPECT_TRUE(TopicStartsWith("THE MAILBOX SCREEN")) << Screen();
+}
+
 }  // namespace
 }  // namespace screens_test
