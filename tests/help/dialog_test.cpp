@@ -13,6 +13,7 @@
 #include "shell/help_dialog.h"
 #include "shell/help_file.h"
 #include "shell/help_viewer.h"
+#include "shell/mailbox_screen_state.h"
 #include "shell/menu_bar.h"
 #include "tests/dialog/toolkit_fixture.h"
 #include "tools/helpc/help_compiler.h"
@@ -24,6 +25,8 @@ using namespace toolkit_test;
 
 HelpViewerState gSeen{};
 bool gKeysWhileUp = true;
+int gViewDepthWhileUp = -1;
+bool gRunningWhileUp = false;
 
 // Looks at the viewer when Esc arrives (Esc-Done then closes the dialog)
 // or when the script is used up (the dialog is ended here).
@@ -32,6 +35,8 @@ int16_t Inspect(UiEvent* ev) {
   if (!esc && ev->op != kEvScriptEnd) return 0;
   HelpViewerQuery(220, &gSeen);
   gKeysWhileUp = MenuKeysEnabled();
+  gViewDepthWhileUp = gScreen.viewDepth;
+  gRunningWhileUp = HelpRunning();
   return esc ? 0 : 1;
 }
 
@@ -107,6 +112,20 @@ TEST_F(HelpDialogTest, TopicsAndPreviousButtonsAndTheMenuKeys) {
     ASSERT_EQ(DlgRun(kDlgHelp), 0);
     EXPECT_EQ(MenuKeysEnabled(), before);
   }
+}
+
+// The help command: the screen counts as a view while help is up.
+TEST_F(HelpDialogTest, HelpCountsAsAViewWhileUp) {
+  Write("@topic 7 : Seven\nseven\n@topic 2 : None\nnone\n");
+  HelpContextReset(7);
+  gScreen.viewDepth = 0;
+  InputScriptKey(kKeyEsc);
+  HelpRun();
+  EXPECT_EQ(gViewDepthWhileUp, 1);
+  EXPECT_TRUE(gRunningWhileUp);
+  EXPECT_EQ(std::string(gSeen.title), "Seven");
+  EXPECT_EQ(gScreen.viewDepth, 0);
+  EXPECT_FALSE(HelpRunning());
 }
 
 }  // namespace
