@@ -26,8 +26,6 @@ constexpr int16_t kMsgNoHelpFile = -11028;
 bool gRunning = false;
 bool gMenuKeysBefore = true;
 
-void CmdHelp(UiEvent*) { HelpRun(); }
-
 // Not found, or found but not readable: either way there is no help.
 int16_t NoHelpFile() {
   MsgBox(kMsgNoHelpFile, nullptr);
@@ -89,10 +87,11 @@ void HelpRun() {
 
 bool HelpRunning() { return gRunning; }
 
+void CmdHelp(UiEvent*) { HelpRun(); }
+
 int16_t HelpRegister() {
   if (HelpViewerRegister() < 0) return -500;
   DlgSetHandler(kDlgHelp, HelpDialogHandler);
-  MenuSetCommand(kCmdHelp, CmdHelp);
   HelpContextInstallBoxHooks(HelpRun, HelpRunning);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
+#include "shell/help_context.h"
 #include "shell/help_dialog.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
@@ -38,6 +39,7 @@ const Row kRows[] = {
     {kCmdExitView, CmdLeave},
     {kCmdAbout, CmdAbout},
     {kCmdViewPrevious, CmdViewPrevious},
+    {kCmdHelp, CmdHelp},
 };
 
 struct Handler {
