@@ -52,6 +52,30 @@ bool ParseLine(const uint8_t* text, uint32_t length, uint32_t pos, HelpLine* lin
   return true;
 }
 
+// Walks the lines in order; visit(line number, line) answers true to stop.
+// False when a line breaks a rule or the counts overflow 16 bits.
+template <class Visit>
+bool WalkLines(const uint8_t* text, uint16_t length, Visit visit, uint32_t* lines = nullptr,
+               uint32_t* links = nullptr) {
+  uint32_t pos = 0;
+  uint32_t n = 0;
+  uint32_t seen = 0;
+  while (pos < length) {
+    HelpLine line;
+    uint32_t next;
+    if (!ParseLine(text, length, pos, &line, &next)) return false;
+    line.firstLink = static_cast<uint16_t>(seen);
+    if (visit(n, line)) break;
+    ++n;
+    seen += line.linkCount;
+    if (n > 0xFFFF || seen > 0xFFFF) return false;
+    pos = next;
+  }
+  if (lines) *lines = n;
+  if (links) *links = seen;
+  return true;
+}
+
 }  // namespace
 
 int16_t HelpReadHeader(const HelpSource& src, HelpHeader* header) {
@@ -118,34 +142,21 @@ int16_t HelpReadTopicHead(const HelpSource& src, uint32_t offset, char title[kHe
 bool HelpScanTopic(const uint8_t* text, uint16_t length, HelpTopicShape* shape) {
   uint32_t lines = 0;
   uint32_t links = 0;
-  uint32_t pos = 0;
-  while (pos < length) {
-    HelpLine line;
-    uint32_t next;
-    if (!ParseLine(text, length, pos, &line, &next)) return false;
-    ++lines;
-    links += line.linkCount;
-    if (lines > 0xFFFF || links > 0xFFFF) return false;
-    pos = next;
-  }
+  if (!WalkLines(text, length, [](uint32_t, const HelpLine&) { return false; }, &lines, &links)) return false;
   shape->lines = static_cast<uint16_t>(lines);
   shape->links = static_cast<uint16_t>(links);
   return true;
 }
 
 bool HelpGetLine(const uint8_t* text, uint16_t length, int n, HelpLine* line) {
+  bool found = false;
   if (n < 0) return false;
-  uint32_t pos = 0;
-  uint32_t links = 0;
-  for (int i = 0; pos < length; ++i) {
-    uint32_t next;
-    if (!ParseLine(text, length, pos, line, &next)) return false;
-    line->firstLink = static_cast<uint16_t>(links);
-    if (i == n) return true;
-    links += line->linkCount;
-    pos = next;
-  }
-  return false;
+  const bool good = WalkLines(text, length, [&](uint32_t i, const HelpLine& l) {
+    if (i != static_cast<uint32_t>(n)) return false;
+    *line = l;
+    return found = true;
+  });
+  return good && found;
 }
 
 HelpLink HelpLinkRecord(const HelpLine& line, int k) {
@@ -154,20 +165,13 @@ HelpLink HelpLinkRecord(const HelpLine& line, int k) {
 }
 
 bool HelpGetLink(const uint8_t* text, uint16_t length, int i, HelpLink* link) {
+  bool found = false;
   if (i < 0) return false;
-  uint32_t pos = 0;
-  uint32_t seen = 0;
-  for (uint32_t n = 0; pos < length; ++n) {
-    HelpLine line;
-    uint32_t next;
-    if (!ParseLine(text, length, pos, &line, &next)) return false;
-    if (static_cast<uint32_t>(i) < seen + line.linkCount) {
-      *link = HelpLinkRecord(line, static_cast<int>(i - seen));
-      link->line = static_cast<uint16_t>(n);
-      return true;
-    }
-    seen += line.linkCount;
-    pos = next;
-  }
-  return false;
+  const bool good = WalkLines(text, length, [&](uint32_t n, const HelpLine& line) {
+    if (static_cast<uint32_t>(i) >= line.firstLink + line.linkCount) return false;
+    *link = HelpLinkRecord(line, i - line.firstLink);
+    link->line = static_cast<uint16_t>(n);
+    return found = true;
+  });
+  return good && found;
 }

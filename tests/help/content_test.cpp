@@ -11,6 +11,7 @@
 
 #include "shell/help_context.h"
 #include "shell/help_file.h"
+#include "tests/help/help_bytes.h"
 #include "shell/menu_dispatch.h"
 #include "shell/menu_table.h"
 #include "ui/msgbox/msgbox.h"
@@ -18,15 +19,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-int32_t ReadBytes(void* context, uint32_t offset, void* buffer, uint32_t count) {
-  const Bytes& b = *static_cast<const Bytes*>(context);
-  if (offset >= b.size()) return 0;
-  const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(b.size() - offset));
-  std::memcpy(buffer, b.data() + offset, n);
-  return static_cast<int32_t>(n);
-}
+using namespace help_test;
 
 class HelpFile : public ::testing::Test {
  protected:
@@ -34,7 +27,7 @@ class HelpFile : public ::testing::Test {
     std::ifstream in(ORVEL_HELP_FILE, std::ios::binary);
     ASSERT_TRUE(in) << ORVEL_HELP_FILE;
     bytes_.assign(std::istreambuf_iterator<char>(in), {});
-    src_ = HelpSource{&bytes_, ReadBytes, static_cast<uint32_t>(bytes_.size())};
+    src_ = Source(bytes_);
     ASSERT_EQ(HelpReadHeader(src_, &header_), 0);
   }
   // The topic's text at an offset, after the viewer's own checks.
@@ -46,10 +39,7 @@ class HelpFile : public ::testing::Test {
     text->push_back(0);
     return HelpScanTopic(text->data(), length, shape);
   }
-  uint32_t Offset(int16_t number) {
-    uint32_t offset = 0;
-    return HelpFindTopic(src_, header_, number, &offset) == 0 ? offset : 0;
-  }
+  uint32_t Offset(int16_t number) { return TopicOffset(bytes_, number); }
 
   Bytes bytes_;
   HelpSource src_{};
@@ -60,11 +50,7 @@ class HelpFile : public ::testing::Test {
 // a topic the viewer accepts; no line is wider than the viewer.
 TEST_F(HelpFile, EveryLinkLeadsToATopicAndEveryLineFits) {
   std::set<uint32_t> seen;
-  std::vector<uint32_t> todo;
-  for (int i = 0; i < header_.indexCount; ++i) {
-    const size_t at = header_.index + 6u * i;
-    todo.push_back(bytes_[at + 2] | (bytes_[at + 3] << 8) | (bytes_[at + 4] << 16) | (static_cast<uint32_t>(bytes_[at + 5]) << 24));
-  }
+  std::vector<uint32_t> todo = IndexOffsets(bytes_, header_);
   int links = 0;
   while (!todo.empty()) {
     const uint32_t offset = todo.back();
@@ -93,11 +79,8 @@ TEST_F(HelpFile, EveryLinkLeadsToATopicAndEveryLineFits) {
 
 // The list of topics leads, link by link, to every topic of the file.
 TEST_F(HelpFile, TheListOfTopicsReachesEveryTopic) {
-  std::set<uint32_t> all;
-  for (int i = 0; i < header_.indexCount; ++i) {
-    const size_t at = header_.index + 6u * i;
-    all.insert(bytes_[at + 2] | (bytes_[at + 3] << 8) | (bytes_[at + 4] << 16) | (static_cast<uint32_t>(bytes_[at + 5]) << 24));
-  }
+  const std::vector<uint32_t> index = IndexOffsets(bytes_, header_);
+  const std::set<uint32_t> all(index.begin(), index.end());
   std::set<uint32_t> reached;
   std::vector<uint32_t> todo = {Offset(kHelpTopicList)};
   while (!todo.empty()) {

@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "shell/help_file.h"
+#include "tests/help/help_bytes.h"
 #include "tools/helpc/help_compiler.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-int32_t ReadBytes(void* context, uint32_t offset, void* buffer, uint32_t count) {
-  const Bytes& b = *static_cast<const Bytes*>(context);
-  if (offset >= b.size()) return 0;
-  const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(b.size() - offset));
-  std::memcpy(buffer, b.data() + offset, n);
-  return static_cast<int32_t>(n);
-}
-HelpSource Source(const Bytes& b) { return HelpSource{const_cast<Bytes*>(&b), ReadBytes, static_cast<uint32_t>(b.size())}; }
+using namespace help_test;
 
 void Put16(Bytes& b, size_t at, uint16_t v) {
   b.at(at) = static_cast<uint8_t>(v);
@@ -36,15 +28,6 @@ Bytes Fixture() {
       {{"f.help", "@topic a 1 : A\n[to b](b) and more\nsecond line\n@topic b 2 7 : B\nplain\n"}}, kHelpTextWidth);
   EXPECT_TRUE(r.errors.empty());
   return r.bytes;
-}
-
-// Offset of topic `number` in a good file.
-uint32_t OffsetOf(const Bytes& b, int16_t number) {
-  HelpHeader h;
-  EXPECT_EQ(HelpReadHeader(Source(b), &h), 0);
-  uint32_t offset = 0;
-  EXPECT_EQ(HelpFindTopic(Source(b), h, number, &offset), 0);
-  return offset;
 }
 
 // Loads a topic as the viewer does; false when any step refuses it.
@@ -71,16 +54,16 @@ TEST(HelpReader, GoodFileGivesLinesLinksAndTargets) {
   ASSERT_EQ(HelpReadHeader(Source(b), &h), 0);
   uint32_t target;
   ASSERT_EQ(HelpLinkTarget(Source(b), h, 1, &target), 0);
-  EXPECT_EQ(target, OffsetOf(b, 7));
+  EXPECT_EQ(target, TopicOffset(b, 7));
   // Two numbers lead to one topic.
-  EXPECT_EQ(OffsetOf(b, 2), OffsetOf(b, 7));
+  EXPECT_EQ(TopicOffset(b, 2), TopicOffset(b, 7));
   uint32_t none;
   EXPECT_EQ(HelpFindTopic(Source(b), h, 3, &none), kHelpErrNoTopic);
 }
 
 TEST(HelpReader, DamageIsRefusedNeverFollowed) {
   const Bytes good = Fixture();
-  const uint32_t a = OffsetOf(good, 1);
+  const uint32_t a = TopicOffset(good, 1);
   const uint32_t aText = a + kHelpTopicHeadSize;  // starts with the link record
   struct Case {
     const char* what;

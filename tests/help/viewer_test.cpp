@@ -13,6 +13,7 @@
 #include "shell/help_file.h"
 #include "shell/help_viewer.h"
 #include "tests/dialog/toolkit_fixture.h"
+#include "tests/help/help_bytes.h"
 #include "tools/helpc/help_compiler.h"
 
 namespace {
@@ -78,22 +79,7 @@ class HelpViewerTest : public ToolkitTest {
     };
     ASSERT_EQ(DlgRun(39), 0);
   }
-  uint32_t OffsetOf(int16_t number) {
-    HelpSource src{&bytes_, [](void* c, uint32_t o, void* b, uint32_t n) -> int32_t {
-                     auto& v = *static_cast<std::vector<uint8_t>*>(c);
-                     if (o >= v.size()) return 0;
-                     n = std::min<uint32_t>(n, static_cast<uint32_t>(v.size() - o));
-                     std::memcpy(b, v.data() + o, n);
-                     return static_cast<int32_t>(n);
-                   },
-                   static_cast<uint32_t>(bytes_.size())};
-    HelpHeader h;
-    HelpReadHeader(src, &h);
-    uint32_t offset = 0;
-    HelpFindTopic(src, h, number, &offset);
-    return offset;
-  }
-  uint8_t Popup(int element) const { return ElementAttr(DlgPaletteRow() ? DlgPaletteRow() : 1, element); }
+  uint32_t OffsetOf(int16_t number) { return help_test::TopicOffset(bytes_, number); }
 
   std::filesystem::path path_;
   std::vector<uint8_t> bytes_;
