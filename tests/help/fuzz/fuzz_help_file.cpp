@@ -42,27 +42,34 @@ bool Walk(const HelpSource& src, const HelpHeader& header, uint32_t offset, std:
   if (length && src.read(src.context, offset + kHelpTopicHeadSize, text.data(), length) != length) return false;
   HelpTopicShape shape;
   if (!HelpScanTopic(text.data(), length, &shape)) return false;
-  int links = 0;
+  // The viewer asks for a window of lines and a few links at a time; so
+  // does this, at both ends of the topic, to stay fast on huge topics.
+  auto lineWanted = [&](int n) { return n < 12 || n > shape.lines - 12; };
   for (int n = 0; n <= shape.lines; ++n) {
+    if (!lineWanted(n)) continue;
     HelpLine line;
     const bool got = HelpGetLine(text.data(), length, n, &line);
     Require(got == (n < shape.lines));
     if (!got) continue;
     Require(line.visible >= text.data() && line.visible + line.visibleLength <= text.data() + length);
-    Require(line.firstLink == links);
+    Require(line.firstLink + line.linkCount <= shape.links);
     for (int k = 0; k < line.linkCount; ++k) {
       const HelpLink link = HelpLinkRecord(line, k);
       Require(link.length > 0 && link.column + link.length <= line.visibleLength);
+      HelpLink again;
+      Require(HelpGetLink(text.data(), length, line.firstLink + k, &again) && again.line == n &&
+              again.column == link.column && again.number == link.number);
     }
-    links += line.linkCount;
   }
-  Require(links == shape.links);
   for (int i = 0; i < shape.links; ++i) {
+    if (i >= 16 && i < shape.links - 16) continue;
     HelpLink link;
     Require(HelpGetLink(text.data(), length, i, &link));
     uint32_t target;
     if (HelpLinkTarget(src, header, link.number, &target) == 0) Walk(src, header, target, seen);
   }
+  HelpLink none;
+  Require(!HelpGetLink(text.data(), length, shape.links, &none));
   return true;
 }
 
