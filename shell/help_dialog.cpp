@@ -52,7 +52,7 @@ int16_t HelpDialogHandler(UiEvent* ev) {
     if (HelpFindFile(path) < 0) return NoHelpFile();
     // A header of another format is read on all the same: its topics may still be found.
     if (HelpViewerOpen(kViewer, path) < kHelpErrFormat) return NoHelpFile();
-    if (HelpViewerShowTopic(kViewer, topic) < 0) HelpViewerShowTopic(kViewer, kHelpTopicNone);
+    if (HelpViewerShowTopic(kViewer, topic) == kHelpErrNoTopic) HelpViewerShowTopic(kViewer, kHelpTopicNone);
     gMenuKeysBefore = MenuKeysEnabled();
     MenuSetKeysEnabled(false);
     return 0;

@@ -244,16 +244,17 @@ struct Loaded {
   char title[kHelpTitleSize] = {};
 };
 
-// Reads and checks the topic at a file offset; false (nothing held) when
-// its record is damaged or the pool has no room (-500 is shown).
-bool Load(const Viewer& v, uint32_t offset, Loaded* out) {
-  if (v.file < 0) return false;
+// Reads and checks the topic at a file offset: 0, kHelpErrNoTopic when
+// its record is damaged, kErrNoMemory (shown) when the pool has no room.
+// Nothing is held unless it answers 0.
+int16_t Load(const Viewer& v, uint32_t offset, Loaded* out) {
+  if (v.file < 0) return kHelpErrNoTopic;
   const HelpSource src = SourceOf(v);
-  if (HelpReadTopicHead(src, offset, out->title, &out->length) < 0) return false;
+  if (HelpReadTopicHead(src, offset, out->title, &out->length) < 0) return kHelpErrNoTopic;
   out->text = MemAlloc(out->length > 0 ? out->length : 1);
   if (out->text == 0) {
     MsgBox(kErrNoMemory, nullptr);
-    return false;
+    return kErrNoMemory;
   }
   bool good;
   {
@@ -265,7 +266,7 @@ bool Load(const Viewer& v, uint32_t offset, Loaded* out) {
     MemFree(out->text);
     out->text = 0;
   }
-  return good;
+  return good ? 0 : kHelpErrNoTopic;
 }
 
 void Clear(Viewer& v) {
@@ -299,48 +300,57 @@ void Install(Viewer& v, uint32_t offset, Loaded& l, int first, int selected) {
   }
 }
 
-void Push(Viewer& v) {
-  if (!v.hasTopic) return;
+// Puts the shown topic on the history; false (-500 shown) when the
+// history cannot grow.
+bool Push(Viewer& v) {
+  if (!v.hasTopic) return true;
   const uint32_t bytes = (v.historyCount + 1u) * sizeof(HistoryEntry);
   const MemHandle grown = v.history ? MemResize(v.history, bytes) : MemAlloc(bytes);
   if (grown == 0) {
     MsgBox(kErrNoMemory, nullptr);
-    return;
+    return false;
   }
   v.history = grown;
   Locked<HistoryEntry> entries(v.history);
-  if (!entries) return;
+  if (!entries) return false;
   entries[v.historyCount++] = HistoryEntry{v.offset, static_cast<uint16_t>(v.first), v.selected};
+  return true;
 }
 
-// Topic 2 when it can be shown, otherwise nothing.
-void ShowFallback(Viewer& v) {
-  uint32_t offset;
-  Loaded l;
-  if (HelpFindTopic(SourceOf(v), v.header, kHelpTopicNone, &offset) == 0 && Load(v, offset, &l)) {
-    Install(v, offset, l, 0, kFirstVisible);
-  } else {
-    Clear(v);
+// Shows what was loaded from its first line, the shown topic going onto
+// the history; without room for the history nothing changes.
+void ShowLoaded(Viewer& v, uint32_t offset, Loaded& l) {
+  if (!Push(v)) {
+    MemFree(l.text);
+    return;
   }
+  Install(v, offset, l, 0, kFirstVisible);
 }
 
-// A link whose number or target is damaged leads to topic 2.
-
+// Enter on a link.  A link whose number or target is damaged leads to
+// topic 2, and with that damaged too to an empty viewer; without room for
+// the topic nothing changes.
 void Follow(Viewer& v) {
-  Push(v);
-  if (v.selected < 0) return;
+  if (v.selected < 0) {
+    Push(v);
+    return;
+  }
   HelpLink link;
-  uint32_t target;
+  uint32_t offset;
   bool found;
   {
     const Text t(v);
-    found = t.Link(v.selected, &link) && HelpLinkTarget(SourceOf(v), v.header, link.number, &target) == 0;
+    found = t.Link(v.selected, &link) && HelpLinkTarget(SourceOf(v), v.header, link.number, &offset) == 0;
   }
   Loaded l;
-  if (found && Load(v, target, &l)) {
-    Install(v, target, l, 0, kFirstVisible);
-  } else {
-    ShowFallback(v);
+  int16_t r = found ? Load(v, offset, &l) : kHelpErrNoTopic;
+  if (r == kHelpErrNoTopic && HelpFindTopic(SourceOf(v), v.header, kHelpTopicNone, &offset) == 0)
+    r = Load(v, offset, &l);
+  if (r == kErrNoMemory) return;
+  if (r == 0) {
+    ShowLoaded(v, offset, l);
+  } else if (Push(v)) {
+    Clear(v);
   }
   DrawAll(v);
 }
@@ -571,11 +581,11 @@ int16_t HelpViewerShowTopic(uint16_t id, int16_t topic) {
   Locked<Viewer> v(CtlInstance(id));
   if (!v || v->file < 0) return kHelpErrNoTopic;
   uint32_t offset;
+  if (HelpFindTopic(SourceOf(*v.get()), v->header, topic, &offset) < 0) return kHelpErrNoTopic;
   Loaded l;
-  if (HelpFindTopic(SourceOf(*v.get()), v->header, topic, &offset) < 0 || !Load(*v.get(), offset, &l))
-    return kHelpErrNoTopic;
-  Push(*v.get());
-  Install(*v.get(), offset, l, 0, kFirstVisible);
+  const int16_t r = Load(*v.get(), offset, &l);
+  if (r < 0) return r;
+  ShowLoaded(*v.get(), offset, l);
   DrawAll(*v.get());
   return 0;
 }
@@ -587,16 +597,19 @@ void HelpViewerBack(uint16_t id) {
   {
     Locked<HistoryEntry> entries(v->history);
     if (!entries) return;
-    entry = entries[--v->historyCount];
+    entry = entries[v->historyCount - 1];
   }
-  if (v->historyCount == 0) {
+  // Without room for the topic the entry stays, to be tried again.
+  Loaded l;
+  const int16_t r = Load(*v.get(), entry.offset, &l);
+  if (r == kErrNoMemory) return;
+  if (--v->historyCount == 0) {
     MemFree(v->history);
     v->history = 0;
   } else {
     v->history = MemResize(v->history, v->historyCount * sizeof(HistoryEntry));
   }
-  Loaded l;
-  if (Load(*v.get(), entry.offset, &l)) {
+  if (r == 0) {
     Install(*v.get(), entry.offset, l, entry.first, entry.selected);
   } else {
     Clear(*v.get());

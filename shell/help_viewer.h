@@ -12,11 +12,12 @@ int16_t HelpViewerRegister();
 // kHelpErrFormat (the header is kept all the same), or a negative file code.
 int16_t HelpViewerOpen(uint16_t id, const char* path);
 // Shows the topic numbered `topic` from its first line, the topic shown
-// before going onto the history: 0, or kHelpErrNoTopic (nothing changes)
-// when the index has no such topic or its record is damaged.
+// before going onto the history: 0, kHelpErrNoTopic when the index has no
+// such topic or its record is damaged, kErrNoMemory (shown) when the pool
+// has no room; in both cases nothing changes.
 int16_t HelpViewerShowTopic(uint16_t id, int16_t topic);
 // Shows the topic on top of the history again as it was left; nothing
-// when the history is empty.
+// when the history is empty (or, after -500, when the pool has no room).
 void HelpViewerBack(uint16_t id);
 
 // What the viewer shows (tests, and the dialog's checks).

@@ -62,7 +62,7 @@ class HelpViewerTest : public ToolkitTest {
 
   // Runs the help dialog's layout on topic `topic`; the script was queued
   // before, `atEnd` sees the viewer before it is destroyed.
-  void Run(int16_t topic, std::function<void()> atEnd) {
+  void Run(int16_t topic, std::function<void()> atEnd, std::function<void()> afterInit = nullptr) {
     TestDialog dialog({{kCtlHelpViewer, 0, kViewer, 3, 3, 52, 14, nullptr},
                        {kCtlButton, kButton, kButton, 34, 17, 51, 17, "F10-&Previous Topic"},
                        {kCtlAccelerator, kButton, kKeyF10, 0, 0, 0, 0, nullptr}},
@@ -72,6 +72,7 @@ class HelpViewerTest : public ToolkitTest {
     gOnInit = [&] {
       ASSERT_EQ(HelpViewerOpen(kViewer, path.c_str()), 0);
       ASSERT_EQ(HelpViewerShowTopic(kViewer, topic), 0);
+      if (afterInit) afterInit();
     };
     gAtEnd = [&] {
       ASSERT_TRUE(HelpViewerQuery(kViewer, &state_));
@@ -221,6 +222,25 @@ TEST_F(HelpViewerTest, MousePressSelectsReleaseFollowsAndTheBarScrolls) {
   InputScriptRelease(kBarColumn, kTextBottom - 1);
   Run(8, nullptr);
   EXPECT_EQ(state_.firstLine, 11);
+}
+
+// With the pool used up, following a link shows "Not enough memory" once
+// and the topic stays as it was.
+TEST_F(HelpViewerTest, WithoutRoomForATopicOneBoxAndTheTopicStays) {
+  std::vector<MemHandle> hog;
+  InputScriptKey(kKeyEnter);  // follow the link: no room for topic 6
+  InputScriptKey(kKeyEnter);  // answers the one box; a second would wait for ever
+  Run(
+      5, [&] {
+        for (MemHandle h : hog) MemFree(h);
+      },
+      [&] {
+        for (uint32_t size = 65536; size >= 8; size /= 2)
+          while (MemHandle h = MemAlloc(size)) hog.push_back(h);
+      });
+  EXPECT_EQ(state_.topicOffset, OffsetOf(5));
+  EXPECT_EQ(state_.historyDepth, 0);
+  EXPECT_EQ(state_.selected, 0);
 }
 
 // A link whose number points outside the file leads to topic 2; with
