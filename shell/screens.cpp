@@ -4,6 +4,7 @@
 #include "shell/attach_commands.h"
 #include "shell/compose.h"
 #include "shell/help_context.h"
+#include "shell/help_dialog.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
 #include "shell/menu_bar.h"
@@ -37,6 +38,7 @@ const Row kRows[] = {
     {kCmdExitView, CmdLeave},
     {kCmdAbout, CmdAbout},
     {kCmdViewPrevious, CmdViewPrevious},
+    {kCmdHelp, CmdHelp},
 };
 
 struct Handler {
@@ -62,7 +64,7 @@ int ScreensRegister() {
   AttachCommandsRegister();
   NamesScreensRegister();
   SetupCommandsRegister();
-  HelpContextInstallBoxHooks();
+  if (HelpRegister() < 0) return -500;
   StoreSetMessageFn(ShowStoreMessage);
   return ComposeRegister();
 }
