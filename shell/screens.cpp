@@ -1,8 +1,10 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
+#include "shell/attach_commands.h"
 #include "shell/compose.h"
 #include "shell/help_context.h"
+#include "shell/help_dialog.h"
 #include "shell/login.h"
 #include "shell/mailbox_screen.h"
 #include "shell/menu_bar.h"
@@ -24,8 +26,6 @@ struct Row {
 
 const Row kRows[] = {
     {kCmdView, CmdView},
-    {kCmdSaveMailbox, CmdNeedsSome},
-    {kCmdExtractMailbox, CmdNeedsOne},
     {kCmdDeleteMailbox, CmdDeleteFromList},
     {kCmdLogin, CmdLogin},
     {kCmdLogout, CmdLogout},
@@ -38,6 +38,7 @@ const Row kRows[] = {
     {kCmdExitView, CmdLeave},
     {kCmdAbout, CmdAbout},
     {kCmdViewPrevious, CmdViewPrevious},
+    {kCmdHelp, CmdHelp},
 };
 
 struct Handler {
@@ -60,9 +61,10 @@ int ScreensRegister() {
   if (MenuBarRegister() < 0) return -500;
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
+  AttachCommandsRegister();
   NamesScreensRegister();
   SetupCommandsRegister();
-  HelpContextInstallBoxHooks();
+  if (HelpRegister() < 0) return -500;
   StoreSetMessageFn(ShowStoreMessage);
   return ComposeRegister();
 }
