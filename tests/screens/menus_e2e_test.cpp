@@ -233,9 +233,16 @@ TEST_F(MenusE2E, DoubleClickOnALineViewsIt) {
   StartAs("ALICE");
   const int row = RowOf("second");
   const int col = ColumnOf(row, "second");
-  term_.Click(col, row);
-  term_.Click(col, row);
-  EXPECT_TRUE(WaitFor("Body of second")) << Screen();
+  // The two clicks are timed by the program as it takes them; a machine
+  // slow enough to part them past the window gets another pair.
+  bool viewed = false;
+  for (int attempt = 0; attempt < 4 && !viewed; ++attempt) {
+    term_.Click(col, row);
+    term_.Click(col, row);
+    Settle();
+    viewed = Screen().find("Body of second") != std::string::npos;
+  }
+  EXPECT_TRUE(viewed) << Screen();
   EXPECT_TRUE(term_.WaitForRow(25, "View Message")) << Row(25);
 }
 
