@@ -22,6 +22,8 @@ constexpr int kTempAttempts = 64;
 // The largest transfer whose count still reads as a success in a 16-bit
 // result; longer requests are served in part, as a short transfer.
 constexpr std::uint16_t kMaxTransfer = 0x7FFF;
+// How old a listing of the mailroom may be while a queue is busy.
+constexpr std::int64_t kBusyScanMs = 2000;
 // Messages that leave the scramble mask behind in one pass.
 constexpr std::size_t kScrambleChunk = 0x8000;
 
@@ -196,7 +198,7 @@ int16_t _NetCheckQueue(char* app, char* user) {
   if (-10000 < diff && diff < s.check_interval) return 0;
   s.last_check = plat::PackedClock();
   if (s.mailroom.empty()) return 0;
-  bool scanned = false;
+  bool scanned = false, glanced = false;
   // Slots in turn from the one after the last answer: one busy or broken
   // queue cannot keep the others from being served.
   for (int step = 0; step < kNameSlots; ++step) {
@@ -204,6 +206,12 @@ int16_t _NetCheckQueue(char* app, char* user) {
     const NameSlot& slot = s.names[i];
     if (slot.free()) continue;
     bool waiting = FileExists(s.mailroom + CounterFileName(slot.queue));
+    if (waiting && !scanned && !glanced) {
+      // A dead taker's message is older than the waiting ones: now and
+      // then the names are read even while the queue is busy.
+      RefreshScan(kBusyScanMs);
+      glanced = true;
+    }
     if (!waiting) {
       if (!scanned) RefreshScan();
       scanned = true;

@@ -43,6 +43,7 @@ struct TakenHold {
 struct MailroomScan {
   bool valid = false;
   std::int64_t stamp = 0;
+  std::int64_t made_at_ms = -1;                             // steady clock
   std::map<std::string, std::vector<std::string>> taken;   // queue -> taken names
   std::map<std::string, bool> numbered;                     // queue -> numbered files seen
   std::vector<std::string> temps;                           // temporary files seen

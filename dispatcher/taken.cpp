@@ -1,6 +1,7 @@
 #include "dispatcher/taken.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "dispatcher/errors.h"
@@ -79,8 +80,12 @@ void DropTakenHolds() {
   State().taken_holds.clear();
 }
 
-void RefreshScan() {
+void RefreshScan(std::int64_t settledMs) {
   DispatcherState& s = State();
+  const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+  if (settledMs > 0 && s.scan.made_at_ms >= 0 && nowMs - s.scan.made_at_ms < settledMs) return;
   std::int64_t stamp = 0;
   if (!DirectoryStamp(s.mailroom, stamp)) {
     s.scan = MailroomScan{};
@@ -98,6 +103,7 @@ void RefreshScan() {
   const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
   scan.valid = nowNs - stamp > kStampSettleNs;
   scan.stamp = stamp;
+  scan.made_at_ms = nowMs;
   for (const NameSlot& slot : s.names) {
     if (slot.free()) continue;
     const std::string q = Upper(slot.queue);

@@ -25,7 +25,8 @@ void DropTakenHolds();
 
 // Taken names and whether numbered files exist, per registered queue, as
 // the mailroom holds them now; the directory is read again only when its
-// names changed.
-void RefreshScan();
+// names changed.  `settled`: a listing younger than that many milliseconds
+// is used as it is (a queue with a counter needs no listing to be served).
+void RefreshScan(std::int64_t settledMs = 0);
 
 }  // namespace quay
