@@ -48,9 +48,10 @@ std::int16_t CreateTempFile(HandleSlot& slot) {
       CopyField(slot.temp_name, sizeof slot.temp_name, name.c_str());
       return 0;
     }
-    // Only a taken name is worth another try; a mailroom that refuses to
-    // create anything refuses the next name too.
-    if (rc != kFerrExists) return rc;
+    // Only a taken name is worth another try (or one that someone opened
+    // before our locks were set); a mailroom that refuses to create
+    // anything refuses the next name too.
+    if (rc != kFerrExists && rc != kFerrSharing && rc != kFerrLocked) return rc;
   }
   return kErrTempCreate;
 }
