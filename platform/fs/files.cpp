@@ -51,8 +51,7 @@ int OpenRegular(const std::string& host, int flags, mode_t perm, int& fd, struct
     fd = -1;
     return os2::kAccessDenied;
   }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  // Reads and writes of a regular file never block, flag or not: it stays.
   return os2::kOk;
 }
 
@@ -312,13 +311,27 @@ int NameLeadsToHeld(FileHandle h, const std::string& dosPath, std::string& host)
   if (int rc = detail::Resolve(dosPath, r)) return rc;
   if (!r.lastExists) return os2::kFileNotFound;
   host = r.host();
-  struct stat named, held;
-  if (lstat(host.c_str(), &named) != 0) return Errno();
+  struct stat named = r.st, held;
+  if (!r.haveStat && lstat(host.c_str(), &named) != 0) return Errno();
   if (fstat(f.fd, &held) != 0) return Errno();
   if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return os2::kFileNotFound;
   return os2::kOk;
 }
 }  // namespace
+
+int FileHeldIsLinked(FileHandle h) {
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  struct stat held;
+  if (fstat(f.fd, &held) != 0) return Errno();
+  return held.st_nlink > 0 ? os2::kOk : os2::kFileNotFound;
+}
+
+bool FileExistsHost(const std::string& dosPath) {
+  if (IsDeviceName(dosPath)) return detail::DeviceMapped(dosPath);
+  Resolved r;
+  return detail::Resolve(dosPath, r) == os2::kOk && r.lastExists && !r.components.empty();
+}
 
 int FileHeldIsNamed(FileHandle h, const std::string& dosPath) {
   std::string host;
@@ -364,6 +377,9 @@ int FileStatusAgeHost(FileHandle h, std::int64_t& seconds) {
 }
 
 int DirFlushHost(const std::string& dosDir) {
+  // The directory a dispatcher works in keeps its descriptor open.
+  int cached = detail::ExactDirectoryFd(dosDir);
+  if (cached >= 0) return fsync(cached) == 0 ? os2::kOk : Errno();
   std::string host;
   if (int rc = ResolvePath(dosDir, host)) return rc;
   int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
