@@ -99,6 +99,18 @@ class ExclusiveGuard {
   int fd_ = -1;
 };
 
+// A file rename where the file system has no rename that refuses to
+// replace: link refuses an existing name, so nothing is ever replaced.
+int LinkThenUnlink(const std::string& srcHost, const std::string& dstHost) {
+  if (link(srcHost.c_str(), dstHost.c_str()) != 0) return Errno();
+  if (unlink(srcHost.c_str()) != 0) {
+    int rc = Errno();
+    unlink(dstHost.c_str());
+    return rc;
+  }
+  return os2::kOk;
+}
+
 int LookupOpen(FileHandle h, OpenFile& f) { return detail::HandleLookup(h, f) ? os2::kOk : os2::kInvalidHandle; }
 
 }  // namespace
@@ -356,13 +368,7 @@ int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string&
   const std::string dstHost = dst.host();
   if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
   if (errno != EINVAL && errno != ENOSYS) return Errno();
-  if (link(srcHost.c_str(), dstHost.c_str()) != 0) return Errno();
-  if (unlink(srcHost.c_str()) != 0) {
-    int rc = Errno();
-    unlink(dstHost.c_str());
-    return rc;
-  }
-  return os2::kOk;
+  return LinkThenUnlink(srcHost, dstHost);
 }
 
 int FileStatusAgeHost(FileHandle h, std::int64_t& seconds) {
@@ -423,14 +429,7 @@ int FileRenameHost(const std::string& from, const std::string& to) {
     if (lstat(dstHost.c_str(), &existing) == 0) return os2::kFileExists;
     return rename(srcHost.c_str(), dstHost.c_str()) == 0 ? os2::kOk : Errno();
   }
-  // link refuses an existing name, so nothing is ever replaced.
-  if (link(srcHost.c_str(), dstHost.c_str()) != 0) return Errno();
-  if (unlink(srcHost.c_str()) != 0) {
-    int rc = Errno();
-    unlink(dstHost.c_str());
-    return rc;
-  }
-  return os2::kOk;
+  return LinkThenUnlink(srcHost, dstHost);
 }
 
 int FileGetAttributes(const std::string& dosPath, unsigned& attributes) {
