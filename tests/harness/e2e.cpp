@@ -159,6 +159,18 @@ void Terminal::Feed(const char* data, std::size_t n) {
 bool Terminal::Start(const std::vector<std::string>& argv,
                      const std::vector<std::string>& env) {
   if (argv.empty()) return false;
+  // A second program on the same terminal: the first one's end must not
+  // count as this one's.
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  if (master_ >= 0) close(master_);
+  master_ = impl_->master = -1;
+  pid_ = -1;
+  exited_ = false;
+  exitCode_ = 0;
+  sentLoneEsc_ = false;
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(cols_);
   ws.ws_row = static_cast<unsigned short>(rows_);

@@ -188,6 +188,27 @@ TEST(Harness, ExitRestoresTheUsersScreen) {
   EXPECT_NE(term.ScreenText().find("Orvel demo starting"), std::string::npos);
 }
 
+// A test may run the program again on one terminal, as a user starts it
+// again: the second run is waited for as the first was, though it is slow
+// to draw and the first has ended.
+TEST(Harness, ASecondRunOnOneTerminalIsItsOwn) {
+  e2e::Terminal term;
+  ASSERT_TRUE(term.Start({kDemo}));
+  ASSERT_TRUE(term.WaitForText(kReady));
+  term.Signal(SIGTERM);
+  int code = 0;
+  ASSERT_TRUE(term.WaitForExit(10000, &code));
+  EXPECT_EQ(code, -SIGTERM);
+  const std::string slowStart = std::string("sleep 0.3; exec ") + kDemo;
+  ASSERT_TRUE(term.Start({"/bin/sh", "-c", slowStart}));
+  EXPECT_TRUE(term.Running());
+  ASSERT_TRUE(term.WaitForText(kReady, 10000)) << term.ScreenText();
+  term.Press(Key::kEsc);
+  code = -100;
+  ASSERT_TRUE(term.WaitForExit(10000, &code));
+  EXPECT_EQ(code, 0);
+}
+
 TEST(Harness, SigtermRestoresTheTerminal) {
   const int signals[] = {SIGTERM, SIGHUP};
   for (int sig : signals) {
