@@ -14,7 +14,6 @@ int ScreensRegister();
 // What later screens plug in; each may stay null (nothing happens).
 enum ReceiptKind : int { kReceiptRead = 0, kReceiptDeletedUnread = 1 };
 struct ScreenHooks {
-  void (*receiveAll)();                                       // take in the waiting mail
   void (*sendReceipt)(const MessageRecord& message, int kind); // certified mail only
   void (*editDraft)(MessageRecord& draft);                    // the Create screen on a draft
 };

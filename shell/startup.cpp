@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "delivery/binding.h"
+#include "delivery/tune.h"
 #include "editor/editor.h"
 #include "platform/term/console.h"
+#include "shell/arrival.h"
 #include "shell/cmdline.h"
 #include "shell/identity.h"
 #include "shell/login_table.h"
@@ -138,9 +140,11 @@ int OrvelMain(int argc, char** argv) {
   }
 
   MailboxRootSet(gSettings.mailboxPath.c_str());
+  ArrivalInstall();
   DlgSetCurrent(-1);
   if (DlgRun(0) < 0) MsgBox(-500, nullptr);
 
+  TuneShutdown();
   ScrRestoreUserScreen();
   plat::TermClose();
   ReturnToStartDir();
