@@ -50,7 +50,8 @@ void ReportFailure(const TakeResult& r) {
 }
 
 bool InsertIntoShownList(const TakeResult& r) {
-  if (!gMainScreenActive || gCurrentMailboxName != gArrivalUser) return false;
+  // A list about to be read again shows the message anyway.
+  if (!gMainScreenActive || gScreen.reload || gCurrentMailboxName != gArrivalUser) return false;
   if (!MatchCriteria(r.summary, gSearchCriteria)) return false;
   // The list may lie under another screen; the main screen draws it
   // again with the title on its next event.
@@ -74,6 +75,8 @@ bool ReceiveOne() {
     inList = InsertIntoShownList(r);
   }
   if (mainUp) StatusLine(nullptr, kStatusPop);
+  // Shown at once when the list is on top; otherwise when it is again.
+  if (inList && DlgCurrent() == kDlgMailbox) MailboxUpdateList();
   if (r.outcome != TakeOutcome::kStored) {
     ReportFailure(r);
   } else {
