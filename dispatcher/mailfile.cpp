@@ -89,6 +89,22 @@ std::int16_t RenameFile(const std::string& from, const std::string& to) {
   return Code(plat::FileRenameHost(from, to));
 }
 
+std::int16_t RenameHeldFile(FileHandle h, const std::string& from, const std::string& to) {
+  return Code(plat::FileRenameHeldHost(h, from, to));
+}
+
+std::int16_t StatusAge(FileHandle h, std::int64_t& seconds) { return Code(plat::FileStatusAgeHost(h, seconds)); }
+
+std::int16_t FlushDirectory(const std::string& dir) { return Code(plat::DirFlushHost(dir)); }
+
+bool DirectoryStamp(const std::string& dir, std::int64_t& stamp) {
+  std::string host;
+  struct stat st {};
+  if (plat::ResolvePath(dir, host) != 0 || ::stat(host.c_str(), &st) != 0) return false;
+  stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 bool FileExists(const std::string& path) {
   unsigned attributes = 0;
   return plat::FileGetAttributes(path, attributes) == 0;
