@@ -13,6 +13,7 @@
 #include "store/notify.h"
 #include "store/stream.h"
 #include "ui/files/files.h"
+#include "ui/input/input.h"
 
 char gArrivalApp[kNameFieldSize] = "";
 char gArrivalUser[kNameFieldSize] = "";
@@ -153,7 +154,14 @@ void TidyOnce(MailboxSlot* box, const char* user) {
 
 std::uint16_t PollNewMail() {
   if (!DispatcherBound()) return 0;
-  if (Clock::now() < gHoldUntil) return 0;
+  const auto now = Clock::now();
+  if (now < gHoldUntil) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(gHoldUntil - now).count();
+    IdleHookAskAgainIn(static_cast<unsigned>(left) + 1);
+    return 0;
+  }
+  // Otherwise the next pass or the clock tick asks again, and the
+  // dispatcher's check interval decides when a poll reads the disk.
   return NetCheckQueue(gArrivalApp, gArrivalUser) == 1 ? kEvMailWaitingOp : 0;
 }
 
