@@ -213,14 +213,15 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
     rc = CopyRaw(net, raw);
     if (rc >= 0) rc = FileFlushQuiet(raw);
     if (rc >= 0) rc = StoreRaw(box, raw, out);
+    // The mailbox copy is on the disk: the mailroom's may go, at once, as
+    // a kill from here to the close brings the message a second time.
+    if (rc >= 0) NetClose(net);
     FileCloseQuiet(raw);
   }
 
   if (rc >= 0) {
     MailboxClose(box, false);
     FileDeleteQuiet(rawPath.c_str());
-    // The mailbox copy is on the disk: the mailroom's may go.
-    NetClose(net);
     out.outcome = TakeOutcome::kStored;
     return out;
   }
