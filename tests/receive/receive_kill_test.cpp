@@ -2,6 +2,7 @@
 // queued for the user is in the mailbox once, or at most twice, whole.
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -53,26 +54,43 @@ std::vector<Kept> ReadBack(const std::string& root, const std::string& user) {
   return out;
 }
 
-class KillE2E : public ReceiveE2E {};
+class KillE2E : public ReceiveE2E {
+ protected:
+  // Messages of the mailroom under their numbered and their taken names.
+  std::size_t Count(bool taken) const {
+    std::size_t n = 0;
+    for (const std::string& f : MailroomFiles()) {
+      const std::size_t dot = f.find('.');
+      if (dot == std::string::npos || f.size() != dot + 4 || f.substr(dot + 1) == "CNT") continue;
+      n += (std::isalpha(static_cast<unsigned char>(f[dot + 1])) != 0) == taken;
+    }
+    return n;
+  }
+  std::size_t Waiting() const { return Count(false); }
+  std::size_t Taken() const { return Count(true); }
+};
 
 TEST_F(KillE2E, KilledReceiverNeverLosesOrCorruptsAMessage) {
   Install({{"BOB", "", "INCOMING_ACTION="}});
   StoredMessages("BOB");  // the pool and an empty mailbox
   std::mt19937 random(static_cast<unsigned>(getpid()));
-  std::uniform_int_distribution<int> delay(0, 250);
+  // From the first message leaving its numbered name: the kill lands in
+  // the middle of the receives.
+  std::uniform_int_distribution<int> delay(0, 40);
   int queued = 0;
-  int killedWhileTaking = 0;  // some of the round's messages taken, some not
+  int killedWhileTaking = 0;  // messages of the mailroom not all received at the kill
   for (int round = 0; round < ORVEL_KILLS; ++round) {
     Queue("BOB", "ALICE", "Kill " + std::to_string(round), kPerRound);
     queued += kPerRound;
+    const std::size_t before = Waiting();
     e2e::Terminal client;
     ASSERT_TRUE(client.Start({ORVELVIO_PATH}, {"ORVELUSER=BOB", "ORVELSYS=" + root_, "ORVEL_SOUND=none"}));
-    client.Pump(delay(random));
+    for (int i = 0; i < 2000 && Waiting() >= before; ++i) client.Pump(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
     client.Signal(SIGKILL);
-    const auto left = MailroomFiles().size();
-    if (left > 0 && left <= kPerRound) ++killedWhileTaking;
     int code = 0;
     ASSERT_TRUE(client.WaitForExit(3000, &code));
+    if (Waiting() > 0 || Taken() > 0) ++killedWhileTaking;
   }
   // A client that is left alone takes in what the killed ones left.
   Start({}, {"ORVELUSER=BOB"});
