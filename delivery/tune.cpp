@@ -1,6 +1,7 @@
 #include "delivery/tune.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -59,6 +60,13 @@ bool TunePlaying() { return gPlaying.load(); }
 
 void TuneShutdown() {
   StopTune();
+  // A NOTES entry may last minutes; the program does not wait for it.
+  for (int i = 0; i < 100 && gPlaying.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (gPlaying.load()) {
+    gPlayer.detach();
+    (void)gSink.release();  // the player still sounds through it
+    return;
+  }
   if (gPlayer.joinable()) gPlayer.join();
   gSink.reset();
 }

@@ -24,5 +24,6 @@ int PlayTune(const TuneNote* tune, std::uint16_t repeat);
 // The player stops before its next note.
 void StopTune();
 bool TunePlaying();
-// Stops the player and waits for its thread (exit, tests).
+// Stops the player and waits for its thread (exit, tests); a note that
+// lasts longer than half a second is left to the ending process.
 void TuneShutdown();

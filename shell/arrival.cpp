@@ -134,15 +134,14 @@ int16_t NewMessagesHandler(UiEvent* ev) {
 }
 
 int16_t ArrivalEventHook(UiEvent* ev) {
-  if (ev->op >= EvDrag && ev->op <= EvKey) {
-    StopTune();
-  } else if (ev->op == EvMailWaiting && gMainScreenActive) {
-    ReceiveMessage();
-  }
+  if (ev->op == EvMailWaiting && gMainScreenActive) ReceiveMessage();
   return 0;
 }
 
 void ArrivalInstall() {
   SetIdleHook(PollNewMail);
+  // Keys and mouse events silence the tune where they are read: a list
+  // or field that takes a key never lets the dialog's hook see it.
+  SetInputSeenHook(StopTune);
   DlgSetEventHook(ArrivalEventHook);
 }

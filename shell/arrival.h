@@ -15,10 +15,9 @@ void ReceiveAll();
 // The alert tune the settings choose, played `repeat` times.
 void PlayAlertTune(uint16_t repeat);
 
-// Stops the tune on keyboard and mouse events and receives on
-// EvMailWaiting; never ends a dialog.
+// Receives on EvMailWaiting; never ends a dialog.
 int16_t ArrivalEventHook(UiEvent* ev);
-// Installs the idle hook and the event hook.
+// Installs the idle hook, the event hook and the tune's stop on input.
 void ArrivalInstall();
 
 int16_t NewMessagesHandler(UiEvent* ev);

@@ -53,6 +53,24 @@ TEST_F(ReceiveE2E, IdleClientTakesItsMailAndTheOtherClientDoesNot) {
   EXPECT_TRUE(alice.WaitForText("Re: lunch", 5000)) << alice.ScreenText();
 }
 
+// Down is taken by the list itself, yet it silences the tune.
+TEST_F(ReceiveE2E, AKeyStopsTheTuneAfterTheNoteThatSounds) {
+  Install({{"BOB", "", "REPEAT=50"}});
+  Seed("BOB", {Msg("CAROL", "one"), Msg("CAROL", "two")});
+  StartListening("BOB");
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  Queue("BOB", "ALICE", "loud news");
+  ASSERT_TRUE(WaitFor("loud news", 5000)) << Screen();
+  ASSERT_TRUE(Until([&] { return Sounded("BOB").size() >= 2; }, 3000));
+  term_.Press(Key::kDown);
+  Settle(1000);
+  const std::size_t heard = Sounded("BOB").size();
+  Settle(1500);
+  EXPECT_EQ(Sounded("BOB").size(), heard) << "still sounding";
+  EXPECT_LT(heard, 12u);
+  for (const Note& n : Sounded("BOB")) EXPECT_NEAR(n.milliseconds, 300, 0.5);  // whole notes only
+}
+
 TEST_F(ReceiveE2E, PopupShowsTheMessageAndClosesAfterPopupDelay) {
   Install({{"BOB", "", "INCOMING_ACTION=POPUP\nPOPUP_DELAY=5"}});
   StartListening("BOB");
