@@ -44,13 +44,20 @@ std::int16_t CreateTempFile(HandleSlot& slot) {
     std::string name = s.temp_names.NextName();
     if (plat::IsRefusedName(name)) continue;
     std::int16_t rc = CreateExclusive(s.mailroom + name, slot.file);
+    if (rc == 0 && !HeldIsNamed(slot.file, s.mailroom + name)) {
+      // Removed as a left-over before our locks were set.
+      CloseFile(slot.file);
+      slot.file = 0;
+      continue;
+    }
     if (rc == 0) {
       CopyField(slot.temp_name, sizeof slot.temp_name, name.c_str());
       return 0;
     }
-    // Only a taken name is worth another try; a mailroom that refuses to
-    // create anything refuses the next name too.
-    if (rc != kFerrExists) return rc;
+    // Only a taken name is worth another try (or one that someone opened
+    // before our locks were set); a mailroom that refuses to create
+    // anything refuses the next name too.
+    if (rc != kFerrExists && rc != kFerrSharing && rc != kFerrLocked) return rc;
   }
   return kErrTempCreate;
 }

@@ -19,6 +19,17 @@ void RemoveLeftTemps(std::vector<std::string>& temps) {
   DispatcherState& s = State();
   for (auto it = temps.begin(); it != temps.end();) {
     const std::string path = s.mailroom + *it;
+    std::int64_t since = 0;
+    if (!SecondsSinceChange(path, since)) {
+      it = temps.erase(it);
+      continue;
+    }
+    // A sender of the previous version renames its file unheld: young
+    // files are not opened at all.
+    if (since < s.temp_grace_seconds) {
+      ++it;
+      continue;
+    }
     FileHandle h = 0;
     std::int16_t rc = OpenExisting(path, Access::Exclusive, h);
     if (rc == kFerrNotFound) {
@@ -40,6 +51,10 @@ void RemoveLeftTemps(std::vector<std::string>& temps) {
 
 bool ClaimStaleTaken(const std::string& path, FileHandle& out) {
   out = 0;
+  // Young files are not even opened: a receiver of the previous version
+  // renames or deletes its taken file unheld, and our open would refuse it.
+  std::int64_t since = 0;
+  if (!SecondsSinceChange(path, since) || since < State().taken_grace_seconds) return false;
   FileHandle h = 0;
   if (OpenExisting(path, Access::Exclusive, h) != 0) return false;
   std::int64_t age = 0;
