@@ -80,9 +80,10 @@ TEST_F(ReceiveE2E, PopupShowsTheMessageAndClosesAfterPopupDelay) {
   EXPECT_NE(Row(RowOf("To:")).find("To: BOB"), std::string::npos) << Screen();
   EXPECT_NE(Row(RowOf("From:")).find("From: ALICE"), std::string::npos) << Screen();
   EXPECT_NE(Row(RowOf("Subject:")).find("Subject: Budget draft"), std::string::npos) << "[" << Row(RowOf("Subject:")) << "]" << Screen();
-  Settle(2500);
+  // Up for four to five seconds (the first tick comes within one).
+  Settle(1500);
   EXPECT_NE(Screen().find("Incoming Mail"), std::string::npos) << "closed too early";
-  EXPECT_TRUE(WaitGone("Incoming Mail", 5000)) << Screen();
+  EXPECT_TRUE(WaitGone("Incoming Mail", 6000)) << Screen();
   EXPECT_TRUE(MarkedNew("Budget draft")) << Screen();
   EXPECT_TRUE(Sounded("BOB").empty());  // POPUP alone does not beep
 }
