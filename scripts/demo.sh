@@ -36,6 +36,9 @@ if [ ! -f "$demo/mailroom/NAMES.DAT" ]; then
     printf '; Settings of %s\r\nWARN_DELETE=Y\r\nINCOMING_ACTION=BEEP,POPUP\r\nAUTO_SELF=Y\r\n' \
       "$u" >"$demo/users/$u/mail.ini"
   done
+  # ---- address books and mailing lists (scripts/demo_names.sh) ----
+  "$root/scripts/demo_names.sh" "$demo" ALICE BOB CAROL
+  # ---- end of address books and mailing lists ----
   if [ -x "$seed" ]; then
     "$seed" "$demo/mailboxes" ALICE >/dev/null
   fi

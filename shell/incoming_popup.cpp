@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "delivery/receipt.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
 #include "shell/menu_dispatch.h"
@@ -71,7 +72,7 @@ int16_t View() {
     MsgBox(kMsgCannotView, nullptr);
     return 1;
   }
-  if (gScreenHooks.sendReceipt) gScreenHooks.sendReceipt(gCurrentMessage, kReceiptRead);
+  SendReceipt(gCurrentMessage, kReceiptRead);
   gScreen.popupDelete = false;
   MenuRunDialog(kDlgViewForm);
   SettleViewedMessage();

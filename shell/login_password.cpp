@@ -84,12 +84,19 @@ void StoreEntry() {
     list.remove(name.c_str());
   }
   if (!list.modified()) return;
-  if (!list.hasFile()) {
-    const std::string path = gStartDir + kDefaultListFile;
-    list.setFile(path.c_str());
-    RewriteMailIni(kKindYours, path.c_str());
+  if (list.hasFile()) {
+    list.save();
+    return;
   }
-  list.save();
+  // The file is written before MAIL.INI names it, so the setting never
+  // points at a file that is not there.
+  const std::string path = gStartDir + kDefaultListFile;
+  list.setFile(path.c_str());
+  if (list.save() == 0) {
+    RewriteMailIni(kKindYours, path.c_str());
+  } else {
+    list.setFile("");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/mailbox_screen.h"
 
 #include "platform/term/console.h"
+#include "delivery/receipt.h"
 
 #include <string>
 
@@ -122,7 +123,7 @@ void MailboxMarkAsRead(int position, int32_t index) {
     ListDelete(kMailboxListId, position);
     if (!gSearchCriteria.newOnly) MailboxInsertLine(summary, index, position);
     CloseIndex(box);
-    if (gScreenHooks.sendReceipt) gScreenHooks.sendReceipt(gCurrentMessage, kReceiptRead);
+    SendReceipt(gCurrentMessage, kReceiptRead);
   } else {
     CloseIndex(box);
   }

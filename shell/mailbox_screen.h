@@ -31,6 +31,11 @@ bool MailboxConfirmExit();
 // Start-up login; false when the user chose to leave.
 bool MailboxStartupLogin();
 
+// Reads the selected message into the current message and runs dialog
+// 6 (view), 13 (reply) or 14 (forward) on it; a saved draft opens in
+// the Create screen whatever was asked.
+void MailboxOpenSelected(int dialog);
+
 // Command rows.
 void CmdView(UiEvent* ev);
 void CmdNeedsOne(UiEvent* ev);    // reply, forward, extract: the check until their screens exist

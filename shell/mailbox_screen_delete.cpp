@@ -1,6 +1,8 @@
 // Deleting messages from the list and from the view.
 #include <vector>
 
+#include "delivery/receipt.h"
+
 #include "shell/mailbox_screen.h"
 #include "shell/settings.h"
 #include "shell/mailbox_screen_state.h"
@@ -22,12 +24,10 @@ void DeleteOne(MailboxSlot* box, int32_t index) {
   if (index < 0) return;
   box->currentIndex = index;
   IndexSummary summary;
-  if (ReadSummary(box, summary) >= 0 && summary.isNew && (summary.handling & kHandlingCertified) &&
-      gScreenHooks.sendReceipt) {
+  if (ReadSummary(box, summary) >= 0 && summary.isNew && (summary.handling & kHandlingCertified)) {
     MessageRecord message;
     MessageRecordInit(message);
-    if (ReadStoredMessage(box, index, message) >= 0)
-      gScreenHooks.sendReceipt(message, kReceiptDeletedUnread);
+    if (ReadStoredMessage(box, index, message) >= 0) SendReceipt(message, kReceiptDeletedUnread);
     MessageRecordRelease(message);
   }
   DeleteMessageSlot(box, index);

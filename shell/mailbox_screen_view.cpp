@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/editor.h"
+#include "shell/compose.h"
 #include "shell/help_context.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
@@ -84,7 +85,7 @@ void Step(int direction, int16_t fromPopupMessage) {
 
 }  // namespace
 
-void CmdView(UiEvent*) {
+void MailboxOpenSelected(int dialog) {
   const int16_t position = MenuCheckExactlyOne(kMailboxListId);
   if (position < 0) return;
   gScreen.position = position;
@@ -93,14 +94,20 @@ void CmdView(UiEvent*) {
   if (IsDraft(gCurrentMessage)) {
     gCurrentMessage.draftFlags &= static_cast<uint16_t>(~kDraftFlag);
     gScreen.editingDraft = true;
-    if (gScreenHooks.editDraft) gScreenHooks.editDraft(gCurrentMessage);
+    ComposeRun(kDlgCreateForm);
   } else {
     MailboxMarkAsRead(position, index);
-    ListSetRedraw(kMailboxListId, 0);  // the list stays hidden under the view
-    MenuRunDialog(kDlgViewForm);
+    ListSetRedraw(kMailboxListId, 0);  // the list stays hidden under the screen
+    if (dialog == kDlgViewForm) {
+      MenuRunDialog(kDlgViewForm);
+    } else {
+      ComposeRun(dialog);
+    }
   }
   MessageRecordRelease(gCurrentMessage);
 }
+
+void CmdView(UiEvent*) { MailboxOpenSelected(kDlgViewForm); }
 
 void CmdViewNext(UiEvent*) { Step(-1, kMsgNextFromPopup); }
 void CmdViewPrevious(UiEvent*) { Step(1, kMsgPreviousFromPopup); }

@@ -1,7 +1,5 @@
-// The auto-login list as the login screens see it: names-file slot 0.
-// The operations sit behind a table of functions so the names-file code
-// can take the slot over; until it does, a list kept in memory for the
-// run serves (nothing is read from or written to the list file).
+// The auto-login list as the login screens see it: names table 0, kept in
+// the file YOURS names (default.nmy).
 #pragma once
 #include <cstdint>
 
@@ -22,11 +20,7 @@ struct AutoLoginOps {
   bool (*modified)();
   bool (*hasFile)();
   void (*setFile)(const char* path);
-  int16_t (*save)();  // clears the modified flag
+  int16_t (*save)();  // writes the file owner-only; clears the modified flag; 0 or the file error (shown)
 };
 
-// The operations in use (the built-in ones until others are installed).
 const AutoLoginOps& AutoLogin();
-void AutoLoginInstall(const AutoLoginOps& ops);
-// Back to the built-in list, emptied (tests).
-void AutoLoginResetBuiltIn();

@@ -2,6 +2,7 @@
 
 #include "shell/about.h"
 #include "shell/arrival.h"
+#include "shell/compose.h"
 #include "shell/help_context.h"
 #include "shell/incoming_popup.h"
 #include "shell/login.h"
@@ -9,11 +10,10 @@
 #include "shell/mailbox_screen.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_dispatch.h"
+#include "shell/names_screens.h"
 #include "store/notify.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/table/table.h"
-
-ScreenHooks gScreenHooks{};
 
 namespace {
 
@@ -24,8 +24,6 @@ struct Row {
 
 const Row kRows[] = {
     {kCmdView, CmdView},
-    {kCmdReply, CmdNeedsOne},
-    {kCmdForward, CmdNeedsOne},
     {kCmdSaveMailbox, CmdNeedsSome},
     {kCmdExtractMailbox, CmdNeedsOne},
     {kCmdPrintItem, CmdNeedsSome},
@@ -66,7 +64,8 @@ int ScreensRegister() {
   if (MenuBarRegister() < 0) return -500;
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
+  NamesScreensRegister();
   HelpContextInstallBoxHooks();
   StoreSetMessageFn(ShowStoreMessage);
-  return 0;
+  return ComposeRegister();
 }

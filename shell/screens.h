@@ -4,17 +4,7 @@
 #pragma once
 #include <cstdint>
 
-struct MessageRecord;
-
 // Registers the menu-bar control type, installs the menu queries, the
-// command rows and the handlers of dialogs 0, 1, 2, 3, 6, 25, 31 and 35.
+// command rows and the handlers of the shell's dialogs.
 // 0, or -500.
 int ScreensRegister();
-
-// What later screens plug in; each may stay null (nothing happens).
-enum ReceiptKind : int { kReceiptRead = 0, kReceiptDeletedUnread = 1 };
-struct ScreenHooks {
-  void (*sendReceipt)(const MessageRecord& message, int kind); // certified mail only
-  void (*editDraft)(MessageRecord& draft);                    // the Create screen on a draft
-};
-extern ScreenHooks gScreenHooks;

@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "addressing/names_tables.h"
 #include "delivery/binding.h"
 #include "delivery/tune.h"
+#include "delivery/delivery_log.h"
 #include "editor/editor.h"
 #include "platform/term/console.h"
 #include "shell/arrival.h"
 #include "shell/cmdline.h"
 #include "shell/identity.h"
 #include "shell/login_table.h"
+#include "shell/names_screens.h"
 #include "shell/screens.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -57,6 +60,7 @@ int16_t RegisterToolkit() {
   int16_t r = static_cast<int16_t>(ScreensRegister());
   if (r >= 0) r = ControlsRegister();
   if (r >= 0) r = EditorRegister();
+  if (r >= 0) r = DeliveryLogCreate();
   return r < 0 ? r : 0;
 }
 
@@ -72,6 +76,7 @@ void FreeEverything() {
   ErrHookPop();
   SettingsReset();
   LoginTableClear();
+  NamesUnloadAll();
   SearchClose();
   MsgRelease();
   MemDone();
@@ -138,6 +143,8 @@ int OrvelMain(int argc, char** argv) {
     FreeEverything();
     return 1;
   }
+
+  NamesLoadAtStartup();
 
   MailboxRootSet(gSettings.mailboxPath.c_str());
   ArrivalInstall();

@@ -77,6 +77,7 @@ TEST_F(ReceiveE2E, PopupShowsTheMessageAndClosesAfterPopupDelay) {
   ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
   Queue("BOB", "ALICE", "Budget draft");
   ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
+  ASSERT_TRUE(WaitFor("Subject: Budget draft")) << Screen();
   EXPECT_NE(Row(RowOf("To:")).find("To: BOB"), std::string::npos) << Screen();
   EXPECT_NE(Row(RowOf("From:")).find("From: ALICE"), std::string::npos) << Screen();
   EXPECT_NE(Row(RowOf("Subject:")).find("Subject: Budget draft"), std::string::npos) << "[" << Row(RowOf("Subject:")) << "]" << Screen();
@@ -100,7 +101,7 @@ TEST_F(ReceiveE2E, PriorityBeepsAndPopsUpWithNoAlertSet) {
 
   Queue("BOB", "ALICE", "server down", 1, 0x20);
   ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
-  EXPECT_NE(Screen().find("server down"), std::string::npos);
+  EXPECT_TRUE(WaitFor("server down")) << Screen();
   EXPECT_TRUE(Until([&] { return Sounded("BOB").size() == 4; }, 3000));
   term_.Press(Key::kEsc);
   EXPECT_TRUE(WaitGone("Incoming Mail")) << Screen();
@@ -127,6 +128,33 @@ TEST_F(ReceiveE2E, ViewFromThePopupOpensItAndClearsTheNewMark) {
   const auto stored = StoredMessages("BOB");
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_FALSE(stored[0].isNew);
+}
+
+TEST_F(ReceiveE2E, ViewFromThePopupSendsTheReadReceiptOfCertifiedMail) {
+  Install({{"ALICE", "", ""}, {"BOB", "", "INCOMING_ACTION=POPUP"}});
+  StartAs("BOB");
+  Queue("BOB", "ALICE", "Sign here", 1, 0x08);
+  ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
+  Settle();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Body of Sign here")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Body of Sign here")) << Screen();
+  ASSERT_TRUE(Until([&] { return MailroomFiles().size() == 2; }, 3000))  // ALICE's counter and the receipt
+      << testing::PrintToString(MailroomFiles());
+  // Read again from the list it is no longer new: no second receipt.
+  ASSERT_TRUE(WaitFor("Sign here")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Body of Sign here")) << Screen();
+  term_.Press(Key::kEsc);
+  Settle(500);
+  EXPECT_EQ(MailroomFiles().size(), 2u) << testing::PrintToString(MailroomFiles());
+
+  e2e::Terminal alice;
+  ASSERT_TRUE(alice.Start({ORVELVIO_PATH}, {"ORVELUSER=ALICE", "ORVELSYS=" + root_, "ORVEL_SOUND=none"}));
+  ASSERT_TRUE(alice.WaitForText("ALICE: 1 Messages received.")) << alice.ScreenText();
+  alice.Press(Key::kF10);
+  EXPECT_TRUE(alice.WaitForText("Rcpt: Sign here")) << alice.ScreenText();
 }
 
 TEST_F(ReceiveE2E, MailArrivingUnderThePopupMovesItsLineAndOpensNoSecondPopup) {

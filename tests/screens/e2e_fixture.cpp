@@ -37,6 +37,8 @@ void EnsurePool() {
 
 }  // namespace
 
+void EnsureStorePool() { EnsurePool(); }
+
 SeedMessage Msg(const std::string& from, const std::string& subject, bool isNew) {
   SeedMessage m;
   m.from = from;

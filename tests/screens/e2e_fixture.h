@@ -56,6 +56,10 @@ class ScreensE2E : public ::testing::Test {
   e2e::Terminal term_;
 };
 
+// The test process's own pool, shared by every helper that reads or
+// writes mailboxes through the store.
+void EnsureStorePool();
+
 // A message from `from` with the given subject (body "Body of SUBJECT").
 SeedMessage Msg(const std::string& from, const std::string& subject, bool isNew = false);
 

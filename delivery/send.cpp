@@ -1,0 +1,202 @@
+#include "delivery/send.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "addressing/route.h"
+#include "delivery/binding.h"
+#include "delivery/delivery_log.h"
+#include "delivery/send_copy.h"
+#include "store/cipher.h"
+#include "store/notify.h"
+#include "store/text_block.h"
+#include "ui/msgbox/msgbox.h"
+
+namespace {
+
+constexpr std::int16_t kNoMemory = -500;
+constexpr std::int16_t kNoRecipients = -11017;
+constexpr std::int16_t kFailureReported = -11005;
+constexpr int kAltRouteSize = 240;
+
+SendEnvironmentFn gSource = nullptr;
+
+// Merges `node` into `list`: a node of the same name takes its list bits
+// and, the same way, its children; otherwise it goes to the front.
+void MergeInto(RecipientNode*& list, RecipientNode* node) {
+  for (RecipientNode* same = list; same; same = same->sibling) {
+    if (std::strcmp(same->name, node->name) != 0) continue;
+    same->bits |= node->bits;
+    for (RecipientNode* c = node->child; c;) {
+      RecipientNode* next = c->sibling;
+      MergeInto(same->child, c);
+      c = next;
+    }
+    return;
+  }
+  node->sibling = list;
+  list = node;
+}
+
+void Log(const std::string& name, const char* text, std::int16_t level) {
+  DeliveryLogAdd((name + text).c_str(), level);
+}
+
+// Registered names stay; the others go along their alternate route, or
+// are dropped.  0 or the failing route parse's code.
+std::int16_t ResolveRecipients(RecipientTree& tree) {
+  RecipientNode* root = tree.Root();
+  RecipientNode* resolved = nullptr;
+  RecipientNode* node = root->child;
+  root->child = nullptr;
+  char app[] = "MLNORVEL";
+  while (node) {
+    RecipientNode* next = node->sibling;
+    node->sibling = nullptr;
+    const std::string name = FirstComponent(node->name);
+    char who[kNameFieldSize];
+    std::snprintf(who, sizeof who, "%s", name.c_str());
+    char queue[16] = "";
+    if (NetWhereIs(app, who, queue) == 0) {
+      MergeInto(resolved, node);
+    } else {
+      Log(name, ": Not found.", LOG_NOTICE);
+      char route[kAltRouteSize] = "";
+      std::snprintf(who, sizeof who, "%s", name.c_str());
+      if (NetGetAltRoute(app, who, route) != 0) {
+        Log(name, ": No routes available.", LOG_ERROR);
+      } else {
+        route[kAltRouteSize - 1] = '\0';
+        Log(name, ": Alternate route found.", LOG_NOTICE);
+        tree.SetListBits(node->bits);
+        tree.SetHandOver(node->child);
+        const std::int16_t r = ParseRoute(tree, route, false);
+        tree.SetHandOver(nullptr);
+        if (r != 0) {
+          root->child = resolved;
+          return r;
+        }
+        for (RecipientNode* p = root->child; p;) {
+          RecipientNode* after = p->sibling;
+          MergeInto(resolved, p);
+          p = after;
+        }
+        root->child = nullptr;
+      }
+    }
+    node = next;
+  }
+  root->child = resolved;
+  return 0;
+}
+
+// Gathers every first hop under the bulk mail server when asked to.
+std::int16_t GatherBulk(RecipientTree& tree, const MessageRecord& record, const SendEnvironment& env) {
+  const bool byCount = !env.bulkServer.empty() && env.bulkCount > 0 && env.bulkCount <= tree.RecipientCount();
+  if (!(record.handling & kHandlingBulk) && !byCount) return 0;
+  if (env.bulkServer.empty()) {
+    DeliveryLogAdd("No bulk mail server. Delivery completed.", LOG_ERROR);
+    return 0;
+  }
+  RecipientNode* server = tree.NewNode(env.bulkServer.substr(0, kNameFieldSize - 1).c_str(), kListAll);
+  if (!server) return kNoMemory;
+  server->child = tree.Root()->child;
+  tree.Root()->child = server;
+  return 0;
+}
+
+void DeliverClass(RecipientTree& tree, MessageRecord& record, std::uint16_t bit, const SendEnvironment& env) {
+  std::string route;
+  while (tree.NextRouteText(bit, env.compressRoutes, route)) {
+    MemFree(record.routeText);
+    record.routeText = TextBlockNew(route);
+    if (!record.routeText) {
+      StoreShowMessage(kNoMemory);
+      return;
+    }
+    std::snprintf(record.toName, sizeof record.toName, "%s", FirstComponent(route.c_str()).c_str());
+    if (env.currentMailbox == record.toName) {
+      DeliverToSelfAs(record, env, SelfCopy::kAddressed);
+    } else {
+      DeliverToQueue(record);
+    }
+  }
+}
+
+// The field texts in canonical form, parsed one after the other.
+std::int16_t ParseFields(RecipientTree& tree, MessageRecord& record, SendListError* error) {
+  struct Field {
+    MemHandle block;
+    std::uint16_t bit;
+    std::uint16_t id;
+  };
+  const Field fields[] = {{record.toText, kListTo, 19}, {record.ccText, kListCc, 21}, {record.bccText, kListBcc, 22}};
+  for (const Field& f : fields) {
+    if (!f.block) continue;
+    if (CanonicalRoute(f.block) < 0) return kNoMemory;
+    tree.SetListBits(f.bit);
+    const std::int16_t r = ParseRoute(tree, TextBlockRead(f.block).c_str(), true);
+    if (r == 0) continue;
+    if (r == kNoMemory) return r;
+    if (error) *error = SendListError{f.id, tree.ErrorPosition()};
+    StoreShowMessage(r);
+    return kMsgRouteError;
+  }
+  return 0;
+}
+
+std::int16_t Deliver(RecipientTree& tree, MessageRecord& record, const SendEnvironment& env) {
+  if (int16_t r = ResolveRecipients(tree); r != 0) return r;
+  if (int16_t r = GatherBulk(tree, record, env); r != 0) return r;
+  tree.NormaliseListBits();
+  const std::uint16_t handling = HandlingForList(record.handling, kListTo);
+  if (record.keepCopy) {
+    record.handling = handling;
+    MemFree(record.routeText);
+    record.routeText = TextBlockNew(record.fromName, strnlen(record.fromName, kNameFieldSize - 1));
+    if (!record.routeText) return kNoMemory;
+    DeliverToSelf(record, env);
+  }
+  for (const std::uint16_t bit : {kListTo, kListCc, kListBcc}) {
+    record.handling = HandlingForList(handling, bit);
+    DeliverClass(tree, record, bit, env);
+  }
+  record.handling = handling;
+  return 0;
+}
+
+}  // namespace
+
+void SendSetEnvironment(SendEnvironmentFn source) { gSource = source; }
+SendEnvironment SendCurrentEnvironment() { return gSource ? gSource() : SendEnvironment{}; }
+
+std::int16_t SendMessage(MessageRecord& record, SendListError* error) {
+  const SendEnvironment env = SendCurrentEnvironment();
+  MemFree(record.senderText);
+  record.senderText = TextBlockNew(record.fromName, strnlen(record.fromName, kNameFieldSize - 1));
+  if (!record.senderText) {
+    StoreShowMessage(kNoMemory);
+    return kNoMemory;
+  }
+  DeriveCipherKey(record.encryptMode, record.password, gEncipherState);
+  RecipientTree tree;
+  if (tree.Start() < 0) {
+    StoreShowMessage(kNoMemory);
+    return kNoMemory;
+  }
+  std::int16_t r = ParseFields(tree, record, error);
+  if (r == kMsgRouteError) return r;
+  if (r == 0 && tree.RecipientCount() == 0 && !record.keepCopy) r = kNoRecipients;
+  if (r == 0) {
+    r = Deliver(tree, record, env);
+    // A route of the mailroom's table that does not parse is no fault of
+    // the fields: shown, and the send ends as an ordinary failure.
+    if (r <= kRouteErrSyntax && r >= kRouteErrTooLong) {
+      StoreShowMessage(r);
+      return kFailureReported;
+    }
+  }
+  if (r < 0) StoreShowMessage(r);
+  return r;
+}

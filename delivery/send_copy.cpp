@@ -1,0 +1,97 @@
+#include "delivery/send_copy.h"
+
+#include <cstring>
+#include <string>
+
+#include "delivery/binding.h"
+#include "delivery/delivery_log.h"
+#include "store/mailbox.h"
+#include "store/message.h"
+#include "store/stream.h"
+#include "ui/msgbox/msgbox.h"
+
+namespace {
+
+constexpr std::int16_t kFailureReported = -11005;
+constexpr int kQueueNameSize = 16;
+constexpr const char kErrorInDelivery[] = ": Error in delivery.";
+constexpr const char kDeliveryEnded[] = ": Delivery ended.";
+
+void LogOutcome(const char* name, std::int16_t result) {
+  const std::string who(name, strnlen(name, kNameFieldSize - 1));
+  if (result < 0) {
+    DeliveryLogAdd((who + kErrorInDelivery).c_str(), LOG_ERROR);
+  } else {
+    DeliveryLogAdd((who + kDeliveryEnded).c_str(), LOG_DONE);
+  }
+}
+
+void LogDispatcherError() { DeliveryLogAdd(DispatcherErrorText(), LOG_NOTICE); }
+
+}  // namespace
+
+std::int16_t DeliverToQueue(MessageRecord& record) {
+  char app[] = "MLNORVEL";
+  char to[kNameFieldSize];
+  std::memcpy(to, record.toName, sizeof to);
+  to[kNameFieldSize - 1] = '\0';
+  char queue[kQueueNameSize] = "";
+  if (NetWhereIs(app, to, queue) != 0) {
+    LogOutcome(to, kFailureReported);
+    return kFailureReported;
+  }
+  std::int16_t result;
+  const std::int16_t handle = NetOpen(queue, app, to, 2);
+  if (handle == 0) {
+    result = kFailureReported;
+    LogDispatcherError();
+  } else if ((result = WriteMessage(DispatcherStream(handle), record)) < 0) {
+    LogDispatcherError();
+    // Closing would queue the partial copy; abandoning frees the handle
+    // and the temporary file without queueing anything.
+    NetAbandon(handle);
+  } else if ((result = NetClose(handle)) != 0) {
+    LogDispatcherError();
+    if (result > 0) result = kFailureReported;
+  }
+  LogOutcome(to, result);
+  return result;
+}
+
+std::int16_t DeliverToSelfAs(MessageRecord& record, const SendEnvironment& env, SelfCopy kind) {
+  std::memcpy(record.toName, record.fromName, sizeof record.toName);
+  StreamRef stream = StreamOpen(STREAM_MAILBOX, record.fromName, 0, env.mailboxRoot.c_str());
+  if (stream.kind == STREAM_NULL) {
+    // Logged, so the user learns that the own copy is missing.
+    LogOutcome(record.fromName, kFailureReported);
+    return kFailureReported;
+  }
+  const std::int32_t index = AddMessageSlot(stream.slot);
+  std::int16_t result = index < 0 ? static_cast<std::int16_t>(index) : WriteMessage(stream, record);
+  if (index >= 0) CloseMessageFile(stream.slot);
+  IndexSummary summary{};
+  if (result >= 0) {
+    SummaryFromRecord(record, summary);
+    if (kind == SelfCopy::kOwn) summary.isNew = 0;
+    stream.slot->currentIndex = index;
+    result = WriteSummary(stream.slot, summary);
+  }
+  // A copy that could not be written whole leaves nothing behind.
+  if (result < 0 && index >= 0) DeleteMessageSlot(stream.slot, index);
+  StreamClose(stream);
+  LogOutcome(record.fromName, result);
+  if (result >= 0 && env.storedInShown && env.currentMailbox == std::string(record.toName))
+    env.storedInShown(index, summary);
+  return result < 0 ? result : 0;
+}
+
+std::int16_t DeliverToSelf(MessageRecord& record, const SendEnvironment& env) {
+  return DeliverToSelfAs(record, env, SelfCopy::kOwn);
+}
+
+std::uint16_t HandlingForList(std::uint16_t handling, std::uint16_t listBit) {
+  handling &= static_cast<std::uint16_t>(~(kHandlingViaCc | kHandlingViaBcc));
+  if (listBit == 2) handling |= kHandlingViaCc;
+  if (listBit == 1) handling |= kHandlingViaBcc;
+  return handling;
+}

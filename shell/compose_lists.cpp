@@ -1,0 +1,39 @@
+// F7-Lists on the recipient fields and on the Attachments field.
+#include <cstring>
+#include <string>
+
+#include "shell/compose.h"
+#include "shell/compose_state.h"
+#include "shell/names_to_list.h"
+#include "ui/controls/controls.h"
+#include "ui/msgbox/msgbox.h"
+
+namespace {
+
+ToListField ListFieldOf(uint16_t field) {
+  switch (field) {
+    case kComposeCc: return ToListField::kCc;
+    case kComposeBcc: return ToListField::kBcc;
+    default: return ToListField::kTo;
+  }
+}
+
+}  // namespace
+
+void ComposeListRecipients(UiEvent* ev, uint16_t field) {
+  const int length = FieldGetLength(field);
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+  FieldGetText(field, text.data(), static_cast<int>(text.size()));
+  text.resize(std::strlen(text.c_str()));
+  int errorPosition = 0;
+  const int16_t r = CreateToList(ListFieldOf(field), text, &errorPosition);
+  if (r == 1) {
+    FieldSetText(field, text.c_str());
+  } else if (r == kMsgRouteError) {
+    *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(field), 0};
+    FieldSetCursor(field, errorPosition);
+  }
+}
+
+// Build Attachment List (the attachments work fills this in).
+void ComposeListAttachments(UiEvent*) {}
