@@ -80,17 +80,6 @@ int open(const char* path, int flags, ...) {
   return real(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & O_CREAT) {
-    va_list ap;
-    va_start(ap, flags);
-    mode = static_cast<mode_t>(va_arg(ap, int));
-    va_end(ap);
-  }
-  return open(path, flags, mode);
-}
-
 ssize_t write(int fd, const void* buf, size_t n) {
   if (RefuseWrite(fd)) {
     errno = ENOSPC;

@@ -14,16 +14,10 @@
 #include "store/message.h"
 #include "store/record.h"
 #include "store/stream.h"
+#include "store/text_block.h"
 #include "ui/mem/mem.h"
 
 namespace {
-
-MemHandle Text(const std::string& s) {
-  MemHandle h = MemAlloc(static_cast<uint32_t>(s.size() + 1));
-  std::memcpy(MemLock(h), s.c_str(), s.size() + 1);
-  MemUnlock(h);
-  return h;
-}
 
 int16_t WriteDamaged(int16_t h) {
   // An 'M' section whose length no stream can have.
@@ -57,11 +51,11 @@ int main(int argc, char** argv) {
     const std::string subject = count > 1 ? std::string(argv[5]) + " " + std::to_string(i) : argv[5];
     std::snprintf(m.subject, sizeof m.subject, "%s", subject.c_str());
     const std::string body = "Body of " + subject + "\r\n";
-    m.body = Text(body);
+    m.body = TextBlockNew(body);
     m.bodyLength = static_cast<int16_t>(body.size());
-    m.routeText = Text(argv[3]);
-    m.toText = Text(argv[3]);
-    m.senderText = Text(argv[4]);
+    m.routeText = TextBlockNew(argv[3]);
+    m.toText = TextBlockNew(argv[3]);
+    m.senderText = TextBlockNew(argv[4]);
     m.handling = handling;
     m.time = plat::PackTime(10, 30, 0, 0);
     m.date = plat::PackDate(2024, 5, 6);
