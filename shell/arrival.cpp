@@ -5,6 +5,7 @@
 #include "delivery/alert.h"
 #include "delivery/receive.h"
 #include "delivery/tune.h"
+#include "platform/term/console.h"
 #include "shell/incoming_popup.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
@@ -66,7 +67,12 @@ bool InsertIntoShownList(const TakeResult& r) {
 bool ReceiveOne() {
   ++gScreen.receiveDepth;
   const bool mainUp = gMainScreenActive;
-  if (mainUp) StatusLine("Receiving new mail.", kStatusPush + kStatusBlink);
+  if (mainUp) {
+    StatusLine("Receiving new mail.", kStatusPush + kStatusBlink);
+    // The terminal shows what was drawn only when input is awaited; a
+    // long message should say why the screen does not answer.
+    plat::Con().Idle(0);
+  }
   const std::string user = gArrivalUser;
   const TakeResult r = TakeWaitingMessage(gSettings.mailboxPath.c_str());
   bool inList = false;

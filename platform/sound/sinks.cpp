@@ -31,18 +31,18 @@ class SilentSink : public ToneSink {
 
 }  // namespace
 
-std::unique_ptr<ToneSink> MakeToneSink(const std::string& spec) {
-  if (spec == "none") return std::make_unique<SilentSink>();
-  if (spec.rfind("wav:", 0) == 0 && spec.size() > 4) return MakeWavSink(spec.substr(4));
-  if (spec == "alsa") {
+std::unique_ptr<ToneSink> MakeToneSink(const std::string& choice) {
+  if (choice == "none") return std::make_unique<SilentSink>();
+  if (choice.rfind("wav:", 0) == 0 && choice.size() > 4) return MakeWavSink(choice.substr(4));
+  if (choice == "alsa") {
     if (auto alsa = MakeAlsaSink()) return alsa;
   }
   return std::make_unique<BellSink>();
 }
 
 std::unique_ptr<ToneSink> ToneSinkFromEnvironment() {
-  const char* spec = std::getenv("ORVEL_SOUND");
-  return MakeToneSink(spec ? spec : "bell");
+  const char* choice = std::getenv("ORVEL_SOUND");
+  return MakeToneSink(choice ? choice : "bell");
 }
 
 }  // namespace plat

@@ -17,7 +17,7 @@ class ToneSink {
 
 // The sink an ORVEL_SOUND value names; an unknown value, or ALSA that
 // cannot be loaded or opened, gives the bell.
-std::unique_ptr<ToneSink> MakeToneSink(const std::string& spec);
+std::unique_ptr<ToneSink> MakeToneSink(const std::string& choice);
 // The sink of the ORVEL_SOUND environment variable.
 std::unique_ptr<ToneSink> ToneSinkFromEnvironment();
 

@@ -2,7 +2,8 @@
 // disk does.  While the file named by ORVEL_FAULT_FLAG exists, files under
 // the host directory ORVEL_FAULT_DIR behave as its content says:
 //   "readonly"  opening for writing or creating fails with EROFS;
-//   "full"      every write fails with ENOSPC.
+//   "full"      every write fails with ENOSPC;
+//   "slow"      every write takes a quarter of a second.
 // Removing the flag file mends the disk at once.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -57,7 +58,13 @@ bool RefuseOpen(const char* path, int flags) {
   return writes && Under(path) && Fault() == "readonly";
 }
 
-bool RefuseWrite(int fd) { return FdUnder(fd) && Fault() == "full"; }
+// Answers whether the write must fail; a slow disk just takes its time.
+bool RefuseWrite(int fd) {
+  if (!FdUnder(fd)) return false;
+  const std::string fault = Fault();
+  if (fault == "slow") usleep(250000);
+  return fault == "full";
+}
 
 }  // namespace
 

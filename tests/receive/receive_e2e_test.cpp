@@ -130,6 +130,46 @@ TEST_F(ReceiveE2E, ViewFromThePopupOpensItAndClearsTheNewMark) {
   EXPECT_FALSE(stored[0].isNew);
 }
 
+TEST_F(ReceiveE2E, ViewFromThePopupRefusesStepsAndDeletesOnlyItsMessage) {
+  Install({{"BOB", "", "INCOMING_ACTION=POPUP\nWARN_DELETE=N"}});
+  Seed("BOB", {Msg("CAROL", "older one")});
+  StartAs("BOB");
+  Queue("BOB", "ALICE", "short lived");
+  ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
+  Settle();
+  for (const char key : {'v', 'p'}) {
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitFor("Body of short lived")) << Screen();
+    term_.Ctrl(key);
+    const char* refusal = key == 'v' ? "Cannot view next from popup." : "Cannot view previous from popup.";
+    ASSERT_TRUE(WaitFor(refusal)) << Screen();
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitGone("Body of short lived")) << Screen();
+    // The view closed and with it the pop-up; the message is read now.
+    EXPECT_EQ(Screen().find("Incoming Mail"), std::string::npos) << Screen();
+    if (key == 'v') {
+      Queue("BOB", "ALICE", "short lived");
+      ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
+      Settle();
+    }
+  }
+  ASSERT_EQ(StoredMessages("BOB").size(), 3u);
+
+  Queue("BOB", "ALICE", "to be deleted");
+  ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
+  Settle();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Body of to be deleted")) << Screen();
+  term_.Ctrl('d');
+  ASSERT_TRUE(WaitGone("Body of to be deleted")) << Screen();
+  Settle(300);
+  EXPECT_EQ(Screen().find("to be deleted"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("older one"), std::string::npos) << Screen();
+  const auto stored = StoredMessages("BOB");
+  ASSERT_EQ(stored.size(), 3u);
+  for (const auto& m : stored) EXPECT_NE(m.subject, "to be deleted");
+}
+
 TEST_F(ReceiveE2E, ViewFromThePopupSendsTheReadReceiptOfCertifiedMail) {
   Install({{"ALICE", "", ""}, {"BOB", "", "INCOMING_ACTION=POPUP"}});
   StartAs("BOB");
@@ -297,6 +337,19 @@ class FaultE2E : public ReceiveE2E {
 
 TEST_F(FaultE2E, ReadOnlyMailboxLosesNothingAndTellsOnce) { Run("readonly", "File access violation"); }
 TEST_F(FaultE2E, FullDiskLosesNothingAndTellsOnce) { Run("full", "Disk is full."); }
+
+TEST_F(ReceiveE2E, SlowMailboxShowsReceivingNewMail) {
+  Install({{"BOB", "", "INCOMING_ACTION="}});
+  const std::string flag = root_ + "/fault";
+  Start({}, {"ORVELUSER=BOB", "LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
+             "ORVEL_FAULT_DIR=" + MailboxDir("BOB")});
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  std::ofstream(flag) << "slow";
+  Queue("BOB", "ALICE", "taking its time");
+  ASSERT_TRUE(term_.WaitForRow(25, "Receiving new mail.", 5000)) << Screen();
+  ASSERT_TRUE(WaitFor("taking its time", 10000)) << Screen();
+  EXPECT_TRUE(term_.WaitForRow(25, "Mailbox: BOB")) << Row(25);
+}
 
 TEST_F(ReceiveE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) {
   Install({{"BOB", "", ""}});
