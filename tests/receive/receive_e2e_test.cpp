@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "store/mailbox.h"
 #include "tests/receive/receive_fixture.h"
 
 namespace receive_test {
@@ -168,6 +169,26 @@ TEST_F(ReceiveE2E, ViewFromThePopupRefusesStepsAndDeletesOnlyItsMessage) {
   const auto stored = StoredMessages("BOB");
   ASSERT_EQ(stored.size(), 3u);
   for (const auto& m : stored) EXPECT_NE(m.subject, "to be deleted");
+}
+
+TEST_F(ReceiveE2E, PopupOverAComposeScreenCannotOpenTheMessage) {
+  Install({{"BOB", "", "INCOMING_ACTION=POPUP"}});
+  StartAs("BOB");
+  term_.Press(Key::kF2);
+  ASSERT_TRUE(WaitFor("Subject:")) << Screen();
+  Settle();
+  Queue("BOB", "ALICE", "while writing");
+  ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
+  Settle();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Cannot view from this popup.")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Cannot view from this popup.")) << Screen();
+  Settle(300);
+  EXPECT_EQ(Screen().find("Incoming Mail"), std::string::npos) << Screen();
+  const auto stored = StoredMessages("BOB");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(stored[0].isNew);
 }
 
 TEST_F(ReceiveE2E, ViewFromThePopupSendsTheReadReceiptOfCertifiedMail) {
@@ -349,6 +370,26 @@ TEST_F(ReceiveE2E, SlowMailboxShowsReceivingNewMail) {
   ASSERT_TRUE(term_.WaitForRow(25, "Receiving new mail.", 5000)) << Screen();
   ASSERT_TRUE(WaitFor("taking its time", 10000)) << Screen();
   EXPECT_TRUE(term_.WaitForRow(25, "Mailbox: BOB")) << Row(25);
+}
+
+// What a receive killed halfway leaves in the index: a record with a file
+// but no summary.  Its message is still queued; the record must go.
+TEST_F(ReceiveE2E, HalfWrittenEntryIsDroppedAtLogin) {
+  Install({{"BOB", "", ""}});
+  Seed("BOB", {Msg("CAROL", "whole one")});
+  {
+    MailboxSlot* box = OpenMailbox("BOB", (mailboxes_ + "/").c_str());
+    ASSERT_NE(box, nullptr);
+    ASSERT_GE(AddMessageSlot(box), 0);
+    MailboxClose(box, false);
+  }
+  ASSERT_EQ(StoredMessages("BOB").size(), 2u);
+  StartAs("BOB");
+  EXPECT_NE(Row(25).find("Mailbox: BOB"), std::string::npos);
+  EXPECT_EQ(RowOf("1---        "), 0) << Screen();  // no line without sender and subject
+  const auto stored = StoredMessages("BOB");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].subject, "whole one");
 }
 
 TEST_F(ReceiveE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) {
