@@ -23,6 +23,10 @@ struct Alsa {
   int (*close)(void*);
 };
 
+// libasound reports its troubles on stderr, which is the full screen here.
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+
 template <typename F>
 bool Bind(void* lib, const char* name, F& out) {
   out = reinterpret_cast<F>(dlsym(lib, name));
@@ -64,6 +68,8 @@ std::unique_ptr<ToneSink> MakeAlsaSink() {
   void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return nullptr;
   Alsa api{};
+  int (*setHandler)(ErrorHandler) = nullptr;
+  if (Bind(lib, "snd_lib_error_set_handler", setHandler)) setHandler(Quiet);
   const bool bound = Bind(lib, "snd_pcm_open", api.open) && Bind(lib, "snd_pcm_set_params", api.setParams) &&
                      Bind(lib, "snd_pcm_writei", api.writei) && Bind(lib, "snd_pcm_recover", api.recover) &&
                      Bind(lib, "snd_pcm_drain", api.drain) && Bind(lib, "snd_pcm_prepare", api.prepare) &&

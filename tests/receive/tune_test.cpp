@@ -2,6 +2,7 @@
 // file it wrote.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -137,6 +138,28 @@ TEST_F(TuneTest, AlertTuneFollowsNotesAndIncomingBeep) {
   }
   SettingsReset();
   MemDone();
+}
+
+// ALSA is opened at run time: without a device (or without libasound) the
+// tune still plays, on the bell, and ends.
+TEST_F(TuneTest, AlsaChoicePlaysWithOrWithoutADeviceAndSaysNothing) {
+  setenv("ORVEL_SOUND", "alsa", 1);
+  // Whatever libasound has to say must not reach the screen.
+  const std::string log = dir_ + "/stderr";
+  const int saved = dup(2);
+  const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  const auto start = std::chrono::steady_clock::now();
+  const int started = PlayTune(BuiltInTune(1), 1);
+  WaitQuiet();
+  const auto took = std::chrono::steady_clock::now() - start;
+  dup2(saved, 2);
+  close(saved);
+  close(file);
+  ASSERT_EQ(started, 1);
+  EXPECT_GE(took, std::chrono::milliseconds(450));  // five notes of 100 ms
+  EXPECT_EQ(std::filesystem::file_size(log), 0u);
 }
 
 // The alert rules: setting bits, the priority bit and the receive depth
