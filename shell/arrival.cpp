@@ -66,6 +66,11 @@ bool InsertIntoShownList(const TakeResult& r) {
 // One receive; true when a message was stored.
 bool ReceiveOne() {
   ++gScreen.receiveDepth;
+  // The screen under the receive (a field being typed in) gets its
+  // cursor back as it was.
+  int cursorRow = 0, cursorCol = 0;
+  plat::Con().GetCursorPos(&cursorRow, &cursorCol);
+  const plat::CursorShape cursorShape = plat::Con().GetCursorShape();
   const bool mainUp = gMainScreenActive;
   if (mainUp) {
     StatusLine("Receiving new mail.", kStatusPush + kStatusBlink);
@@ -93,6 +98,8 @@ bool ReceiveOne() {
     if (alert.popup && RunIncomingPopup(user.c_str(), r.index, inList) < 0) MsgBox(kMsgNoMemory, nullptr);
   }
   --gScreen.receiveDepth;
+  plat::Con().SetCursorShape(cursorShape);
+  plat::Con().SetCursorPos(cursorRow, cursorCol);
   return r.outcome == TakeOutcome::kStored;
 }
 
