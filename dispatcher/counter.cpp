@@ -14,6 +14,8 @@ namespace {
 
 // Rounds of "created, or deleted, meanwhile: start over" before giving up.
 constexpr int kCounterRounds = 200;
+// Looks at an empty counter before it counts as dead.
+constexpr int kEmptyRounds = 3;
 
 void ShortPause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
 
@@ -52,10 +54,11 @@ std::int16_t CounterHold::ReadCounter(bool& broken) {
 
 std::int16_t CounterHold::Acquire(bool create) {
   const std::string k = path();
+  int emptyRounds = 0;
   for (int round = 0; round < kCounterRounds; ++round) {
     fresh_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
-    if (rc == 0 && !HeldIsNamed(file_, k)) {
+    if (rc == 0 && !HeldIsLinked(file_)) {
       // Deleted between the open of the name and the locks: not ours.
       CloseFile(file_);
       file_ = 0;
@@ -64,6 +67,15 @@ std::int16_t CounterHold::Acquire(bool create) {
     if (rc == 0) {
       bool broken = false;
       rc = ReadCounter(broken);
+      std::uint64_t size = 0;
+      if (rc == 0 && broken && FileSize(file_, size) == 0 && size == 0 && ++emptyRounds <= kEmptyRounds) {
+        // Empty: dead, or made a moment ago by a sender whose locks are
+        // not set yet.  That sender gets it first.
+        CloseFile(file_);
+        file_ = 0;
+        ShortPause();
+        continue;
+      }
       if (rc == 0 && broken) rc = Rebuild();
       if (rc != 0) {
         CloseFile(file_);
@@ -81,7 +93,7 @@ std::int16_t CounterHold::Acquire(bool create) {
       continue;
     }
     if (rc != 0) return kErrCountCreate;
-    if (!HeldIsNamed(file_, k)) {
+    if (!HeldIsLinked(file_)) {
       // Deleted as an emptied counter before our locks were set: numbering
       // into it would number a message that no counter knows of.
       CloseFile(file_);

@@ -15,12 +15,6 @@ using namespace quaytest;
 
 namespace {
 
-Bytes Scrambled(const Bytes& plain) {
-  Bytes out = plain;
-  for (auto& b : out) b ^= quay::kScrambleMask;
-  return out;
-}
-
 std::string Num(unsigned n) {
   char ext[4];
   std::snprintf(ext, sizeof ext, "%03u", n);
