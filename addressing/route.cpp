@@ -358,12 +358,13 @@ int16_t RouteParser::Action(Sym a, const RouteToken& look) {
     case kA1: return NameAction(look.text);
     case kA2: Push(); return 0;
     case kA3: Pop(); return 0;
-    case kA4:
-      if (lookup_) return ExpandList(look.text, 0);
-      // A list name kept as a name ends its element as a name does, so
-      // the names after it do not hang below it.
-      if (int16_t r = AddName(look.text.c_str())) return r;
-      return Action(kA5, look);
+    case kA4: {
+      // A list name ends its element as a name does: the names after a
+      // list kept as a name do not hang below it, and the next element
+      // is looked up again.
+      const int16_t r = lookup_ ? ExpandList(look.text, 0) : AddName(look.text.c_str());
+      return r ? r : Action(kA5, look);
+    }
     case kA5:
       if (t_.handOver_) t_.current_->child = t_.handOver_;
       t_.current_ = t_.root_->link;

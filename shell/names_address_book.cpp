@@ -1,7 +1,6 @@
 // Edit Address Book (dialog 8): the personal address book, table 1.
 #include <string>
 
-#include "addressing/names_listbox.h"
 #include "addressing/names_tables.h"
 #include "shell/help_context.h"
 #include "shell/menu_dispatch.h"
@@ -110,9 +109,7 @@ int16_t EditAddressBookHandler(UiEvent* ev) {
       gFocus.last = kName;
       FieldSetMax(kName, kNameMax);
       FieldSetMax(kRoute, kRouteFieldMax);
-      ListSetRedraw(kNames, 0);
-      if (NamesFillList(kNames, kTableTheirs) < 0) MsgBox(kErrNoMemory, nullptr);
-      ListSetRedraw(kNames, 1);
+      if (NamesFillReceivers(kNames, {kTableTheirs}) < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
       if (ev->w1 == kName || ev->w1 == kRoute) EditName();
@@ -124,12 +121,8 @@ int16_t EditAddressBookHandler(UiEvent* ev) {
         case kAdd: AddName(); return 0;
         case kEdit: EditName(); return 0;
         case kDelete: DeleteNames(); return 0;
-        case kSave:
-          NamesSaveEdited(kTableTheirs);
-          return HelpContextLeave(1);
-        case kCancel:
-          NamesCancelEdited(kTableTheirs);
-          return HelpContextLeave(1);
+        case kSave: return NamesFinishEditing(kTableTheirs, true);
+        case kCancel: return NamesFinishEditing(kTableTheirs, false);
         default: return 0;
       }
     case EvMenuCommand:

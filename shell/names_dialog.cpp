@@ -1,8 +1,10 @@
 #include "shell/names_dialog.h"
 
 #include "addressing/names_file.h"
+#include "addressing/names_listbox.h"
 #include "addressing/names_tables.h"
 #include "addressing/route.h"
+#include "shell/help_context.h"
 #include "shell/menu_dispatch.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -90,4 +92,22 @@ void NamesReloadChecked(int t) {
     MsgBox(kNamesErrCycle, nullptr);
     NamesUnload(t);
   }
+}
+
+int16_t NamesFinishEditing(int t, bool save) {
+  if (save) {
+    NamesSaveEdited(t);
+  } else {
+    NamesCancelEdited(t);
+  }
+  return HelpContextLeave(1);
+}
+
+int16_t NamesFillReceivers(uint16_t listId, std::initializer_list<int> tables) {
+  ListSetRedraw(listId, 0);
+  int16_t r = 0;
+  for (int t : tables)
+    if (r == 0) r = NamesFillList(listId, t);
+  ListSetRedraw(listId, 1);
+  return r;
 }

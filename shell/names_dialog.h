@@ -37,6 +37,11 @@ bool NamesCheckRoute(const std::string& typed, std::string* canonical);
 int16_t NamesSaveEdited(int t);
 // Esc-Cancel: a modified table is read again from its file.
 void NamesCancelEdited(int t);
+// F10-Save (save) or Esc-Cancel of an editing dialog, which then closes.
+int16_t NamesFinishEditing(int t, bool save);
+// A list of names to choose from, from the tables in the order given;
+// the list box is drawn once at the end.  0 or -500.
+int16_t NamesFillReceivers(uint16_t listId, std::initializer_list<int> tables);
 // Loads a table from the file its slot names; list tables are checked
 // for cycles as at start-up.
 void NamesReloadChecked(int t);

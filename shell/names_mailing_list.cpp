@@ -1,9 +1,9 @@
 // Edit Mailing List (dialog 9) and Add Users to Mailing List (dialog 11):
 // the personal mailing lists, table 2.
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "addressing/names_listbox.h"
 #include "addressing/names_tables.h"
 #include "shell/help_context.h"
 #include "shell/menu_dispatch.h"
@@ -82,9 +82,7 @@ int16_t EditMailingListHandler(UiEvent* ev) {
     case EvInit:
       gListFocus.last = kListField;
       FieldSetMax(kListField, kNameMax);
-      ListSetRedraw(kLists, 0);
-      if (NamesFillList(kLists, kTableGroup) < 0) MsgBox(kErrNoMemory, nullptr);
-      ListSetRedraw(kLists, 1);
+      if (NamesFillReceivers(kLists, {kTableGroup}) < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
       if (ev->w1 == kListField) OpenList();
@@ -110,12 +108,8 @@ int16_t EditMailingListHandler(UiEvent* ev) {
           return 0;
         case kEditList: OpenList(); return 0;
         case kDeleteList: DeleteLists(); return 0;
-        case kListSave:
-          NamesSaveEdited(kTableGroup);
-          return HelpContextLeave(1);
-        case kListCancel:
-          NamesCancelEdited(kTableGroup);
-          return HelpContextLeave(1);
+        case kListSave: return NamesFinishEditing(kTableGroup, true);
+        case kListCancel: return NamesFinishEditing(kTableGroup, false);
         default: return 0;
       }
     case EvMenuCommand:
@@ -137,6 +131,20 @@ constexpr int16_t kMsgListRoute = -11038, kMsgListUndefined = -11039, kMsgListEx
                   kMsgAddCycle = -11024;
 
 FocusMemory gFocus;
+MailList gAtOpen;  // the list as it was when the dialog opened
+
+// Esc-Cancel gives the list back its name and members of the opening.
+void RestoreList() {
+  const MailList* now = NamesFindList(kTableGroup, gAddUsersList);
+  if (now && now->name == gAtOpen.name && now->members.size() == gAtOpen.members.size() &&
+      std::equal(now->members.begin(), now->members.end(), gAtOpen.members.begin(),
+                 [](const NameEntry& a, const NameEntry& b) { return a.name == b.name && a.second == b.second; }))
+    return;
+  NamesDelete(kTableGroup, gAddUsersList);
+  NamesAdd(kTableGroup, {gAtOpen.name, ""});
+  for (const NameEntry& m : gAtOpen.members) NamesAddMember(kTableGroup, gAtOpen.name, m);
+  gAddUsersList = gAtOpen.name;
+}
 
 bool ListDefined(const std::string& name) {
   return NamesFindList(kTableGroup, name) || NamesFindList(kTableAuxGroup, name);
@@ -300,15 +308,11 @@ void Rename() {
 }
 
 int16_t Fill() {
-  ListSetRedraw(kReceivers, 0);
+  int16_t r = NamesFillReceivers(kReceivers, {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup});
   ListSetRedraw(kMembers, 0);
-  int16_t r = 0;
-  for (int t : {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup})
-    if (r == 0) r = NamesFillList(kReceivers, t);
   if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList))
     for (const NameEntry& m : l->members)
       if (r == 0 && ListInsert(kMembers, -1, m.name.c_str()) == kErrNoMemory) r = kErrNoMemory;
-  ListSetRedraw(kReceivers, 1);
   ListSetRedraw(kMembers, 1);
   return r;
 }
@@ -326,6 +330,9 @@ int16_t AddUsersHandler(UiEvent* ev) {
       FieldSetMax(kName, kNameMax);
       FieldSetMax(kRoute, kRouteFieldMax);
       FieldSetText(kListName, gAddUsersList.c_str());
+      gAtOpen = MailList{};
+      gAtOpen.name = gAddUsersList;
+      if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList)) gAtOpen = *l;
       if (Fill() < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
@@ -343,8 +350,10 @@ int16_t AddUsersHandler(UiEvent* ev) {
         case kAdd: AddNames(); return 0;
         case kDelete: DeleteNames(); return 0;
         case kOk:
-        case kCancel:
           if (DlgFocusedId() == kListName) Rename();
+          return HelpContextLeave(1);
+        case kCancel:
+          RestoreList();
           return HelpContextLeave(1);
         default: return 0;
       }

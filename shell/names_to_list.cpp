@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "addressing/names_listbox.h"
 #include "addressing/names_tables.h"
 #include "addressing/route.h"
 #include "shell/help_context.h"
@@ -49,7 +48,7 @@ void Insert(const std::string& line) {
 
 void AddNames() {
   const std::vector<std::string> marked = NamesSelectedLines(kReceivers);
-  if (gFocus.last == kReceivers && marked.size() > 1) {
+  if (marked.size() > 1) {
     for (const std::string& name : marked) Insert(name);
     return;
   }
@@ -80,16 +79,12 @@ void EditLine() {
 }
 
 int16_t Fill() {
-  ListSetRedraw(kReceivers, 0);
+  int16_t r = NamesFillReceivers(kReceivers, {kTableTheirs, kTableGroup, kTableAuxTheirs, kTableAuxGroup});
   ListSetRedraw(kToList, 0);
-  int16_t r = 0;
-  for (int t : {kTableTheirs, kTableGroup, kTableAuxTheirs, kTableAuxGroup})
-    if (r == 0) r = NamesFillList(kReceivers, t);
   for (const std::string& route : gRun.routes) {
     const int16_t added = r == 0 ? ListInsert(kToList, -1, route.c_str()) : 0;
     if (added == kErrNoMemory) r = kErrNoMemory;
   }
-  ListSetRedraw(kReceivers, 1);
   ListSetRedraw(kToList, 1);
   return r;
 }

@@ -226,6 +226,35 @@ TEST_F(NamesE2E, MailingListFromTheReceiverListRefusesACycleAndSaves) {
   EXPECT_NE(MailIni().find("GROUP=" + Dos(file) + "\r\n"), std::string::npos) << MailIni();
 }
 
+TEST_F(NamesE2E, EscInAddUsersGivesTheListBackAsItWas) {
+  const std::string lists = start_ + "/lists.nmg";
+  WriteFile(lists, "[MAILLIST]\r\n>*TEAM\r\nANN\r\n");
+  Install("GROUP=" + Dos(lists));
+  StartAs("ALICE");
+  OpenNames('2', "Edit Mailing List");
+  term_.Type("team");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
+  Settle();
+  term_.Alt('n');
+  Field("zoe");
+  term_.Press(Key::kIns, e2e::kShift);
+  ASSERT_TRUE(WaitFor("ZOE")) << Screen();
+  term_.Alt('l');
+  term_.Press(Key::kHome);
+  term_.Press(Key::kDel, e2e::kShift);  // ANN
+  Settle();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Add Users to Mailing List")) << Screen();
+  term_.Alt('l');
+  Field("team");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("ANN"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("ZOE"), std::string::npos) << Screen();
+}
+
 TEST_F(NamesE2E, PublicListsOnAndOffWriteUsePublic) {
   const std::string pubBook = start_ + "/pub.nmt", pubLists = start_ + "/pub.nmg";
   WriteFile(pubBook, "[THEIR]\r\nPUBLIC ONE;HUB:P1\r\n");
@@ -321,6 +350,32 @@ TEST_F(NamesE2E, AutoLoginListIsWrittenAndUsedAtTheNextStart) {
   ASSERT_TRUE(WaitFor("Users Logged In:")) << Screen();
   Settle();
   EXPECT_GT(RowOf("BOB"), 0) << Screen();
+}
+
+// A list file that cannot be written is reported, and MAIL.INI is not
+// pointed at it.
+TEST_F(NamesE2E, AutoLoginListThatCannotBeWrittenIsNotNamedInMailIni) {
+  std::filesystem::create_directories(start_ + "/default.nmy");  // in the file's way
+  Install();
+  StartAs("ALICE");
+  term_.Press(Key::kF6);
+  ASSERT_TRUE(WaitFor("1. Login options"));
+  term_.Type("1");
+  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
+  Settle();
+  term_.Type("bob");
+  term_.Press(Key::kTab);
+  term_.Press(Key::kTab);
+  term_.Press(Key::kTab);  // Auto Login
+  term_.Press(Key::kSpace);
+  Settle(300);
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("File access violation")) << Screen();
+  EXPECT_NE(Screen().find("default.nmy"), std::string::npos) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Set Login/Password")) << Screen();
+  EXPECT_EQ(MailIni().find("YOURS="), std::string::npos) << MailIni();
+  EXPECT_TRUE(std::filesystem::is_directory(start_ + "/default.nmy"));
 }
 
 // What the demo installation gives a new user in the Names menu.

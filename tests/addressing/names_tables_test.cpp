@@ -79,7 +79,9 @@ TEST_F(NamesTable, CycleCheck) {
       {"A and B contain each other", ">*A\r\n*B\r\n>*B\r\n*A\r\n", "", 0, 1},
       {"a list contains itself", ">*A\r\nX\r\n*A\r\n", "", 0, 1},
       {"undefined list", ">*A\r\n*UNDEFINED\r\n", "", 0, 1},
-      {"two lists sharing a third", ">*A\r\n*B\r\n*C\r\n>*B\r\n*D\r\n>*C\r\n*D\r\n>*D\r\nX\r\n", "", 1, 1},
+      // *Z is walked first (lists go from the last down): *D is reached
+      // twice within that one walk.
+      {"two lists sharing a third", ">*Z\r\n*B\r\n*C\r\n>*B\r\n*D\r\n>*C\r\n*D\r\n>*D\r\nX\r\n", "", 1, 1},
       {"personal reaches public", ">*A\r\n*P\r\n", ">*P\r\nX\r\n", 1, 1},
       {"cycle through both tables", ">*A\r\n*P\r\n", ">*P\r\n*A\r\n", 0, 0},
       {"public reaches an undefined list", "", ">*P\r\n*Q\r\n", 1, 0},

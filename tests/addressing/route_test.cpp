@@ -298,6 +298,7 @@ TEST_F(RouteLookup, AddressBooksAndListsExpand) {
       {"H:*SUB", "H/4(P1/4(PUB/4),DAN/4)"},
       {"*BOTH", "MINE/4"},
       {"*NONE, A", "A/4"},
+      {"X:*SUB, SALES", "HUB2/4(SALES/4),X/4(P1/4(PUB/4),DAN/4)"},
   };
   for (auto [text, want] : cases) EXPECT_EQ(Parse(text), want) << text;
 }

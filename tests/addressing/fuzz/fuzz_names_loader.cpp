@@ -2,24 +2,15 @@
 // inside its buffers, the table comes out sorted without duplicates, and
 // what it writes reads back to the same text.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "addressing/names_tables.h"
 #include "addressing/names_text.h"
 #include "addressing/route.h"
+#include "tests/addressing/fuzz/fuzz_check.h"
 
 namespace {
-
-// Aborts (so the fuzzer keeps the input) naming the check that failed.
-void Check(bool condition, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-#define Require(condition) Check((condition), __LINE__)
 
 void CheckSorted(int t) {
   for (int i = 1; i < NamesCount(t); ++i) {

@@ -4,24 +4,15 @@
 // canonical text is its own canonical form, and every route text a tree
 // gives parses again.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "addressing/names_tables.h"
 #include "addressing/names_text.h"
 #include "addressing/route.h"
 #include "delivery/delivery_log.h"
+#include "tests/addressing/fuzz/fuzz_check.h"
 
 namespace {
-
-// Aborts (so the fuzzer keeps the input) naming the check that failed.
-void Check(bool condition, int line) {
-  if (condition) return;
-  std::fprintf(stderr, "check failed at line %d\n", line);
-  std::abort();
-}
-#define Require(condition) Check((condition), __LINE__)
 
 void LoadTables() {
   static bool loaded = false;
