@@ -23,6 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kRawName[] = "RECEIVE.TMP";
+// Names the last message stored whose mailroom copy may not be gone yet.
+constexpr char kJournalName[] = "RECEIVE.JNL";
 constexpr int kSetAsideSlots = 1000;
 constexpr uint32_t kRawChunk = 4096;
 
@@ -74,22 +76,61 @@ class QuietScope {
   bool pushed_;
 };
 
+std::string Join(const char* dir, const char* name) { return std::string(dir) + name; }
+
 bool IsDamage(int16_t code) { return code == kStoreErrDamaged || code == kStoreErrFormat; }
 
+// What a message's bytes are known by: their count and FNV-1a digest.
+struct RawMark {
+  uint64_t digest = 0xcbf29ce484222325ull;
+  uint64_t size = 0;
+  std::string Text() const {
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx %llu", static_cast<unsigned long long>(digest),
+                  static_cast<unsigned long long>(size));
+    return text;
+  }
+};
+
 // Raw stream bytes from the queue entry into a local file.
-int16_t CopyRaw(int16_t net, int16_t file) {
+int16_t CopyRaw(int16_t net, int16_t file, RawMark& mark) {
   static uint8_t buffer[kRawChunk];
   for (;;) {
     const int16_t got = NetRead(net, buffer, kRawChunk);
     if (got < 0) return got;
     if (got == 0) return 0;
+    for (int16_t i = 0; i < got; ++i) mark.digest = (mark.digest ^ buffer[i]) * 0x100000001b3ull;
+    mark.size += static_cast<uint64_t>(got);
     const int32_t put = FileWriteQuiet(file, buffer, static_cast<uint32_t>(got));
     if (put < 0) return static_cast<int16_t>(put);
     if (put < got) return kFileErrDiskFull;
   }
 }
 
-std::string Join(const char* dir, const char* name) { return std::string(dir) + name; }
+// A kill between storing a message and the mailroom's delete brings the
+// same bytes back: the journal, written once the store is on the disk and
+// removed once the mailroom's copy is gone, recognises them.
+bool JournalNames(const MailboxSlot* box, const RawMark& mark) {
+  const std::string path = Join(box->directory, kJournalName);
+  const int16_t h = FileOpenQuiet(path.c_str(), kOpenReadDenyNone);
+  if (h < 0) return false;
+  char text[40] = "";
+  const int32_t got = FileReadQuiet(h, text, sizeof text - 1);
+  FileCloseQuiet(h);
+  return got > 0 && std::string(text, static_cast<std::size_t>(got)) == mark.Text();
+}
+
+void JournalWrite(const MailboxSlot* box, const RawMark& mark) {
+  const std::string path = Join(box->directory, kJournalName);
+  const int16_t h = FileCreateQuiet(path.c_str(), 0);
+  if (h < 0) return;
+  const std::string text = mark.Text();
+  FileWriteQuiet(h, text.data(), static_cast<uint32_t>(text.size()));
+  FileFlushQuiet(h);
+  FileCloseQuiet(h);
+}
+
+void JournalClear(const MailboxSlot* box) { FileDeleteQuiet(Join(box->directory, kJournalName).c_str()); }
 
 // Keeps the raw copy under the first free DAMAGED.nnn; its name, or "".
 std::string SetAside(const MailboxSlot* box, const std::string& raw) {
@@ -210,19 +251,24 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   if (raw < 0) {
     rc = raw;
   } else {
-    rc = CopyRaw(net, raw);
+    RawMark mark;
+    rc = CopyRaw(net, raw, mark);
     if (rc >= 0) rc = FileFlushQuiet(raw);
-    if (rc >= 0) rc = StoreRaw(box, raw, out);
-    // The mailbox copy is on the disk: the mailroom's may go, at once, as
-    // a kill from here to the close brings the message a second time.
-    if (rc >= 0) NetClose(net);
+    if (rc >= 0 && JournalNames(box, mark)) {
+      out.outcome = TakeOutcome::kAlreadyStored;
+    } else if (rc >= 0) {
+      rc = StoreRaw(box, raw, out);
+      if (rc >= 0) JournalWrite(box, mark);
+      out.outcome = TakeOutcome::kStored;
+    }
+    // The mailbox copy is on the disk: the mailroom's may go.
+    if (rc >= 0 && NetClose(net) == 0) JournalClear(box);
     FileCloseQuiet(raw);
   }
 
   if (rc >= 0) {
     MailboxClose(box, false);
     FileDeleteQuiet(rawPath.c_str());
-    out.outcome = TakeOutcome::kStored;
     return out;
   }
   if (IsDamage(rc) && !(out.extra = SetAside(box, rawPath)).empty()) {

@@ -23,7 +23,8 @@ extern char gArrivalUser[kNameFieldSize];
 std::uint16_t PollNewMail();
 
 enum class TakeOutcome {
-  kStored,       // in the mailbox; the mailroom copy is gone
+  kStored,         // in the mailbox; the mailroom copy is gone
+  kAlreadyStored,  // came back after an interrupted receive had stored it
   kQueueFailed,  // _NetReadQueue refused; nothing changed
   kOpenFailed,   // the taken file could not be opened; it stays taken
   kReturned,     // could not be stored now; back in the queue

@@ -46,6 +46,7 @@ void ReportFailure(const TakeResult& r) {
       MsgBox(kMsgTextBuffer, nullptr);
       break;
     case TakeOutcome::kStored:
+    case TakeOutcome::kAlreadyStored:
       break;
   }
 }

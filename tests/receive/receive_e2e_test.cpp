@@ -392,6 +392,35 @@ TEST_F(ReceiveE2E, HalfWrittenEntryIsDroppedAtLogin) {
   EXPECT_EQ(stored[0].subject, "whole one");
 }
 
+// Killed after the message was stored and before the mailroom let go of
+// it: the message comes back, and is recognised instead of stored again.
+TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
+  Install({{"BOB", "", ""}});
+  const std::string flag = root_ + "/fault";
+  std::ofstream(flag) << "killclose";
+  e2e::Terminal first;
+  ASSERT_TRUE(first.Start({ORVELVIO_PATH}, {"ORVELUSER=BOB", "ORVELSYS=" + root_, "ORVEL_SOUND=none",
+                                            "LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
+                                            "ORVEL_FAULT_DIR=" + root_ + "/mailroom"}));
+  ASSERT_TRUE(first.WaitForText("Mailbox: BOB")) << first.ScreenText();
+  Queue("BOB", "ALICE", "exactly once");
+  int code = 0;
+  ASSERT_TRUE(first.WaitForExit(5000, &code));
+  EXPECT_EQ(code, -SIGKILL);
+  ASSERT_EQ(StoredMessages("BOB").size(), 1u);
+  EXPECT_EQ(MailroomFiles().size(), 1u) << testing::PrintToString(MailroomFiles());  // the taken file
+  std::filesystem::remove(flag);
+
+  StartAs("BOB");
+  ASSERT_TRUE(Until([&] { return MailroomFiles().empty(); }, 10000)) << testing::PrintToString(MailroomFiles());
+  Settle(300);
+  const auto stored = StoredMessages("BOB");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].subject, "exactly once");
+  EXPECT_FALSE(std::filesystem::exists(MailboxDir("BOB") + "/RECEIVE.JNL"));
+  EXPECT_EQ(Screen().find("New Messages"), std::string::npos) << Screen();
+}
+
 TEST_F(ReceiveE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) {
   Install({{"BOB", "", ""}});
   StartAs("BOB");
