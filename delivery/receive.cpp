@@ -23,8 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kRawName[] = "RECEIVE.TMP";
-// Names the last message stored whose mailroom copy may not be gone yet.
-constexpr char kJournalName[] = "RECEIVE.JNL";
+// A stored message whose mailroom copy may not be gone yet.
+constexpr char kJournalExt[] = ".RCV";
 constexpr int kSetAsideSlots = 1000;
 constexpr uint32_t kRawChunk = 4096;
 
@@ -108,29 +108,59 @@ int16_t CopyRaw(int16_t net, int16_t file, RawMark& mark) {
 }
 
 // A kill between storing a message and the mailroom's delete brings the
-// same bytes back: the journal, written once the store is on the disk and
-// removed once the mailroom's copy is gone, recognises them.
-bool JournalNames(const MailboxSlot* box, const RawMark& mark) {
-  const std::string path = Join(box->directory, kJournalName);
-  const int16_t h = FileOpenQuiet(path.c_str(), kOpenReadDenyNone);
-  if (h < 0) return false;
-  char text[40] = "";
+// same bytes back, perhaps after newer ones.  Before a message's index
+// entry is completed, a journal file named after the bytes' digest records
+// the entry it completes; it goes once the mailroom's copy is gone.  Bytes
+// that come back and find their journal are stored again only when no
+// entry of the mailbox is the one recorded.
+std::string JournalPath(const MailboxSlot* box, const RawMark& mark) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08llX%s", static_cast<unsigned long long>(mark.digest >> 32), kJournalExt);
+  return Join(box->directory, name);
+}
+
+// What tells one stored message from another, whatever index it has now.
+std::string Identity(const IndexSummary& s) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%08x %08x %04x %.*s\x1f%.*s", s.time, s.date, s.handling,
+                static_cast<int>(strnlen(s.fromName, sizeof s.fromName)), s.fromName,
+                static_cast<int>(strnlen(s.subject, sizeof s.subject)), s.subject);
+  return text;
+}
+
+// The identity recorded for these bytes, or "" when none.
+std::string JournalIdentity(const MailboxSlot* box, const RawMark& mark) {
+  const int16_t h = FileOpenQuiet(JournalPath(box, mark).c_str(), kOpenReadDenyNone);
+  if (h < 0) return "";
+  char text[256] = "";
   const int32_t got = FileReadQuiet(h, text, sizeof text - 1);
   FileCloseQuiet(h);
-  return got > 0 && std::string(text, static_cast<std::size_t>(got)) == mark.Text();
+  const std::string all(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+  const std::string key = mark.Text() + "\n";
+  return all.rfind(key, 0) == 0 ? all.substr(key.size()) : "";
 }
 
-void JournalWrite(const MailboxSlot* box, const RawMark& mark) {
-  const std::string path = Join(box->directory, kJournalName);
-  const int16_t h = FileCreateQuiet(path.c_str(), 0);
-  if (h < 0) return;
-  const std::string text = mark.Text();
-  FileWriteQuiet(h, text.data(), static_cast<uint32_t>(text.size()));
-  FileFlushQuiet(h);
+bool MailboxHolds(MailboxSlot* box, const std::string& identity) {
+  IndexSummary s;
+  for (int32_t i = FirstSummary(box, kDefaultCriteria, s); i >= 0; i = NextSummary(box, kDefaultCriteria, s))
+    if (s.valid && Identity(s) == identity) return true;
+  return false;
+}
+
+int16_t JournalWrite(const MailboxSlot* box, const RawMark& mark, const IndexSummary& summary) {
+  const int16_t h = FileCreateQuiet(JournalPath(box, mark).c_str(), 0);
+  if (h < 0) return h;
+  const std::string text = mark.Text() + "\n" + Identity(summary);
+  const int32_t put = FileWriteQuiet(h, text.data(), static_cast<uint32_t>(text.size()));
+  int16_t rc = put < 0 ? static_cast<int16_t>(put) : put < static_cast<int32_t>(text.size()) ? kFileErrDiskFull : 0;
+  if (rc == 0) rc = FileFlushQuiet(h);
   FileCloseQuiet(h);
+  return rc;
 }
 
-void JournalClear(const MailboxSlot* box) { FileDeleteQuiet(Join(box->directory, kJournalName).c_str()); }
+void JournalClear(const MailboxSlot* box, const RawMark& mark) {
+  FileDeleteQuiet(JournalPath(box, mark).c_str());
+}
 
 // Keeps the raw copy under the first free DAMAGED.nnn; its name, or "".
 std::string SetAside(const MailboxSlot* box, const std::string& raw) {
@@ -148,7 +178,7 @@ std::string SetAside(const MailboxSlot* box, const std::string& raw) {
 
 // Stores the raw copy as a new message of the mailbox; the slot is
 // dropped again on any failure.
-int16_t StoreRaw(MailboxSlot* box, int16_t raw, TakeResult& out) {
+int16_t StoreRaw(MailboxSlot* box, int16_t raw, const RawMark& mark, TakeResult& out) {
   if (FileSeekQuiet(raw, 0, 0) < 0) return kFileErrOther;
   const int32_t index = AddMessageSlot(box);
   if (index < 0) return static_cast<int16_t>(index);
@@ -158,6 +188,9 @@ int16_t StoreRaw(MailboxSlot* box, int16_t raw, TakeResult& out) {
   if (rc >= 0) rc = FileFlushQuiet(box->messageHandle);
   if (rc >= 0) {
     SummaryFromRecord(record, out.summary);
+    rc = JournalWrite(box, mark, out.summary);
+  }
+  if (rc >= 0) {
     box->currentIndex = index;
     rc = WriteSummary(box, out.summary);
   }
@@ -167,6 +200,7 @@ int16_t StoreRaw(MailboxSlot* box, int16_t raw, TakeResult& out) {
   if (rc < 0) {
     DeleteMessageSlot(box, index);
     FileFlushQuiet(box->indexHandle);
+    JournalClear(box, mark);
     return rc;
   }
   out.index = index;
@@ -254,15 +288,15 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
     RawMark mark;
     rc = CopyRaw(net, raw, mark);
     if (rc >= 0) rc = FileFlushQuiet(raw);
-    if (rc >= 0 && JournalNames(box, mark)) {
+    const std::string identity = rc >= 0 ? JournalIdentity(box, mark) : "";
+    if (!identity.empty() && MailboxHolds(box, identity)) {
       out.outcome = TakeOutcome::kAlreadyStored;
     } else if (rc >= 0) {
-      rc = StoreRaw(box, raw, out);
-      if (rc >= 0) JournalWrite(box, mark);
+      rc = StoreRaw(box, raw, mark, out);
       out.outcome = TakeOutcome::kStored;
     }
     // The mailbox copy is on the disk: the mailroom's may go.
-    if (rc >= 0 && NetClose(net) == 0) JournalClear(box);
+    if (rc >= 0 && NetClose(net) == 0) JournalClear(box, mark);
     FileCloseQuiet(raw);
   }
 

@@ -410,15 +410,18 @@ TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
   ASSERT_EQ(StoredMessages("BOB").size(), 1u);
   EXPECT_EQ(MailroomFiles().size(), 1u) << testing::PrintToString(MailroomFiles());  // the taken file
   std::filesystem::remove(flag);
+  // A newer message may well be taken before the one that comes back.
+  Queue("BOB", "ALICE", "in between");
 
-  StartAs("BOB");
-  ASSERT_TRUE(Until([&] { return MailroomFiles().empty(); }, 10000)) << testing::PrintToString(MailroomFiles());
+  Start({}, {"ORVELUSER=BOB"});
+  ASSERT_GE(DrainAnsweringBoxes(10000), 0) << testing::PrintToString(MailroomFiles()) << Screen();
   Settle(300);
   const auto stored = StoredMessages("BOB");
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].subject, "exactly once");
-  EXPECT_FALSE(std::filesystem::exists(MailboxDir("BOB") + "/RECEIVE.JNL"));
-  EXPECT_EQ(Screen().find("New Messages"), std::string::npos) << Screen();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].subject, "in between");
+  EXPECT_EQ(stored[1].subject, "exactly once");
+  for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
+    EXPECT_NE(e.path().extension(), ".RCV") << "journal left: " << e.path();
 }
 
 TEST_F(ReceiveE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) {
