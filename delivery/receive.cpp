@@ -256,7 +256,8 @@ void ReceiveFaultClear() {
 TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   TakeResult out;
   char taken[16] = "";
-  char app[] = "MLNORVEL";
+  char app[sizeof kReceiveApp];
+  std::memcpy(app, kReceiveApp, sizeof app);
   const int16_t queued = NetReadQueue(taken);
   if (queued < 0) {
     out.code = queued;
