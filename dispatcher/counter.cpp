@@ -14,8 +14,6 @@ namespace {
 
 // Rounds of "created, or deleted, meanwhile: start over" before giving up.
 constexpr int kCounterRounds = 200;
-// Looks at an empty counter before it counts as dead.
-constexpr int kEmptyRounds = 3;
 
 void ShortPause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
 
@@ -54,7 +52,6 @@ std::int16_t CounterHold::ReadCounter(bool& broken) {
 
 std::int16_t CounterHold::Acquire(bool create) {
   const std::string k = path();
-  int emptyRounds = 0;
   for (int round = 0; round < kCounterRounds; ++round) {
     fresh_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
@@ -68,13 +65,13 @@ std::int16_t CounterHold::Acquire(bool create) {
       bool broken = false;
       rc = ReadCounter(broken);
       std::uint64_t size = 0;
-      if (rc == 0 && broken && FileSize(file_, size) == 0 && size == 0 && ++emptyRounds <= kEmptyRounds) {
-        // Empty: dead, or made a moment ago by a sender whose locks are
-        // not set yet.  That sender gets it first.
-        CloseFile(file_);
-        file_ = 0;
-        ShortPause();
-        continue;
+      if (rc == 0 && broken && FileSize(file_, size) == 0 && size == 0) {
+        // Empty: made a moment ago by a sender whose locks were not set
+        // yet, or left by one that died before counting anything.  Either
+        // way it is a new counter; numbers already in use are stepped over
+        // by the senders and found by the readers' look at the mailroom.
+        counter_ = QueueCounter{};
+        return 0;
       }
       if (rc == 0 && broken) rc = Rebuild();
       if (rc != 0) {

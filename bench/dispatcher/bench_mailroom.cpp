@@ -77,10 +77,13 @@ struct Room {
   }
   static void Init(const std::string& dir) {
     ::setenv("ORVEL_DRIVES", ("C=/,M=" + dir).c_str(), 1);
-    std::vector<char> names(1024 + 134, 0);
+    std::vector<char> names(1024 + 2 * 134, 0);
     std::memcpy(names.data() + 1024, "BENCH", 5);
     std::memcpy(names.data() + 1024 + 24, "MLNORVEL", 8);
     std::memcpy(names.data() + 1024 + 48, "BENCH001", 8);
+    std::memcpy(names.data() + 1024 + 134, "OTHER", 5);
+    std::memcpy(names.data() + 1024 + 134 + 24, "MLNORVEL", 8);
+    std::memcpy(names.data() + 1024 + 134 + 48, "OTHER001", 8);
     std::ofstream(dir + "/NAMES.DAT", std::ios::binary).write(names.data(), static_cast<std::streamsize>(names.size()));
     for (const char* sub : {"/tmp", "/new", "/cur"}) ::mkdir((dir + sub).c_str(), 0770);
   }
@@ -96,41 +99,61 @@ void StartDispatcher() {
   Lib().start(0, 0, 0, 0, text);   // the client's default retry settings
 }
 
-int NetSend(int count, std::size_t size) {
+// Sends count messages; the number that failed.
+int NetSend(int count, std::size_t size, const char* queue = "BENCH001") {
   std::vector<std::uint8_t> payload(size, 0x5A);
+  int failed = 0;
   for (int i = 0; i < count; ++i) {
-    char q[] = "BENCH001", app[] = "MLNORVEL", who[] = "BENCH";
-    int16_t h = Lib().open(q, app, who, 0);
-    if (h == 0) return 1;
-    for (std::size_t at = 0; at < size;) {
-      auto n = static_cast<uint16_t>(std::min<std::size_t>(size - at, 32000));
-      if (Lib().write(h, payload.data() + at, n) != n) return 2;
-      at += n;
-    }
-    if (Lib().close(h) != 0) return 3;
-  }
-  return 0;
-}
-
-int NetReceive(int count) {
-  char app[] = "MLNORVEL", user[] = "BENCH", pw[] = "";
-  if (Lib().submit(app, user, pw) != 0) return 1;
-  char a[24], u[24];
-  // The first look selects the queue; then takes go on while it answers.
-  while (Lib().check(a, u) != 1) ::usleep(100);
-  std::vector<std::uint8_t> buf(32768);
-  for (int got = 0; got < count;) {
-    char name[16] = {};
-    if (Lib().readQueue(name) != 0) {
-      ::usleep(100);
+    std::string q = queue;
+    char app[] = "MLNORVEL", who[] = "BENCH";
+    int16_t h = Lib().open(q.data(), app, who, 0);
+    if (h == 0) {
+      ++failed;
       continue;
     }
+    bool ok = true;
+    for (std::size_t at = 0; at < size && ok;) {
+      auto n = static_cast<uint16_t>(std::min<std::size_t>(size - at, 32000));
+      ok = Lib().write(h, payload.data() + at, n) == n;
+      at += n;
+    }
+    failed += Lib().close(h) != 0 || !ok;
+  }
+  return std::min(failed, 255);
+}
+
+// The receiving side of one run, polled: Start once, then Take until it
+// answers false (nothing waiting now).
+struct NetReceiver {
+  std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(32768);
+  char app[9] = "MLNORVEL", user[6] = "BENCH";
+  bool Start() {
+    char pw[] = "";
+    if (Lib().submit(app, user, pw) != 0) return false;
+    char a[24], u[24];
+    // The first look selects the queue; then takes go on while it answers.
+    for (int i = 0; i < 100000 && Lib().check(a, u) != 1; ++i) ::usleep(100);
+    return true;
+  }
+  int Take() {
+    char name[16] = {};
+    if (Lib().readQueue(name) != 0) return 0;
     int16_t h = Lib().open(name, app, user, 1);
-    if (h == 0) return 2;
+    if (h == 0) return -1;
     while (Lib().read(h, buf.data(), 32768) > 0) {
     }
-    if (Lib().close(h) != 0) return 3;
-    ++got;
+    return Lib().close(h) == 0 ? 1 : -1;
+  }
+};
+
+int NetReceive(int count) {
+  NetReceiver r;
+  if (!r.Start()) return 1;
+  for (int got = 0; got < count;) {
+    int n = r.Take();
+    if (n < 0) return 2;
+    if (n == 0) ::usleep(100);
+    got += n;
   }
   return 0;
 }
@@ -140,10 +163,12 @@ void FsyncPath(const std::string& path) {
   if (fd >= 0) ::fsync(fd), ::close(fd);
 }
 
-int DirSend(const std::string& dir, int sender, int count, std::size_t size, bool sync) {
+int DirSend(const std::string& dir, int sender, int count, std::size_t size, bool sync, bool forOthers = false) {
   std::vector<char> payload(size, 0x5A);
   for (int i = 0; i < count; ++i) {
-    const std::string name = std::to_string(::getpid()) + "." + std::to_string(sender) + "." + std::to_string(i);
+    // Messages for someone else lie in the same folder, unread by ours.
+    const std::string name = std::string(forOthers ? "." : "") + std::to_string(::getpid()) + "." +
+                             std::to_string(sender) + "." + std::to_string(i);
     const std::string tmp = dir + "/tmp/" + name, dst = dir + "/new/" + name;
     int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0660);
     if (fd < 0 || ::write(fd, payload.data(), size) != static_cast<ssize_t>(size)) return 1;
@@ -160,29 +185,26 @@ int DirSend(const std::string& dir, int sender, int count, std::size_t size, boo
   return 0;
 }
 
-int DirReceive(const std::string& dir, int count) {
+// Takes what new/ holds now, at most `most`; the number taken.
+int DirReceiveSome(const std::string& dir, int most) {
   std::vector<char> buf(32768);
   const std::string fresh = dir + "/new/", cur = dir + "/cur/";
-  for (int got = 0; got < count;) {
-    DIR* d = ::opendir(fresh.c_str());
-    if (!d) return 1;
-    bool any = false;
-    while (dirent* e = ::readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      const std::string from = fresh + e->d_name, to = cur + e->d_name;
-      if (::rename(from.c_str(), to.c_str()) != 0) continue;
-      int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
-      while (fd >= 0 && ::read(fd, buf.data(), buf.size()) > 0) {
-      }
-      if (fd >= 0) ::close(fd);
-      ::unlink(to.c_str());
-      any = true;
-      if (++got == count) break;
+  int got = 0;
+  DIR* d = ::opendir(fresh.c_str());
+  if (!d) return 0;
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string from = fresh + e->d_name, to = cur + e->d_name;
+    if (::rename(from.c_str(), to.c_str()) != 0) continue;
+    int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd >= 0 && ::read(fd, buf.data(), buf.size()) > 0) {
     }
-    ::closedir(d);
-    if (!any) ::usleep(100);
+    if (fd >= 0) ::close(fd);
+    ::unlink(to.c_str());
+    if (++got == most) break;
   }
-  return 0;
+  ::closedir(d);
+  return got;
 }
 
 enum Kind { kQuaynet, kMaildir, kFloor };
@@ -190,9 +212,10 @@ const char* kKindNames[] = {"Quaynet", "Maildir", "Floor"};
 
 int MessagesPerRun(std::size_t size) { return size > 10000 ? 160 : 480; }
 
-// One run: the backlog queued untimed, then S senders and the receiver at
-// once; the time from their start until the receiver has its count.
-double RunOnce(Kind kind, int senders, std::size_t size, int backlog, bool& failed) {
+// One run: the backlog (messages for another user, in the same folder)
+// queued untimed, then S senders and the receiver at once; the time from
+// their start until the receiver has its count.
+double RunOnce(Kind kind, int senders, std::size_t size, int backlog, bool& failed, long& sendFailures) {
   Room room;
   const int total = MessagesPerRun(size);
   const int each = total / senders;
@@ -205,7 +228,11 @@ double RunOnce(Kind kind, int senders, std::size_t size, int backlog, bool& fail
   };
   if (backlog > 0) {
     pid_t p = ::fork();
-    if (p == 0) _exit(send(999, backlog));
+    if (p == 0) {
+      if (kind != kQuaynet) _exit(DirSend(room.dir, 999, backlog, 1024, false, true));
+      StartDispatcher();
+      _exit(NetSend(backlog / 2, 1024, "OTHER001") + NetSend(backlog - backlog / 2, 1024, "BENCH002"));
+    }
     int status = 0;
     ::waitpid(p, &status, 0);
     failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
@@ -217,21 +244,32 @@ double RunOnce(Kind kind, int senders, std::size_t size, int backlog, bool& fail
     if (p == 0) _exit(send(s, each));
     pids.push_back(p);
   }
-  int rc = 0;
+  // Received until every sender has ended and all it queued is in.
+  NetReceiver net;
   if (kind == kQuaynet) {
     StartDispatcher();
-    rc = NetReceive(each * senders);
-  } else {
-    rc = DirReceive(room.dir, each * senders);
+    failed |= !net.Start();
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  failed |= rc != 0;
-  for (pid_t p : pids) {
+  int expected = each * senders, got = 0, running = senders;
+  while (got < expected || running > 0) {
+    int n = kind == kQuaynet ? net.Take() : DirReceiveSome(room.dir, expected - got);
+    if (n < 0) {
+      failed = true;
+      break;
+    }
+    got += n;
+    if (n > 0) continue;
     int status = 0;
-    ::waitpid(p, &status, 0);
-    failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    for (pid_t p; running > 0 && (p = ::waitpid(-1, &status, WNOHANG)) > 0;) {
+      --running;
+      const int lost = WIFEXITED(status) ? WEXITSTATUS(status) : each;
+      expected -= lost;
+      sendFailures += lost;
+    }
+    if (got >= expected && running == 0) break;
+    ::usleep(100);
   }
-  return seconds;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_Mail(benchmark::State& state) {
@@ -239,13 +277,16 @@ void BM_Mail(benchmark::State& state) {
   const int senders = static_cast<int>(state.range(1));
   const auto size = static_cast<std::size_t>(state.range(2));
   const int backlog = static_cast<int>(state.range(3));
-  long messages = 0;
+  long messages = 0, sendFailures = 0;
   for (auto _ : state) {
     bool failed = false;
-    state.SetIterationTime(RunOnce(kind, senders, size, backlog, failed));
-    if (failed) state.SkipWithError("a send or receive failed");
-    messages += MessagesPerRun(size) / senders * senders;
+    long lost = 0;
+    state.SetIterationTime(RunOnce(kind, senders, size, backlog, failed, lost));
+    if (failed) state.SkipWithError("a receive failed");
+    messages += MessagesPerRun(size) / senders * senders - lost;
+    sendFailures += lost;
   }
+  state.counters["failed sends"] = static_cast<double>(sendFailures);
   state.SetLabel(kKindNames[kind]);
   state.counters["msgs/s"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
 }
@@ -305,7 +346,7 @@ int Phase(const std::string& what, int count, const std::string& dir) {
   if (what == "send") Room::Init(dir);
   ::setenv("ORVEL_DRIVES", ("C=/,M=" + dir).c_str(), 1);
   StartDispatcher();
-  if (what == "send") return NetSend(count, 1024);
+  if (what == "send") return NetSend(count, 1024) == 0 ? 0 : 1;
   if (what == "receive") return NetReceive(count);
   return 2;
 }
