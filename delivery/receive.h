@@ -45,7 +45,8 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot);
 
 // Drops index records that an interrupted receive added but never
 // finished (no summary was written).  Their messages are still in the
-// mailroom and arrive again.  The number dropped.
+// mailroom and arrive again.  A mailbox that does not exist is not made.
+// The number dropped.
 int DropUnfinishedMessages(const char* user, const char* mailboxRoot);
 
 // Failure memory, so a fault that persists is shown once: true when

@@ -6,6 +6,7 @@
 #include "delivery/receive.h"
 #include "delivery/tune.h"
 #include "platform/term/console.h"
+#include "shell/help_context.h"
 #include "shell/incoming_popup.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
@@ -139,12 +140,13 @@ void PlayAlertTune(uint16_t repeat) {
 }
 
 int16_t NewMessagesHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
   if (ev->op == EvInit) {
     const std::string text = gUserName + ": " + std::to_string(gReceivedCount) + " Messages received.";
     OutputSetText(kNewMessagesText, text.c_str());
     return 0;
   }
-  return ev->op == EvCommand && ev->w1 == kNewMessagesOk ? 1 : 0;
+  return ev->op == EvCommand && ev->w1 == kNewMessagesOk ? HelpContextLeave(1) : 0;
 }
 
 int16_t ArrivalEventHook(UiEvent* ev) {
