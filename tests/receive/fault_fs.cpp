@@ -4,6 +4,7 @@
 //   "readonly"  opening for writing or creating fails with EROFS;
 //   "full"      every write fails with ENOSPC;
 //   "slow"      every write takes a quarter of a second;
+//   "nosync"    every fsync fails with EIO;
 //   "killclose" deleting a taken queue file (a name whose extension is a
 //               letter and two digits) kills the process first.
 // Removing the flag file mends the disk at once.
@@ -101,6 +102,16 @@ int open(const char* path, int flags, ...) {
   using Fn = int (*)(const char*, int, ...);
   static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "open"));
   return real(path, flags, mode);
+}
+
+int fsync(int fd) {
+  if (FdUnder(fd) && Fault() == "nosync") {
+    errno = EIO;
+    return -1;
+  }
+  using Fn = int (*)(int);
+  static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "fsync"));
+  return real(fd);
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {

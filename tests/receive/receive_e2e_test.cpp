@@ -358,6 +358,8 @@ class FaultE2E : public ReceiveE2E {
 
 TEST_F(FaultE2E, ReadOnlyMailboxLosesNothingAndTellsOnce) { Run("readonly", "File access violation"); }
 TEST_F(FaultE2E, FullDiskLosesNothingAndTellsOnce) { Run("full", "Disk is full."); }
+// Written but not confirmed on the disk is not stored: the mailroom keeps it.
+TEST_F(FaultE2E, MailboxThatCannotFlushLosesNothingAndTellsOnce) { Run("nosync", "Error opening file"); }
 
 TEST_F(ReceiveE2E, SlowMailboxShowsReceivingNewMail) {
   Install({{"BOB", "", "INCOMING_ACTION="}});
