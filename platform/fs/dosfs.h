@@ -60,6 +60,8 @@ int SelectDrive(char letter);           // 0 or kInvalidDrive
 int CurrentDir(char drive, std::string& out);
 int ChangeDir(const std::string& path);      // drive part changes that drive's directory only
 int MakeDir(const std::string& path);
+// fsync of a directory, so the names made in it outlast a crash.
+int FlushDir(const std::string& path);
 int RemoveDir(const std::string& path);
 
 // DOS path -> absolute host path.  Components are matched without regard to

@@ -23,6 +23,7 @@ Point gClickAt;
 std::uint16_t gClickTime = 0;
 
 IdleHook gIdleHook = nullptr;
+InputSeenHook gInputSeen = nullptr;
 unsigned gHookWaitMs = kIdleWaitMaxMs;
 bool gPollAtOnce = false;
 bool gClockSet = false;
@@ -90,6 +91,7 @@ void InputReset() {
   gClickTime = 0;
   gPressTime = 0;
   gIdleHook = nullptr;
+  gInputSeen = nullptr;
   gHookWaitMs = kIdleWaitMaxMs;
   gPollAtOnce = false;
   gClockSet = false;
@@ -99,15 +101,21 @@ void InputReset() {
 
 void SetIdleHook(IdleHook hook) { gIdleHook = hook; }
 
+void SetInputSeenHook(InputSeenHook hook) { gInputSeen = hook; }
+
 void IdleHookAskAgainIn(unsigned ms) { gHookWaitMs = std::min(gHookWaitMs, ms); }
 
 void InputPollAgainAtOnce() { gPollAtOnce = true; }
 
 int NextEvent(InputEvent* ev) {
   if (!gClockSet) InputResetClock();
-  if (MouseEventInto(ev)) return 0;
+  if (MouseEventInto(ev)) {
+    if (gInputSeen) gInputSeen();
+    return 0;
+  }
   if (KeyCode key = KbdPoll()) {
     Fill(ev, kInKey, key);
+    if (gInputSeen) gInputSeen();
     return 0;
   }
   gHookWaitMs = kIdleWaitMaxMs;

@@ -145,6 +145,10 @@ int NextEvent(InputEvent* ev);
 // is the op.
 using IdleHook = std::uint16_t (*)();
 void SetIdleHook(IdleHook hook);  // null removes it
+// Told of every key and mouse event NextEvent hands out, also those that a
+// control reading its own events keeps from the rest of the dialog.
+using InputSeenHook = void (*)();
+void SetInputSeenHook(InputSeenHook hook);  // null removes it
 // Called by the idle hook while it runs: ask it again within ms.  A hook
 // that says nothing is asked again at the next input or clock tick.
 void IdleHookAskAgainIn(unsigned ms);
