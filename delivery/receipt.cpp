@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "addressing/route.h"
 #include "delivery/delivery_log.h"
 #include "delivery/send.h"
 #include "platform/sys/clock.h"
@@ -30,8 +31,8 @@ std::string ReceiptAddress(const MessageRecord& m) {
     RouteFirstElement(sender.c_str(), static_cast<std::uint32_t>(sender.size()), name);
   }
   if (name[0] == '\0') std::memcpy(name, m.fromName, strnlen(m.fromName, kNameFieldSize - 1));
-  std::string address(name);
-  for (const char c : std::string(",()*;\\\"")) address = address.substr(0, address.find(c));
+  std::string address;
+  for (const char* p = name; *p && IsNameChar(static_cast<unsigned char>(*p)); ++p) address += *p;
   while (!address.empty() && address.back() == ' ') address.pop_back();
   return address;
 }

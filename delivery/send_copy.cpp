@@ -59,11 +59,16 @@ std::int16_t DeliverToQueue(MessageRecord& record) {
 }
 
 std::int16_t DeliverToSelfAs(MessageRecord& record, const SendEnvironment& env, SelfCopy kind) {
-  std::memcpy(record.toName, record.fromName, sizeof record.toName);
-  StreamRef stream = StreamOpen(STREAM_MAILBOX, record.fromName, 0, env.mailboxRoot.c_str());
+  // A copy addressed to the mailbox on screen goes there even when From
+  // names another of the user's names.
+  if (kind == SelfCopy::kOwn) std::memcpy(record.toName, record.fromName, sizeof record.toName);
+  char owner[kNameFieldSize];
+  std::memcpy(owner, record.toName, sizeof owner);
+  owner[kNameFieldSize - 1] = '\0';
+  StreamRef stream = StreamOpen(STREAM_MAILBOX, owner, 0, env.mailboxRoot.c_str());
   if (stream.kind == STREAM_NULL) {
-    // Logged, so the user learns that the own copy is missing.
-    LogOutcome(record.fromName, kFailureReported);
+    // Logged, so the user learns that the copy is missing.
+    LogOutcome(owner, kFailureReported);
     return kFailureReported;
   }
   const std::int32_t index = AddMessageSlot(stream.slot);
@@ -79,8 +84,8 @@ std::int16_t DeliverToSelfAs(MessageRecord& record, const SendEnvironment& env, 
   // A copy that could not be written whole leaves nothing behind.
   if (result < 0 && index >= 0) DeleteMessageSlot(stream.slot, index);
   StreamClose(stream);
-  LogOutcome(record.fromName, result);
-  if (result >= 0 && env.storedInShown && env.currentMailbox == std::string(record.toName))
+  LogOutcome(owner, result);
+  if (result >= 0 && env.storedInShown && env.currentMailbox == owner)
     env.storedInShown(index, summary);
   return result < 0 ? result : 0;
 }

@@ -10,7 +10,7 @@
 // outcome; 0 only when the dispatcher answered 0 to the close.
 std::int16_t DeliverToQueue(MessageRecord& record);
 
-// Kept copies and drafts are the user's own and read; a copy addressed
-// to the current mailbox arrives new.
+// Kept copies and drafts go into the From user's mailbox, read; a copy
+// addressed to the current mailbox goes into that mailbox, new.
 enum class SelfCopy { kOwn, kAddressed };
 std::int16_t DeliverToSelfAs(MessageRecord& record, const SendEnvironment& env, SelfCopy kind);

@@ -48,6 +48,7 @@ void CmdSend(UiEvent* ev) {
   MessageRecord out;
   if (ComposeTakeForm(out) < 0) return;
   StatusLine("Sending mail.", kStatusPush + kStatusBlink);
+  DeliveryLogClear();
   SendListError error;
   const int16_t result = SendMessage(out, &error);
   Wipe(out);
@@ -83,17 +84,13 @@ void CmdSaveDraft(UiEvent*) {
 
 void CmdHandling(UiEvent*) { MenuRunDialog(kDlgHandling); }
 
-void ListForRecipients(UiEvent* ev, uint16_t field) {
-  ComposeListRecipients(ev, field);
-}
-
 void CmdLists(UiEvent* ev) {
   const uint16_t field = gCompose.lastFocus;
   switch (field) {
     case kComposeTo:
     case kComposeCc:
     case kComposeBcc:
-      ListForRecipients(ev, field);
+      ComposeListRecipients(ev, field);
       return;
     case kComposeAttachments:
       // Forward carries the source's list; it cannot be rebuilt here.

@@ -39,9 +39,28 @@ std::string gChosenFrom;
 char* gPasswordOut = nullptr;
 int gShownLevel = 0;
 
-bool Pressed(const UiEvent* ev, uint16_t id) { return ev->op == EvCommand && ev->w1 == id; }
-
 int16_t Leave() { return HelpContextLeave(1); }
+
+int16_t PassMenu(UiEvent* ev) {
+  if (ev->op == EvMenuCommand) MenuDispatch(ev);
+  return 0;
+}
+
+// A dialog ended by its OK button (or Enter on one control) or by Cancel.
+struct OkCancel {
+  uint16_t enterOn;  // 0: Enter is not an answer
+  uint16_t ok;
+  uint16_t cancel;
+};
+enum class Answer { kNone, kOk, kCancel };
+
+Answer Answered(const UiEvent* ev, const OkCancel& d) {
+  if (ev->op == EvChoose && d.enterOn != 0 && ev->w1 == d.enterOn) return Answer::kOk;
+  if (ev->op != EvCommand) return Answer::kNone;
+  if (ev->w1 == d.ok) return Answer::kOk;
+  if (ev->w1 == d.cancel) return Answer::kCancel;
+  return Answer::kNone;
+}
 
 void ShowHandling() {
   const HandlingChoice c = HandlingChoiceOf(gCompose.handling, gCompose.keepCopy);
@@ -81,70 +100,57 @@ void FillStatus() {
 
 int16_t HandlingHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  switch (ev->op) {
-    case EvInit:
-      ShowHandling();
-      return 0;
-    case EvCommand:
-      if (ev->w1 == kHandlingOk) {
-        TakeHandling();
-        return Leave();
-      }
-      return ev->w1 == kHandlingCancel ? Leave() : 0;
-    case EvMenuCommand:
-      MenuDispatch(ev);
-      return 0;
+  if (ev->op == EvInit) {
+    ShowHandling();
+    return 0;
+  }
+  switch (Answered(ev, {0, kHandlingOk, kHandlingCancel})) {
+    case Answer::kOk:
+      TakeHandling();
+      return Leave();
+    case Answer::kCancel:
+      return Leave();
     default:
-      return 0;
+      return PassMenu(ev);
   }
 }
 
 int16_t ChooseFromHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  switch (ev->op) {
-    case EvInit:
-      gChosenFrom.clear();
-      return FillLoggedInNames(kFromList) < 0 ? Leave() : 0;
-    case EvChoose:
-      if (ev->w1 != kFromList) return 0;
-      [[fallthrough]];
-    case EvCommand: {
-      if (Pressed(ev, kFromCancel)) return Leave();
-      if (ev->op == EvCommand && ev->w1 != kFromOk) return 0;
+  if (ev->op == EvInit) {
+    gChosenFrom.clear();
+    return FillLoggedInNames(kFromList) < 0 ? Leave() : 0;
+  }
+  switch (Answered(ev, {kFromList, kFromOk, kFromCancel})) {
+    case Answer::kOk: {
       const int16_t current = ListGetCurrent(kFromList);
       char name[kNameFieldSize] = "";
       if (current >= 0 && ListGetText(kFromList, current, name, sizeof name) >= 0) gChosenFrom = name;
       return Leave();
     }
-    case EvMenuCommand:
-      MenuDispatch(ev);
-      return 0;
+    case Answer::kCancel:
+      return Leave();
     default:
-      return 0;
+      return PassMenu(ev);
   }
 }
 
 int16_t EncryptionPasswordHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  switch (ev->op) {
-    case EvInit:
-      FieldSetMax(kPassword, kPasswordLimit);
-      FieldSetText(kPassword, "");
-      return 0;
-    case EvChoose:
-      if (ev->w1 != kPassword) return 0;
-      [[fallthrough]];
-    case EvCommand:
-      if (Pressed(ev, kPasswordCancel)) return Leave();
-      if (ev->op == EvCommand && ev->w1 != kPasswordOk) return 0;
+  if (ev->op == EvInit) {
+    FieldSetMax(kPassword, kPasswordLimit);
+    FieldSetText(kPassword, "");
+    return 0;
+  }
+  switch (Answered(ev, {kPassword, kPasswordOk, kPasswordCancel})) {
+    case Answer::kOk:
       if (gPasswordOut) FieldGetText(kPassword, gPasswordOut, kPasswordFieldSize);
       FieldSetText(kPassword, "");  // the typed text leaves the field's block at once
       return Leave();
-    case EvMenuCommand:
-      MenuDispatch(ev);
-      return 0;
+    case Answer::kCancel:
+      return Leave();
     default:
-      return 0;
+      return PassMenu(ev);
   }
 }
 
@@ -161,11 +167,8 @@ int16_t MessageSentHandler(UiEvent* ev) {
         return Leave();
       }
       return 0;
-    case EvMenuCommand:
-      MenuDispatch(ev);
-      return 0;
     default:
-      return 0;
+      return PassMenu(ev);
   }
 }
 
@@ -193,11 +196,8 @@ int16_t DeliveryStatusHandler(UiEvent* ev) {
         default:
           return 0;
       }
-    case EvMenuCommand:
-      MenuDispatch(ev);
-      return 0;
     default:
-      return 0;
+      return PassMenu(ev);
   }
 }
 

@@ -21,18 +21,9 @@ constexpr int16_t kMsgNoMemory = -500;
 constexpr int16_t kMsgFromNotLoggedIn = -11036;
 constexpr int16_t kNoPassword = -1;
 
-std::string FieldString(uint16_t id) {
-  const int length = FieldGetLength(id);
-  if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  FieldGetText(id, text.data(), length + 1);
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
-
 // An empty field gives no block.  False when memory ran out.
 bool FieldIntoBlock(uint16_t id, MemHandle& block) {
-  const std::string text = FieldString(id);
+  const std::string text = ComposeFieldText(id);
   if (text.empty()) return true;
   block = TextBlockNew(text);
   return block != 0;
@@ -71,14 +62,14 @@ int16_t CarriedIntoRecord(MessageRecord& out) {
     return 0;
   }
   if (!gCompose.trail.empty() && !(out.trailText = TextBlockNew(gCompose.trail))) return kMsgNoMemory;
-  return BuildAttachmentList(FieldString(kComposeAttachments).c_str(), out);
+  return BuildAttachmentList(ComposeFieldText(kComposeAttachments).c_str(), out);
 }
 
 int16_t Fill(MessageRecord& out) {
-  const std::string from = FieldString(kComposeFrom);
+  const std::string from = ComposeFieldText(kComposeFrom);
   if (!IsLoggedIn(from.c_str())) return kMsgFromNotLoggedIn;
   std::snprintf(out.fromName, sizeof out.fromName, "%s", from.c_str());
-  std::snprintf(out.subject, sizeof out.subject, "%s", FieldString(kComposeSubject).c_str());
+  std::snprintf(out.subject, sizeof out.subject, "%s", ComposeFieldText(kComposeSubject).c_str());
   out.time = ClockTime();
   out.date = ClockDate();
   out.handling = gCompose.handling;
@@ -92,6 +83,15 @@ int16_t Fill(MessageRecord& out) {
 }
 
 }  // namespace
+
+std::string ComposeFieldText(uint16_t id) {
+  const int length = FieldGetLength(id);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  FieldGetText(id, text.data(), length + 1);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
 
 int16_t ComposeTakeForm(MessageRecord& out) {
   MessageRecordInit(out);

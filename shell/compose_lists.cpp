@@ -1,5 +1,4 @@
 // F7-Lists on the recipient fields and on the Attachments field.
-#include <cstring>
 #include <string>
 
 #include "shell/compose.h"
@@ -21,10 +20,7 @@ ToListField ListFieldOf(uint16_t field) {
 }  // namespace
 
 void ComposeListRecipients(UiEvent* ev, uint16_t field) {
-  const int length = FieldGetLength(field);
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-  FieldGetText(field, text.data(), static_cast<int>(text.size()));
-  text.resize(std::strlen(text.c_str()));
+  std::string text = ComposeFieldText(field);
   int errorPosition = 0;
   const int16_t r = CreateToList(ListFieldOf(field), text, &errorPosition);
   if (r == 1) {

@@ -182,11 +182,8 @@ bool ConfirmExit() { return MsgBox(ExitQuestion(), nullptr) == kMsgYes; }
 
 // Names outside quotes in upper case, ", " between elements.
 void Reformat(uint16_t id) {
-  const int length = FieldGetLength(id);
-  if (length <= 0) return;
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  FieldGetText(id, text.data(), length + 1);
-  text.resize(std::strlen(text.c_str()));
+  const std::string text = ComposeFieldText(id);
+  if (text.empty()) return;
   std::string canonical;
   if (CanonicalRouteText(text.c_str(), canonical) == 0 && canonical != text) SetField(id, canonical);
 }
@@ -199,6 +196,7 @@ int16_t ComposeHandler(UiEvent* ev) {
     case EvInit:
       if (!SetUpForm()) {
         MenuSetOutcome(kOutcomeStay);
+        MailboxRequestRefresh();  // the list under the form draws again
         return HelpContextLeave(1);
       }
       StatusLine(Title(), kStatusPush);

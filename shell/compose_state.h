@@ -27,6 +27,9 @@ extern ComposeState gCompose;
 // code after its message (-1: an empty encryption password, no message).
 int16_t ComposeTakeForm(MessageRecord& out);
 
+// A field's whole text, without its outer blanks.
+std::string ComposeFieldText(uint16_t id);
+
 // F7-Lists on a recipient field and on the Attachments field.
 void ComposeListRecipients(UiEvent* ev, uint16_t field);
 void ComposeListAttachments(UiEvent* ev);

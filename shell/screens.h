@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-struct MessageRecord;
-
 // Registers the menu-bar control type, installs the menu queries, the
 // command rows and the handlers of dialogs 0, 1, 2, 3, 6, 25, 31 and 35,
 // and those of printing and setup.

@@ -40,7 +40,8 @@ std::int16_t BuildAttachmentList(const char* fieldText, MessageRecord& record) {
 MemHandle AttachmentFieldText(const MessageRecord& record) {
   std::string text;
   const auto* items = static_cast<const AttachmentItem*>(MemLock(record.attachments));
-  for (int i = 0; items && i < record.attachmentCount; ++i) {
+  const int held = static_cast<int>(MemSize(record.attachments) / kAttachmentItemSize);
+  for (int i = 0; items && i < record.attachmentCount && i < held; ++i) {
     const AttachmentItem& item = items[i];
     if (!text.empty()) text += ',';
     if (item.origin == kAttachFromMessage) {

@@ -75,7 +75,8 @@ TEST_F(ReceiptTest, OnlyCertifiedMailAndOnlyTheSender) {
     const char* sender;
     const char* gets;
   };
-  const Case cases[] = {{"BOB, CAROL", "BOB"}, {"BOB:CAROL", "BOB"}, {nullptr, "BOB"}, {"*STAFF", nullptr}};
+  const Case cases[] = {{"BOB, CAROL", "BOB"}, {"BOB:CAROL", "BOB"}, {nullptr, "BOB"},
+                        {"*STAFF", nullptr}, {"BOB?\x01", "BOB"}, {"(CAROL)", nullptr}};
   for (const Case& c : cases) {
     MessageRecord m = Certified(c.sender);
     SendReceipt(m, kReceiptRead);
@@ -83,6 +84,7 @@ TEST_F(ReceiptTest, OnlyCertifiedMailAndOnlyTheSender) {
     const size_t bob = TakeQueue("BOB").size(), carol = TakeQueue("CAROL").size();
     EXPECT_EQ(bob, c.gets ? 1u : 0u) << (c.sender ? c.sender : "(none)");
     EXPECT_EQ(carol, 0u) << (c.sender ? c.sender : "(none)");
+    EXPECT_TRUE(Shown().empty()) << (c.sender ? c.sender : "(none)");  // nothing bothers the reader
   }
 }
 

@@ -185,6 +185,31 @@ TEST_F(SendTest, SenderInToGoesStraightIntoTheOwnMailboxAndTheList) {
   EXPECT_EQ(Listed()[0].second, "Plans");
 }
 
+TEST_F(SendTest, ACopyToTheShownMailboxGoesThereWhateverFromSays) {
+  Mailroom({"ALICE", "BOB"});
+  MessageRecord m = Message("ALICE");
+  std::strcpy(m.fromName, "BOB");  // another name the user is logged in under
+  ASSERT_EQ(Send(m), 0);
+  const auto alice = Mailbox("ALICE");
+  ASSERT_EQ(alice.size(), 1u);
+  EXPECT_EQ(alice[0].to, "ALICE");
+  EXPECT_EQ(alice[0].from, "BOB");
+  EXPECT_TRUE(Mailbox("BOB").empty());
+  EXPECT_EQ(Log(), std::vector<std::string>{"ALICE: Delivery ended."});
+}
+
+TEST_F(SendTest, AKeptCopyThatCannotBeStoredIsReportedAndTheOthersStillGo) {
+  Mailroom({"ALICE", "BOB"});
+  SendEnvironment env = env_;
+  env.mailboxRoot = "Q:\\MAILBOXES\\";  // a drive that does not exist
+  Configure(env);
+  MessageRecord m = Message("BOB");
+  m.keepCopy = 1;
+  ASSERT_EQ(Send(m), 0);
+  EXPECT_EQ(TakeQueue("BOB").size(), 1u);
+  EXPECT_EQ(Log(3), std::vector<std::string>{"ALICE: Error in delivery."});
+}
+
 TEST_F(SendTest, MailingListIsExpandedToItsMembers) {
   Mailroom({"ALICE", "BOB", "CAROL", "DAVE"});
   MailList team;

@@ -2,6 +2,7 @@
 // real mailroom: what arrives is read from the queues through the
 // dispatcher in this process.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,7 +11,9 @@
 
 #include "delivery/binding.h"
 #include "platform/fs/dosfs.h"
+#include "store/mailbox.h"
 #include "store/notify.h"
+#include "store/text_block.h"
 #include "tests/delivery/queue_reader.h"
 #include "tests/screens/e2e_fixture.h"
 
@@ -119,6 +122,28 @@ TEST_F(ComposeE2E, ExitFromCreateAsksAndReturnsToTheListWithoutAnotherQuestion) 
   // command there works as usual.
   term_.Press(Key::kF2);
   EXPECT_TRUE(WaitFor("Create Message")) << Screen();
+}
+
+TEST_F(ComposeE2E, EachScreenAsksItsOwnExitQuestion) {
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Subject line")});
+  StartAs("ALICE");
+  struct Case {
+    char key;
+    const char* title;
+    const char* question;
+  };
+  const Case cases[] = {{'r', "Reply to Message", "Are you sure you want to exit Reply ?"},
+                        {'f', "Forward Message", "Are you sure you want to exit Forward ?"}};
+  for (const Case& c : cases) {
+    term_.Ctrl(c.key);
+    ASSERT_TRUE(WaitFor(c.title)) << Screen();
+    term_.Press(Key::kEsc);
+    ASSERT_TRUE(WaitFor(c.question)) << Screen();
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitGone(c.title)) << Screen();
+    ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  }
 }
 
 TEST_F(ComposeE2E, FromNameNotLoggedInIsRefused) {
@@ -245,6 +270,64 @@ TEST_F(ComposeE2E, ReplyFromTheViewCarriesTheTrailAndClosesTheView) {
   EXPECT_EQ(bob[0].body.substr(0, 7), "Agreed.");
 }
 
+// A stored message written through the store with fields no client of
+// ours would write: a sender text longer than any field, a long trail.
+void StoreHostile(const std::string& mailboxes) {
+  EnsureStorePool();
+  MailboxSlot* box = OpenMailbox("ALICE", (mailboxes + "/").c_str());
+  ASSERT_NE(box, nullptr);
+  MessageRecord m;
+  MessageRecordInit(m);
+  std::strcpy(m.toName, "ALICE");
+  std::strcpy(m.fromName, "BOB");
+  std::strcpy(m.subject, "Flood");
+  m.senderText = TextBlockNew(std::string(40000, 'B'));
+  std::string trail;
+  for (int i = 0; i < 300; ++i) trail += std::string(68, 'T') + "\r\n";
+  m.trailText = TextBlockNew(trail);
+  m.body = TextBlockNew(std::string("text\r\n"));
+  m.bodyLength = 6;
+  const int32_t index = AddMessageSlot(box);
+  ASSERT_GE(index, 0);
+  ASSERT_EQ(WriteMessage(MailboxStream(box), m), 0);
+  CloseMessageFile(box);
+  IndexSummary summary;
+  SummaryFromRecord(m, summary);
+  box->currentIndex = index;
+  ASSERT_GE(WriteSummary(box, summary), 0);
+  MessageRecordRelease(m);
+  MailboxClose(box, false);
+}
+
+TEST_F(ComposeE2E, AHostileStoredMessageIsBoundedBeforeItFillsTheForms) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StoreHostile(mailboxes_);
+  StartAs("ALICE");
+  term_.Ctrl('r');
+  ASSERT_TRUE(WaitFor("Reply to Message")) << Screen();
+  Settle();
+  EXPECT_NE(Screen().find("Re: Flood"), std::string::npos) << Screen();
+  EXPECT_NE(Row(10).find("BBBBBBBBBBBBBBBB"), std::string::npos) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitFor("Are you sure you want to exit Reply ?")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  term_.Ctrl('f');
+  ASSERT_TRUE(WaitFor("Forward Message")) << Screen();
+  Fill("BOB");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  const std::vector<Arrived> bob = Queue("BOB");
+  ASSERT_EQ(bob.size(), 1u);
+  // The stored trail's newest whole lines, then this forward's line.
+  ASSERT_EQ(bob[0].trail.size(), 40u * 70u);
+  EXPECT_EQ(bob[0].trail.substr(0, 70), std::string(68, 'T') + "\r\n");
+  EXPECT_EQ(bob[0].trail.substr(39 * 70, 20), "Forwarded by  :ALICE");
+  EXPECT_EQ(bob[0].trail.substr(39 * 70 + 53, 11), "(UNCHANGED)");
+}
+
 TEST_F(ComposeE2E, ForwardFromTheViewMarksTheTrailUnchanged) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}, {"CAROL", "", ""}});
   Seed("ALICE", {Msg("BOB", "Minutes", true)});
@@ -265,6 +348,26 @@ TEST_F(ComposeE2E, ForwardFromTheViewMarksTheTrailUnchanged) {
   EXPECT_EQ(carol[0].body, "Body of Minutes\r\n");
   ASSERT_EQ(carol[0].trail.size(), 140u);
   EXPECT_EQ(carol[0].trail.substr(70 + 53, 11), "(UNCHANGED)");
+}
+
+TEST_F(ComposeE2E, ForwardWithAnEditedTextMarksTheTrailChanged) {
+  Install({{"ALICE", "", ""}, {"CAROL", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Minutes")});
+  StartAs("ALICE");
+  term_.Ctrl('f');
+  ASSERT_TRUE(WaitFor("Forward Message")) << Screen();
+  Fill("CAROL");
+  term_.Alt('m');
+  term_.Type("FYI ");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  const std::vector<Arrived> carol = Queue("CAROL");
+  ASSERT_EQ(carol.size(), 1u);
+  EXPECT_EQ(carol[0].body, "FYI Body of Minutes\r\n");
+  ASSERT_EQ(carol[0].trail.size(), 140u);
+  EXPECT_EQ(carol[0].trail.substr(70 + 53, 11), "(CHANGED)  ");
 }
 
 TEST_F(ComposeE2E, DraftIsSavedListedAndReopenedAsDraft) {
@@ -397,6 +500,25 @@ TEST_F(ComposeE2E, ErrorLevelThreeWithEveryDeliveryDoneShowsSuccess) {
   EXPECT_EQ(Queue("BOB").size(), 1u);
 }
 
+TEST_F(ComposeE2E, MailToOneselfGoesStraightIntoTheListAsNew) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  Fill("ALICE, BOB");
+  Fill("");
+  Fill("");
+  Fill("");
+  Fill("Note to self");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create Message")) << Screen();
+  ASSERT_TRUE(WaitFor("Note to self")) << Screen();
+  EXPECT_NE(Row(RowOf("Note to self")).find("1--N   ALICE"), std::string::npos) << Screen();
+  EXPECT_TRUE(Queue("ALICE").empty());  // not through the dispatcher
+  EXPECT_EQ(Queue("BOB").size(), 1u);
+}
+
 TEST_F(ComposeE2E, ReplyFromTheListAndLeavingItReturnsWithoutAnExitQuestion) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
   Seed("ALICE", {Msg("BOB", "Question", true)});
@@ -425,6 +547,13 @@ TEST_F(ComposeE2E, ForwardCarriesTheAttachmentsAndADraftCannotKeepThem) {
   term_.Ctrl('f');
   ASSERT_TRUE(WaitFor("Forward Message")) << Screen();
   ASSERT_TRUE(WaitFor("(NOTES.TXT)")) << Screen();
+  // F7 on the forwarded list does nothing: no list, no refusal.
+  term_.Alt('a');
+  term_.Press(Key::kF7);
+  Settle(300);
+  EXPECT_EQ(Screen().find("Cannot build list in the current field."), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("(NOTES.TXT)"), std::string::npos) << Screen();
+  term_.Alt('t');
   Fill("CAROL");
   // A draft cannot hold them: "no" keeps the form.
   term_.Press(Key::kF8);
@@ -453,6 +582,10 @@ TEST_F(ComposeE2E, ListsOnTheSubjectFieldIsRefusedAndOnFromChoosesALoggedInName)
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Cannot build list in the current field.")) << Screen();
   term_.Alt('f');
+  term_.Press(Key::kEnd);
+  for (int i = 0; i < 5; ++i) term_.Press(Key::kBackspace);
+  Settle();
+  ASSERT_EQ(Row(4).find("ALICE"), std::string::npos) << Screen();
   term_.Press(Key::kF7);
   ASSERT_TRUE(WaitFor("Choose From:")) << Screen();
   ASSERT_TRUE(WaitFor("ALICE"));
