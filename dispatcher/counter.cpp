@@ -1,16 +1,34 @@
 #include "dispatcher/counter.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "dispatcher/constants.h"
 #include "dispatcher/errors.h"
-#include "dispatcher/pause.h"
 #include "dispatcher/queue_names.h"
 
 namespace quay {
 namespace {
 
-// Rounds of "dead or vanished, start over" before giving up; each round
-// ends with a pause, so this only ends the wait when the mailroom is broken.
+// Rounds of "created, or deleted, meanwhile: start over" before giving up.
 constexpr int kCounterRounds = 200;
+
+void ShortPause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+
+std::vector<unsigned> NumberedPresent(const std::string& mailroom, const std::string& queue) {
+  std::vector<unsigned> numbers;
+  plat::DirSearch search;
+  plat::FindEntry e;
+  for (int rc = search.First(mailroom + queue + ".*", 0, e); rc == 0; rc = search.Next(e)) {
+    auto parsed = ParseQueueFileName(e.name);
+    if (parsed && parsed->queue == queue && parsed->kind == QueueFileKind::Numbered)
+      numbers.push_back(parsed->number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
 
 }  // namespace
 
@@ -20,12 +38,15 @@ CounterHold::~CounterHold() {
 
 std::string CounterHold::CounterFileName() const { return quay::CounterFileName(queue_); }
 
-std::int16_t CounterHold::ReadCounter(bool& dead) {
+std::int16_t CounterHold::ReadCounter(bool& broken) {
   std::uint8_t bytes[kCounterSize] = {};
   std::int32_t n = ReadFile(file_, bytes, kCounterSize);
   if (n < 0) return static_cast<std::int16_t>(n);
-  dead = n < kCounterSize;
-  if (!dead) counter_ = QueueCounter::Decode(bytes);
+  broken = n < kCounterSize;
+  if (!broken) {
+    counter_ = QueueCounter::Decode(bytes);
+    broken = counter_.next_write < counter_.next_read || counter_.next_write > kQueueCapacity;
+  }
   return 0;
 }
 
@@ -33,7 +54,6 @@ std::int16_t CounterHold::Acquire(bool create) {
   const std::string k = path();
   for (int round = 0; round < kCounterRounds; ++round) {
     fresh_ = false;
-    dirty_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
     if (rc == 0 && !HeldIsNamed(file_, k)) {
       // Deleted between the open of the name and the locks: not ours.
@@ -42,35 +62,28 @@ std::int16_t CounterHold::Acquire(bool create) {
       continue;
     }
     if (rc == 0) {
-      bool dead = false;
-      rc = ReadCounter(dead);
+      bool broken = false;
+      rc = ReadCounter(broken);
+      if (rc == 0 && broken) rc = Rebuild();
       if (rc != 0) {
         CloseFile(file_);
         file_ = 0;
-        return rc;
       }
-      if (!dead) return 0;
-      // Deleted while still held: closing first would let another opener
-      // recreate the counter and lose it to this delete.
-      DeleteHeldFile(file_, k);
-      CloseFile(file_);
-      file_ = 0;
-      WaitPackedPause(1);
-      continue;
+      return rc;
     }
     if (rc != kFerrNotFound) return rc;
     if (!create) return kErrNoQueue;
     rc = CreateExclusive(k, file_);
     if (rc == kFerrExists) continue;   // another sender made it meanwhile
-    if (rc == kFerrAccess || rc == kFerrLocked || rc == kFerrSharing) {
-      WaitPackedPause(policy_.pause);  // lost a race with another opener
+    // Another opener set its locks on the new file before we could.
+    if (rc == kFerrLocked || rc == kFerrSharing) {
+      ShortPause();
       continue;
     }
     if (rc != 0) return kErrCountCreate;
     if (!HeldIsNamed(file_, k)) {
-      // Until its locks were set the new, empty counter looked dead, and
-      // another opener deleted it: writing into it would number a message
-      // that no counter knows of.
+      // Deleted as an emptied counter before our locks were set: numbering
+      // into it would number a message that no counter knows of.
       CloseFile(file_);
       file_ = 0;
       continue;
@@ -88,61 +101,73 @@ std::int16_t CounterHold::Store(QueueCounter value) {
     auto bytes = value.Encode();
     rc = WriteAll(file_, bytes.data(), kCounterSize);
   }
-  if (rc == 0) {
-    counter_ = value;
-    dirty_ = true;
+  if (rc == 0) counter_ = value;
+  return rc;
+}
+
+std::int16_t CounterHold::Rebuild() {
+  const std::vector<unsigned> present = NumberedPresent(mailroom_, queue_);
+  QueueCounter rebuilt;
+  if (!present.empty()) {
+    rebuilt.next_read = static_cast<std::uint16_t>(present.front());
+    rebuilt.next_write = static_cast<std::uint16_t>(present.back() + 1);
   }
-  return rc;
+  return Store(rebuilt);
 }
 
-std::int16_t CounterHold::Append(const std::string& sourcePath) {
-  const QueueCounter before = counter_;
-  if (before.next_write >= kQueueCapacity) return kErrQueueFull;
-  std::int16_t rc = Store({static_cast<std::uint16_t>(before.next_write + 1), before.next_read});
-  if (rc != 0) {
-    Store(before);
-    return rc;
+std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held) {
+  for (std::uint16_t w = counter_.next_write; w < kQueueCapacity; ++w) {
+    const std::string target = mailroom_ + NumberedFileName(queue_, w);
+    std::int16_t rc = held ? RenameHeldFile(held, sourcePath, target) : RenameFile(sourcePath, target);
+    if (rc == kFerrExists) continue;
+    if (rc != 0) return rc;
+    rc = Store({static_cast<std::uint16_t>(w + 1), counter_.next_read});
+    if (rc != 0) {
+      // Uncounted, the message would wait unseen until the next send.
+      if (held) RenameHeldFile(held, target, sourcePath); else RenameFile(target, sourcePath);
+      return rc;
+    }
+    appended_ = w;
+    return 0;
   }
-  rc = RenameFile(sourcePath, mailroom_ + NumberedFileName(queue_, before.next_write));
-  if (rc != 0) Store(before);
-  return rc;
-}
-
-std::int16_t CounterHold::Commit() {
-  if (!dirty_) return 0;
-  std::int16_t rc = Flush(file_);
-  if (rc == 0) dirty_ = false;
-  return rc;
-}
-
-std::int16_t CounterHold::Withdraw() {
-  if (counter_.next_write == 0) return 0;
-  const auto number = static_cast<std::uint16_t>(counter_.next_write - 1);
-  // While the message exists under its number, W must keep counting it.
-  std::int16_t rc = DeleteFile(mailroom_ + NumberedFileName(queue_, number));
-  if (rc != 0) return rc;
-  return Store({number, counter_.next_read});
+  return kErrQueueFull;
 }
 
 std::int16_t CounterHold::Release() {
   if (file_ == 0) return 0;
   const bool empty = counter_.next_write <= counter_.next_read;
   std::int16_t rc = 0;
+  // An emptied queue's counter is deleted while still held, so no sender
+  // can revive it in between and have its message's counter deleted; the
+  // truncation tells a peer that opened the name just before that the file
+  // is dead.
   if (empty) {
     rc = SetSize(file_, 0);
-    dirty_ = true;
+    DeleteHeldFile(file_, path());
   }
-  if (dirty_) {
-    std::int16_t flushed = Flush(file_);
-    if (rc == 0) rc = flushed;
-  }
-  // An emptied queue's counter is deleted while still held, so no sender
-  // can revive it in between and have its message's counter deleted.
-  if (empty) DeleteHeldFile(file_, path());
   std::int16_t closed = CloseFile(file_);
   file_ = 0;
   if (rc == 0) rc = closed;
   return rc;
+}
+
+std::int16_t WithdrawNumbered(const std::string& mailroom, const std::string& queue, std::uint16_t number,
+                              RetryPolicy policy, bool& withdrawn) {
+  withdrawn = false;
+  CounterHold hold(mailroom, queue, policy);
+  std::int16_t rc = hold.Acquire(false);
+  if (rc == kErrNoQueue) return 0;   // taken, and the queue emptied since
+  if (rc != 0) return rc;
+  rc = DeleteFile(mailroom + NumberedFileName(queue, number));
+  if (rc == 0) {
+    withdrawn = true;
+    const QueueCounter c = hold.counter();
+    if (c.next_write == number + 1) rc = hold.Store({number, c.next_read});
+  } else if (rc == kFerrNotFound) {
+    rc = 0;   // a reader has it
+  }
+  std::int16_t released = hold.Release();
+  return rc != 0 ? rc : released;
 }
 
 }  // namespace quay

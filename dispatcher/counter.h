@@ -1,9 +1,9 @@
 // Holding a queue's counter file: the queue's lock and its numbering.
 //
 // A reader that empties the queue truncates the counter and deletes it
-// while still holding it, so no opener can slip in between.  A counter of
-// fewer than four bytes is dead (left by a process that died between the
-// two steps): whoever meets one deletes it the same way and starts over.
+// while still holding it, so no opener can slip in between.  A counter that
+// cannot be right (fewer than four bytes, or W below R) is rebuilt from the
+// numbered files present by whoever holds it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,15 +32,20 @@ class CounterHold {
 
   // Writes W and R at position 0.
   std::int16_t Store(QueueCounter value);
-  // Gives `sourcePath` the next number: W+1 is written first, then the file
-  // is renamed to Q.W; a failed rename puts W back, so no gap is left.
-  // -10003 when 999 numbers are in use.
-  std::int16_t Append(const std::string& sourcePath);
-  // Flushes W and R to the disk while the counter is still held.
-  std::int16_t Commit();
-  // Undoes the last Append: its numbered file is deleted and W put back.
-  std::int16_t Withdraw();
-  // Flushes and closes; an emptied queue (W = R) is killed and deleted.
+  // Gives `sourcePath` the next number: it is renamed to Q.W first and W+1
+  // written after, so a holder that dies in between leaves no gap.  A name
+  // already taken means W fell behind (its writer died before counting
+  // it): the next number is tried.  `held`, when not 0, is an exclusive
+  // handle of the source kept open through the rename.  -10003 when 999
+  // numbers are in use.
+  std::int16_t Append(const std::string& sourcePath, FileHandle held = 0);
+  // The number the last Append gave.
+  std::uint16_t appended() const { return appended_; }
+  // Sets W and R from the numbered files present: R the lowest, W one past
+  // the highest (both 0 when there are none).
+  std::int16_t Rebuild();
+  // Flushes nothing and closes; an emptied queue (W = R) is killed and
+  // deleted.
   std::int16_t Release();
 
   std::string path() const { return mailroom_ + CounterFileName(); }
@@ -49,15 +54,21 @@ class CounterHold {
 
  private:
   std::string CounterFileName() const;
-  std::int16_t ReadCounter(bool& dead);
+  std::int16_t ReadCounter(bool& broken);
 
   std::string mailroom_;
   std::string queue_;
   RetryPolicy policy_;
   FileHandle file_ = 0;
   bool fresh_ = false;
-  bool dirty_ = false;
   QueueCounter counter_;
+  std::uint16_t appended_ = 0;
 };
+
+// Takes message `number` back out of its queue once the counter is let go:
+// deleted while nobody has taken it (`withdrawn`), and W put back when it
+// is still the last.  A message a reader already has stays with it.
+std::int16_t WithdrawNumbered(const std::string& mailroom, const std::string& queue, std::uint16_t number,
+                              RetryPolicy policy, bool& withdrawn);
 
 }  // namespace quay

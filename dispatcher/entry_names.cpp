@@ -75,6 +75,7 @@ int16_t _NetSubmitName(char* app, char* user, char* password) {
   CopyField(slot.user, sizeof slot.user, user);
   CopyField(slot.queue, sizeof slot.queue, entry.queue().c_str());
   s.last_check = 0;
+  s.scan.valid = false;   // a new queue to look for
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "dispatcher/netware.h"
 #include "dispatcher/pause.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/taken.h"
 #include "dispatcher/quaynet.h"
 #include "dispatcher/text.h"
 #include "platform/sys/clock.h"
@@ -21,6 +22,8 @@ constexpr int kTempAttempts = 64;
 // The largest transfer whose count still reads as a success in a 16-bit
 // result; longer requests are served in part, as a short transfer.
 constexpr std::uint16_t kMaxTransfer = 0x7FFF;
+// How old a listing of the mailroom may be while a queue is busy.
+constexpr std::int64_t kBusyScanMs = 2000;
 // Messages that leave the scramble mask behind in one pass.
 constexpr std::size_t kScrambleChunk = 0x8000;
 
@@ -41,13 +44,20 @@ std::int16_t CreateTempFile(HandleSlot& slot) {
     std::string name = s.temp_names.NextName();
     if (plat::IsRefusedName(name)) continue;
     std::int16_t rc = CreateExclusive(s.mailroom + name, slot.file);
+    if (rc == 0 && !HeldIsNamed(slot.file, s.mailroom + name)) {
+      // Removed as a left-over before our locks were set.
+      CloseFile(slot.file);
+      slot.file = 0;
+      continue;
+    }
     if (rc == 0) {
       CopyField(slot.temp_name, sizeof slot.temp_name, name.c_str());
       return 0;
     }
-    // Only a taken name is worth another try; a mailroom that refuses to
-    // create anything refuses the next name too.
-    if (rc != kFerrExists) return rc;
+    // Only a taken name is worth another try (or one that someone opened
+    // before our locks were set); a mailroom that refuses to create
+    // anything refuses the next name too.
+    if (rc != kFerrExists && rc != kFerrSharing && rc != kFerrLocked) return rc;
   }
   return kErrTempCreate;
 }
@@ -64,44 +74,91 @@ std::int16_t QueueSend(HandleSlot& slot) {
   DispatcherState& s = State();
   const std::string temp = s.mailroom + slot.temp_name;
   if (slot.write_error != 0) {
+    DeleteHeldFile(slot.file, temp);
     CloseFile(slot.file);
-    DeleteFile(temp);
     return s.Fail(slot.write_error);
   }
-  // Durable before visible: every byte on disk and the close confirmed
-  // before the rename that queues it.
+  // Durable before visible, and flushed before the counter is held, so the
+  // hold lasts a rename and a write.  The temporary file stays held until
+  // it is queued: one that nobody holds is left by a sender that is gone.
   std::int16_t rc = Flush(slot.file);
-  std::int16_t closed = CloseFile(slot.file);
-  if (rc == 0) rc = closed;
-  if (rc != 0) {
-    DeleteFile(temp);
-    return s.Fail(rc);
-  }
   // A send that cannot be queued is removed: the caller learns that
   // nothing was sent, and no file is left that nobody will ever queue.
+  auto discard = [&](std::int16_t code) {
+    DeleteHeldFile(slot.file, temp);
+    CloseFile(slot.file);
+    return s.Fail(code);
+  };
+  if (rc != 0) return discard(rc);
   CounterHold hold(s.mailroom, slot.target, Policy());
   rc = hold.Acquire(true);
-  if (rc != 0) {
-    DeleteFile(temp);
-    return s.Fail(rc);
-  }
+  if (rc != 0) return discard(rc);
   if (s.reset_attributes) SetNormalAttributes(temp);
-  rc = hold.Append(temp);
-  // A number the disk may forget could be handed out again over this
-  // message, so it is only sent once its counter is flushed.
-  if (rc == 0) {
-    rc = hold.Commit();
-    if (rc != 0) hold.Withdraw();
-  }
+  rc = hold.Append(temp, slot.file);
+  const std::uint16_t number = hold.appended();
   std::int16_t released = hold.Release();
   if (s.reset_attributes) SetNormalAttributes(hold.path());
-  s.last_error = rc;
+  if (rc != 0) return discard(rc);
+  // The queuing rename survives a crash only once the directory is on
+  // disk; a send answered as failed must not arrive, so it is withdrawn.
+  rc = CloseFile(slot.file);
+  if (rc == 0) rc = FlushDirectory(s.mailroom);
   if (rc != 0) {
-    DeleteFile(temp);
-    return s.Fail(rc);
+    bool withdrawn = false;
+    std::int16_t undone = WithdrawNumbered(s.mailroom, slot.target, number, Policy(), withdrawn);
+    if (undone == 0 && !withdrawn) rc = 0;   // a reader has it already
   }
+  s.last_error = rc;
+  if (rc != 0) return s.Fail(rc);
   if (released != 0) return s.Fail(released);
   return 0;
+}
+
+// Gives the caller a taken file this process now holds.
+std::int16_t HandOut(const std::string& name, FileHandle held, char* fileName) {
+  KeepTaken(name, held);
+  std::strcpy(fileName, name.c_str());
+  return 0;
+}
+
+// A taken file of this queue whose taker is gone, held now; 0 when none.
+FileHandle ClaimKnownStale(const std::string& queue, std::string& name) {
+  DispatcherState& s = State();
+  auto it = s.scan.taken.find(queue);
+  if (it == s.scan.taken.end()) return 0;
+  for (auto n = it->second.begin(); n != it->second.end();) {
+    FileHandle h = 0;
+    if (!HandedOut(*n) && ClaimStaleTaken(s.mailroom + *n, h)) {
+      name = *n;
+      it->second.erase(n);
+      return h;
+    }
+    if (!FileExists(s.mailroom + *n)) n = it->second.erase(n); else ++n;
+  }
+  return 0;
+}
+
+bool StaleWaits(const std::string& queue) {
+  DispatcherState& s = State();
+  auto it = s.scan.taken.find(queue);
+  if (it == s.scan.taken.end()) return false;
+  for (const std::string& n : it->second)
+    if (!HandedOut(n) && StaleTakenWaits(s.mailroom + n)) return true;
+  return false;
+}
+
+// Numbered files with no counter to count them get one.
+bool CountOrphans(const std::string& queue) {
+  DispatcherState& s = State();
+  auto it = s.scan.numbered.find(queue);
+  if (it == s.scan.numbered.end() || !it->second) return false;
+  CounterHold hold(s.mailroom, queue, Policy());
+  if (hold.Acquire(true) != 0) return false;
+  if (hold.fresh()) hold.Rebuild();
+  const QueueCounter c = hold.counter();
+  hold.Release();
+  it->second = false;
+  return c.next_read < c.next_write;
 }
 
 }  // namespace
@@ -116,17 +173,21 @@ HandleSlot* OpenSlot(std::int16_t handle) {
 
 std::int16_t AbandonSlot(HandleSlot slot) {
   DispatcherState& s = State();
-  CloseFile(slot.file);
   if (!slot.reading()) {
-    std::int16_t rc = DeleteFile(s.mailroom + slot.temp_name);
+    std::int16_t rc = DeleteHeldFile(slot.file, s.mailroom + slot.temp_name);
+    CloseFile(slot.file);
     return rc == 0 ? 0 : s.Fail(rc);
   }
   auto parsed = ParseQueueFileName(slot.target);
-  if (!parsed || parsed->kind != QueueFileKind::Taken) return 0;
+  if (!parsed || parsed->kind != QueueFileKind::Taken) {
+    CloseFile(slot.file);
+    return 0;
+  }
+  // Renamed while still held, so no other receiver claims it meanwhile.
   CounterHold hold(s.mailroom, parsed->queue, Policy());
   std::int16_t rc = hold.Acquire(true);
-  if (rc != 0) return s.Fail(rc);
-  rc = hold.Append(s.mailroom + slot.target);
+  if (rc == 0) rc = hold.Append(s.mailroom + slot.target, slot.file);
+  CloseFile(slot.file);
   std::int16_t released = hold.Release();
   if (rc == 0) rc = released;
   if (rc != 0) return s.Fail(rc);
@@ -143,13 +204,32 @@ int16_t _NetCheckQueue(char* app, char* user) {
   std::int32_t diff = PackedDiff(plat::PackedClock(), s.last_check);
   if (-10000 < diff && diff < s.check_interval) return 0;
   s.last_check = plat::PackedClock();
-  for (int i = 0; i < kNameSlots; ++i) {
+  if (s.mailroom.empty()) return 0;
+  bool scanned = false, glanced = false;
+  // Slots in turn from the one after the last answer: one busy or broken
+  // queue cannot keep the others from being served.
+  for (int step = 0; step < kNameSlots; ++step) {
+    const int i = (s.next_check_slot + step) % kNameSlots;
     const NameSlot& slot = s.names[i];
     if (slot.free()) continue;
-    if (!FileExists(s.mailroom + CounterFileName(slot.queue))) continue;
+    bool waiting = FileExists(s.mailroom + CounterFileName(slot.queue));
+    if (waiting && !scanned && !glanced) {
+      // A dead taker's message is older than the waiting ones: now and
+      // then the names are read even while the queue is busy.
+      RefreshScan(kBusyScanMs);
+      glanced = true;
+    }
+    if (!waiting) {
+      if (!scanned) RefreshScan();
+      scanned = true;
+      const std::string q = Upper(slot.queue);
+      waiting = StaleWaits(q) || CountOrphans(q);
+    }
+    if (!waiting) continue;
     CopyField(app, kNameField, slot.app);
     CopyField(user, kNameField, slot.user);
     s.current_queue_slot = i;
+    s.next_check_slot = (i + 1) % kNameSlots;
     return 1;
   }
   return 0;
@@ -158,49 +238,68 @@ int16_t _NetCheckQueue(char* app, char* user) {
 int16_t _NetReadQueue(char* fileName) {
   DispatcherState& s = State();
   const NameSlot& slot = s.names[s.current_queue_slot];
-  if (slot.free() || !FileExists(s.mailroom + CounterFileName(slot.queue)))
-    return s.Fail(kErrNoQueue);
-  CounterHold hold(s.mailroom, slot.queue, Policy());
+  if (slot.free() || s.mailroom.empty()) return s.Fail(kErrNoQueue);
+  const std::string queue = Upper(slot.queue);
+  // A message whose taker is gone is older than anything waiting: it comes
+  // first, under the name it has, so it needs no number.
+  std::string staleName;
+  if (FileHandle stale = ClaimKnownStale(queue, staleName)) return HandOut(staleName, stale, fileName);
+
+  CounterHold hold(s.mailroom, queue, Policy());
   std::int16_t rc = hold.Acquire(false);
   if (rc != 0) return s.Fail(rc);
-  QueueCounter c = hold.counter();
-  if (c.next_read >= c.next_write) {   // an empty queue: the counter goes
-    hold.Release();
-    return s.Fail(kErrNoQueue);
-  }
-  const std::string numbered = NumberedFileName(slot.queue, c.next_read);
-  const std::string taken = TakenFileName(slot.queue, c.next_read);
-  std::strcpy(fileName, numbered.c_str());
-  if (c.next_read >= kQueueCapacity || !FileExists(s.mailroom + numbered)) {
-    s.missing_number = c.next_read;
-    hold.Release();
-    return s.Fail(kErrQueueGap);
-  }
-  // A taken file of the same name is an earlier message nobody received:
-  // it goes back into the queue before its name is used again.
-  if (FileExists(s.mailroom + taken)) {
-    rc = hold.Append(s.mailroom + taken);
+  for (;;) {
+    const QueueCounter c = hold.counter();
+    if (c.next_read >= c.next_write) {   // an empty queue: the counter goes
+      hold.Release();
+      return s.Fail(kErrNoQueue);
+    }
+    const std::string numbered = NumberedFileName(queue, c.next_read);
+    const std::string taken = TakenFileName(queue, c.next_read);
+    std::strcpy(fileName, numbered.c_str());
+    if (FileExists(s.mailroom + taken)) {
+      // The name is still in use by an earlier take of this number.
+      FileHandle stale = 0;
+      if (!HandedOut(taken) && ClaimStaleTaken(s.mailroom + taken, stale)) {
+        hold.Release();
+        return HandOut(taken, stale, fileName);
+      }
+      hold.Release();
+      return s.Fail(kFerrSharing);
+    }
+    FileHandle held = 0;
+    rc = OpenExisting(s.mailroom + numbered, Access::Exclusive, held);
+    if (rc == kFerrNotFound) {
+      // Nobody can fill this number any more: whoever was given it held
+      // this counter, and we hold it now.
+      rc = hold.Store({c.next_write, static_cast<std::uint16_t>(c.next_read + 1)});
+      if (rc != 0) {
+        hold.Release();
+        return s.Fail(rc);
+      }
+      continue;
+    }
     if (rc != 0) {
       hold.Release();
       return s.Fail(rc);
     }
+    // Held from before the rename on: a taken file nobody holds is one
+    // whose taker is gone.
+    rc = RenameHeldFile(held, s.mailroom + numbered, s.mailroom + taken);
+    if (rc == 0) rc = hold.Store({c.next_write, static_cast<std::uint16_t>(c.next_read + 1)});
+    if (rc != 0) {
+      RenameHeldFile(held, s.mailroom + taken, s.mailroom + numbered);
+      CloseFile(held);
+      hold.Release();
+      return s.Fail(rc);
+    }
+    rc = hold.Release();
+    if (rc != 0) {
+      CloseFile(held);
+      return s.Fail(rc);
+    }
+    return HandOut(taken, held, fileName);
   }
-  rc = RenameFile(s.mailroom + numbered, s.mailroom + taken);
-  if (rc != 0) {
-    hold.Release();
-    return s.Fail(rc);
-  }
-  c = hold.counter();
-  rc = hold.Store({c.next_write, static_cast<std::uint16_t>(c.next_read + 1)});
-  if (rc != 0) {
-    RenameFile(s.mailroom + taken, s.mailroom + numbered);
-    hold.Release();
-    return s.Fail(rc);
-  }
-  rc = hold.Release();
-  if (rc != 0) return s.Fail(rc);
-  std::strcpy(fileName, taken.c_str());
-  return 0;
 }
 
 int16_t _NetOpen(char* name, char* app, char* recipientName, int16_t mode) {
@@ -217,14 +316,21 @@ int16_t _NetOpen(char* name, char* app, char* recipientName, int16_t mode) {
     s.Fail(reading ? kErrBadFileName : kErrBadQueueName);
     return 0;
   }
+  if (s.mailroom.empty()) {
+    s.Fail(kErrNoNamesFile);
+    return 0;
+  }
   HandleSlot& slot = s.handles[index];
   slot.Clear();
   CopyField(slot.target, sizeof slot.target, target.c_str());
   if (reading) {
-    std::int16_t rc = OpenWithRetry(s.mailroom + target, Access::SharedRead, Policy(), slot.file);
-    if (rc != 0) {
+    // Only what our own take handed out: any other mailroom file would be
+    // deleted by the close.
+    slot.file = TakeOverHold(target);
+    if (slot.file == 0 || SeekStart(slot.file, 0) != 0) {
+      if (slot.file) KeepTaken(target, slot.file);
       slot.Clear();
-      s.Fail(rc);
+      s.Fail(kFerrNotFound);
       return 0;
     }
   } else {
@@ -275,8 +381,9 @@ int16_t _NetClose(int16_t handle) {
   HandleSlot slot = *open;
   open->Clear();   // free whatever follows
   if (!slot.reading()) return QueueSend(slot);
+  // Deleted while held: nobody can take it for stale in between.
+  std::int16_t rc = DeleteHeldFile(slot.file, s.mailroom + slot.target);
   CloseFile(slot.file);
-  std::int16_t rc = DeleteFile(s.mailroom + slot.target);
   s.last_error = rc;
   if (rc != 0) {
     s.last_result = kNetFail;

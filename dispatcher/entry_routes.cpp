@@ -26,7 +26,9 @@ std::int16_t OpenRoutesForAppend(FileHandle& file) {
     std::int16_t rc = OpenWithRetry(RoutesPath(), Access::Exclusive, Policy(), file);
     if (rc == kFerrNotFound) {
       rc = CreateExclusive(RoutesPath(), file);
-      if (rc == kFerrExists) continue;
+      // Made meanwhile by another process, or opened by one before our
+      // locks were set on the new file: either way it is there to open.
+      if (rc == kFerrExists || rc == kFerrSharing || rc == kFerrLocked) continue;
       return rc;
     }
     if (rc != 0) return rc;

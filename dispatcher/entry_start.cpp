@@ -6,6 +6,8 @@
 #include "dispatcher/netware.h"
 #include "dispatcher/quaynet.h"
 #include "dispatcher/start_text.h"
+#include "dispatcher/taken.h"
+#include "platform/fs/dosfs.h"
 
 using namespace quay;
 
@@ -18,9 +20,19 @@ int16_t _NetInitCheck(void) { return 1; }
 int16_t _NetInitStart(int32_t interval, int32_t retries, int32_t pause, int32_t options,
                       char* text) {
   DispatcherState& s = State();
-  // Refused text changes nothing at all.
+  // Refused text, or a directory that is no mailroom, changes nothing at
+  // all: the mailroom in force stays in force with its registrations.
   StartText parsed = ParseStartText(text);
   if (parsed.error != 0) return s.Fail(parsed.error);
+  plat::SetExactDirectory("");
+  std::string namesHost;
+  const bool hasNames = FileExists(parsed.mailroom + "NAMES.DAT") &&
+                        plat::ResolvePath(parsed.mailroom + "NAMES.DAT", namesHost) == 0;
+  if (!hasNames) {
+    if (!s.mailroom.empty()) plat::SetExactDirectory(s.mailroom);
+    s.error_path = parsed.mailroom;
+    return s.Fail(kErrNoNamesFile);
+  }
 
   if (parsed.reset_attributes) s.reset_attributes = true;
   const auto bits = static_cast<std::uint16_t>(options & 0xFFFF);
@@ -37,10 +49,15 @@ int16_t _NetInitStart(int32_t interval, int32_t retries, int32_t pause, int32_t 
     slot.Clear();
     AbandonSlot(copy);
   }
+  DropTakenHolds();
 
   s.mailroom = parsed.mailroom;
-  s.names_path = s.mailroom + "NAMES.DAT";
-  if (!FileExists(s.names_path)) return s.Fail(kErrNoNamesFile);
+  // Every other mailroom name is made by the dispatcher in upper case; the
+  // registry may be spelled otherwise by whoever made it.
+  s.names_path = s.mailroom + namesHost.substr(namesHost.find_last_of('/') + 1);
+  plat::SetExactDirectory(s.mailroom);
+  s.scan = MailroomScan{};
+  s.error_path.clear();
 
   s.last_check = 0;
   if (interval != 0)
@@ -60,7 +77,8 @@ int16_t _NetTerminate(void) {
 int16_t _NetGetError(char* text) {
   const DispatcherState& s = State();
   if (text) {
-    std::string message = DetailText(s.last_error, s.mailroom, s.missing_number);
+    const std::string& where = s.last_error == kErrNoNamesFile && !s.error_path.empty() ? s.error_path : s.mailroom;
+    std::string message = DetailText(s.last_error, where, s.missing_number);
     // The caller's buffer holds at least 256 bytes.
     if (message.size() > 255) message.resize(255);
     std::memcpy(text, message.c_str(), message.size() + 1);

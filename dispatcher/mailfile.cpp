@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include "dispatcher/errors.h"
 
 namespace quay {
@@ -87,6 +89,30 @@ std::int16_t DeleteHeldFile(FileHandle h, const std::string& path) {
 
 std::int16_t RenameFile(const std::string& from, const std::string& to) {
   return Code(plat::FileRenameHost(from, to));
+}
+
+std::int16_t RenameHeldFile(FileHandle h, const std::string& from, const std::string& to) {
+  return Code(plat::FileRenameHeldHost(h, from, to));
+}
+
+std::int16_t StatusAge(FileHandle h, std::int64_t& seconds) { return Code(plat::FileStatusAgeHost(h, seconds)); }
+
+std::int16_t FlushDirectory(const std::string& dir) { return Code(plat::DirFlushHost(dir)); }
+
+bool SecondsSinceChange(const std::string& path, std::int64_t& seconds) {
+  std::string host;
+  struct stat st {};
+  if (plat::ResolvePath(path, host) != 0 || ::stat(host.c_str(), &st) != 0) return false;
+  seconds = static_cast<std::int64_t>(std::time(nullptr) - st.st_ctime);
+  return true;
+}
+
+bool DirectoryStamp(const std::string& dir, std::int64_t& stamp) {
+  std::string host;
+  struct stat st {};
+  if (plat::ResolvePath(dir, host) != 0 || ::stat(host.c_str(), &st) != 0) return false;
+  stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return true;
 }
 
 bool FileExists(const std::string& path) {

@@ -38,6 +38,19 @@ std::int16_t DeleteHeldFile(FileHandle h, const std::string& path);
 // Whether the name still leads to the file the handle holds.
 bool HeldIsNamed(FileHandle h, const std::string& path);
 std::int16_t RenameFile(const std::string& from, const std::string& to);
+// Renames the file an exclusive handle holds, without letting it go.
+std::int16_t RenameHeldFile(FileHandle h, const std::string& from, const std::string& to);
+// Seconds since the held file was last renamed or otherwise changed.
+std::int16_t StatusAge(FileHandle h, std::int64_t& seconds);
+// Seconds since the named file was last renamed or written, without
+// opening it (an open could get in the way of its owner); false when it is
+// gone.
+bool SecondsSinceChange(const std::string& path, std::int64_t& seconds);
+// Makes the renames in a directory durable.
+std::int16_t FlushDirectory(const std::string& dir);
+// A value that changes whenever a name in the directory is added, removed
+// or renamed; false when the directory cannot be read.
+bool DirectoryStamp(const std::string& dir, std::int64_t& stamp);
 bool FileExists(const std::string& path);
 std::int16_t SetNormalAttributes(const std::string& path);
 

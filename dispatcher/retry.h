@@ -12,8 +12,9 @@ struct RetryPolicy {
   std::int16_t pause = 10;   // packed clock units between attempts
 };
 
-// Busy answers (-1240, -1250, -1260) are retried after a pause; any other
-// answer is returned at once.  All attempts busy: -1260.
+// Busy answers (-1240, -1250, -1260) are retried, after short waits that
+// grow, until count attempts and (count - 1) pauses of time have passed;
+// any other answer is returned at once.  Still busy then: -1260.
 std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPolicy& policy,
                            FileHandle& out);
 

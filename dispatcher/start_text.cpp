@@ -21,7 +21,8 @@ StartText ParseStartText(const char* text) {
     p = close + 1;
   }
   out.mailroom = p;
-  if (out.mailroom.empty() || out.mailroom.back() != '\\') out.mailroom += '\\';
+  // "/" stands for a backslash wherever a path is written.
+  if (out.mailroom.empty() || (out.mailroom.back() != '\\' && out.mailroom.back() != '/')) out.mailroom += '\\';
   if (out.mailroom.size() > static_cast<std::size_t>(kMailroomMax)) {
     out.error = kErrPathTooLong;
     out.reset_attributes = false;

@@ -1,6 +1,7 @@
 #include "dispatcher/state.h"
 
 #include "dispatcher/netware.h"
+#include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
 
 namespace quay {
@@ -21,7 +22,9 @@ DispatcherState& State() { return Instance(); }
 
 void ResetState() {
   NetWare().Unload();
+  for (const TakenHold& t : Instance().taken_holds) CloseFile(t.file);
   Instance() = DispatcherState();
+  plat::SetExactDirectory("");
 }
 
 }  // namespace quay

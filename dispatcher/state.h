@@ -3,7 +3,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "dispatcher/constants.h"
 #include "dispatcher/mailfile.h"
@@ -30,6 +32,23 @@ struct HandleSlot {
   void Clear() { *this = HandleSlot{}; }
 };
 
+// A taken file this process handed out and holds until it is received.
+struct TakenHold {
+  std::string name;
+  FileHandle file = 0;
+};
+
+// What the last look at the mailroom's names found for the registered
+// queues, kept until the directory changes.
+struct MailroomScan {
+  bool valid = false;
+  std::int64_t stamp = 0;
+  std::int64_t made_at_ms = -1;                             // steady clock
+  std::map<std::string, std::vector<std::string>> taken;   // queue -> taken names
+  std::map<std::string, bool> numbered;                     // queue -> numbered files seen
+  std::vector<std::string> temps;                           // temporary files seen
+};
+
 struct DispatcherState {
   std::int16_t check_interval = 180;
   std::int16_t retry_count = 5;
@@ -42,11 +61,22 @@ struct DispatcherState {
   std::string names_path;
   std::array<NameSlot, kNameSlots> names{};
   int current_queue_slot = 0;
+  int next_check_slot = 0;          // where the next look starts: slots in turn
   std::array<HandleSlot, kHandleSlots> handles{};
   int missing_number = 0;
   std::int16_t last_error = 0;
   std::int16_t last_result = 0;
   TempNameGenerator temp_names;
+  std::vector<TakenHold> taken_holds;
+  MailroomScan scan;
+  // A taken file nobody holds is left alone this long after its take: a
+  // taker of the previous version holds it only from its open on.
+  std::int64_t taken_grace_seconds = 2;
+  // A temporary file nobody holds is removed this long after its last
+  // write: a sender of the previous version lets it go while it waits for
+  // the counter.
+  std::int64_t temp_grace_seconds = 60;
+  std::string error_path;           // the mailroom a failed start named
 
   DispatcherState();
   // Records a failure: the detail code, and -8 as the last result.

@@ -106,9 +106,11 @@ void FinishBackground(Instance* e) {
 
 void ReadEvent(uint16_t id, UiEvent* ev) {
   InputEvent in;
+  // Background drawing must not wait for the next tick between its steps.
+  InputPollAgainAtOnce();
   while (NextEvent(&in) == 1) {
     Held h(id);
-    if (h.get()) BackgroundStep(h.get(), Screen());
+    if (h.get() && BackgroundStep(h.get(), Screen())) InputPollAgainAtOnce();
   }
   ev->op = static_cast<int16_t>(in.op);
   ev->w1 = static_cast<int16_t>(in.first);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "delivery/binding.h"
+#include "shell/arrival.h"
 #include "shell/help_context.h"
 #include "shell/login_table.h"
 #include "shell/mailbox_screen_state.h"
@@ -114,7 +115,7 @@ int16_t LogInAutoList() {
     if (!list.at(i, &entry)) break;
     const int16_t r = LogIn(entry.name, entry.password);
     if (r < 0) return r;
-    if (r > 0 && gScreenHooks.receiveAll) gScreenHooks.receiveAll();
+    if (r > 0) ReceiveAll();
   }
   return 0;
 }
@@ -209,7 +210,7 @@ void CmdLogin(UiEvent*) {
   const int16_t r = LogIn("", "");
   gScreen.receiveDepth = depth;
   if (r <= 0) return;
-  if (gScreenHooks.receiveAll) gScreenHooks.receiveAll();
+  ReceiveAll();
   if (gUserName != gCurrentMailboxName) {
     gCurrentMailboxName = gUserName;
     MailboxRequestReload();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "shell/arrival.h"
 #include "shell/help_context.h"
 #include "shell/login.h"
 #include "shell/login_table.h"
@@ -34,19 +35,9 @@ constexpr int16_t kMsgExitQuestion = -11020;
 // of the pool is still free.
 constexpr uint32_t kHeldBlock = 5000;
 
-void ReceiveAll() {
-  if (gScreenHooks.receiveAll) gScreenHooks.receiveAll();
-}
-
 void CloseShownMailbox() {
   MailboxClose(gScreen.mailbox, true);
   gScreen.mailbox = nullptr;
-}
-
-int16_t InsertListLine(const IndexSummary& summary, int32_t index, int position) {
-  char line[kListLineSize];
-  BuildListLine(summary, index, line);
-  return ListInsert(kMailboxListId, position, line);
 }
 
 std::string FirstLoggedIn() {
@@ -73,7 +64,7 @@ void ReadIntoList() {
   IndexSummary summary;
   for (int32_t index = FirstSummary(box, gSearchCriteria, summary); index >= 0;
        index = NextSummary(box, gSearchCriteria, summary)) {
-    if (InsertListLine(summary, index, position) < 0) {
+    if (MailboxInsertLine(summary, index, position) < 0) {
       MsgBox(kMsgNoMemory, nullptr);
       break;
     }
@@ -96,6 +87,12 @@ void ShowTitle() {
 }
 
 }  // namespace
+
+int16_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position) {
+  char line[kListLineSize];
+  BuildListLine(summary, index, line);
+  return ListInsert(kMailboxListId, position, line);
+}
 
 void MailboxUpdateList() {
   const bool reload = gScreen.reload;
@@ -124,7 +121,7 @@ void MailboxMarkAsRead(int position, int32_t index) {
     summary.isNew = 0;
     WriteSummary(box, summary);
     ListDelete(kMailboxListId, position);
-    if (!gSearchCriteria.newOnly) InsertListLine(summary, index, position);
+    if (!gSearchCriteria.newOnly) MailboxInsertLine(summary, index, position);
     CloseIndex(box);
     SendReceipt(gCurrentMessage, kReceiptRead);
   } else {

@@ -17,6 +17,9 @@ int16_t OpenMailboxHandler(UiEvent* ev);
 // Reads the mailbox again when asked to and composes the title; cheap
 // when nothing is pending.
 void MailboxUpdateList();
+// Inserts the line of a message at a list position; its index, or a
+// negative code.
+int16_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position);
 // The mailbox index carried by list line `position`, or -1.
 int32_t MailboxIndexAt(int position);
 // Reads message `index` of the shown mailbox into gCurrentMessage; false

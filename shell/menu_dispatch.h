@@ -14,7 +14,7 @@ enum MenuCommand : uint16_t {
   kCmdCreate = 256, kCmdSend = 262, kCmdView = 264, kCmdReply = 265, kCmdForward = 266,
   kCmdSaveMailbox = 267, kCmdExtractMailbox = 268, kCmdPrintItem = 269, kCmdPrintList = 270,
   kCmdSearch = 271, kCmdDeleteMailbox = 272, kCmdLogin = 273, kCmdLogout = 274,
-  kCmdOpenMailbox = 275, kCmdExitOrvel = 276, kCmdLoginOptions = 283, kCmdListsBuild = 289,
+  kCmdOpenMailbox = 275, kCmdExitOrvel = 276, kCmdLoginOptions = 283, kCmdSetMailAlert = 286, kCmdListsBuild = 289,
   kCmdHandling = 290, kCmdSaveDraft = 291, kCmdExitCompose = 294, kCmdViewNext = 295, kCmdViewReply = 296, kCmdViewForward = 297,
   kCmdExtractView = 299, kCmdDeleteView = 301, kCmdExitView = 302, kCmdAbout = 303,
   kCmdHelp = 304, kCmdViewPrevious = 305,

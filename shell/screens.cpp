@@ -1,9 +1,12 @@
 #include "shell/screens.h"
 
 #include "shell/about.h"
+#include "shell/arrival.h"
 #include "shell/compose.h"
 #include "shell/help_context.h"
+#include "shell/incoming_popup.h"
 #include "shell/login.h"
+#include "shell/mail_alert.h"
 #include "shell/mailbox_screen.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_dispatch.h"
@@ -12,8 +15,6 @@
 #include "store/notify.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/table/table.h"
-
-ScreenHooks gScreenHooks{};
 
 namespace {
 
@@ -38,6 +39,7 @@ const Row kRows[] = {
     {kCmdExitView, CmdLeave},
     {kCmdAbout, CmdAbout},
     {kCmdViewPrevious, CmdViewPrevious},
+    {kCmdSetMailAlert, CmdSetMailAlert},
 };
 
 struct Handler {
@@ -50,6 +52,8 @@ const Handler kHandlers[] = {
     {kDlgLogoutNames, LogoutNamesHandler}, {kDlgOpenMailbox, OpenMailboxHandler},
     {kDlgViewForm, ViewMessageHandler},    {kDlgSetLogin, SetLoginHandler},
     {kDlgAbout, AboutHandler},             {kDlgChangePassword, ChangePasswordHandler},
+    {kDlgMailAlert, MailAlertHandler},     {kDlgIncomingMail, IncomingPopupHandler},
+    {kDlgNewMessages, NewMessagesHandler},
 };
 
 int16_t ShowStoreMessage(int16_t code, const char* extra) { return MsgBox(code, extra); }

@@ -10,9 +10,11 @@
 
 #include "addressing/names_tables.h"
 #include "delivery/binding.h"
+#include "delivery/tune.h"
 #include "delivery/delivery_log.h"
 #include "editor/editor.h"
 #include "platform/term/console.h"
+#include "shell/arrival.h"
 #include "shell/cmdline.h"
 #include "shell/identity.h"
 #include "shell/login_table.h"
@@ -145,9 +147,11 @@ int OrvelMain(int argc, char** argv) {
   NamesLoadAtStartup();
 
   MailboxRootSet(gSettings.mailboxPath.c_str());
+  ArrivalInstall();
   DlgSetCurrent(-1);
   if (DlgRun(0) < 0) MsgBox(-500, nullptr);
 
+  TuneShutdown();
   ScrRestoreUserScreen();
   plat::TermClose();
   ReturnToStartDir();

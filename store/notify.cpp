@@ -9,6 +9,7 @@ constexpr std::int16_t kOutOfMemory = -500;
 }  // namespace
 
 void StoreSetMessageFn(StoreMessageFn fn) { gMessageFn = fn; }
+StoreMessageFn StoreGetMessageFn() { return gMessageFn; }
 
 std::int16_t StoreShowMessage(std::int16_t code, const char* extra) {
   return gMessageFn ? gMessageFn(code, extra) : code;

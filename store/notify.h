@@ -8,6 +8,7 @@
 // (a path); answers what the message box answers.
 using StoreMessageFn = std::int16_t (*)(std::int16_t code, const char* extra);
 void StoreSetMessageFn(StoreMessageFn fn);
+StoreMessageFn StoreGetMessageFn();
 // Without an installed function nothing is shown and the code comes back.
 std::int16_t StoreShowMessage(std::int16_t code, const char* extra = nullptr);
 

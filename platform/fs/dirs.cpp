@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,17 @@ int RemoveDir(const std::string& path) {
   if (errno == EEXIST) return os2::kDirNotEmpty;
   if (errno == ENOTDIR) return os2::kPathNotFound;
   return OsErrorFromErrno(errno);
+}
+
+int FlushDir(const std::string& path) {
+  detail::Resolved r;
+  if (int rc = detail::Resolve(path, r)) return rc;
+  if (!r.lastExists) return os2::kPathNotFound;
+  const int fd = open(r.host().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return OsErrorFromErrno(errno);
+  const int rc = fsync(fd) == 0 ? os2::kOk : OsErrorFromErrno(errno);
+  close(fd);
+  return rc;
 }
 
 }  // namespace plat

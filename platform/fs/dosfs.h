@@ -60,6 +60,8 @@ int SelectDrive(char letter);           // 0 or kInvalidDrive
 int CurrentDir(char drive, std::string& out);
 int ChangeDir(const std::string& path);      // drive part changes that drive's directory only
 int MakeDir(const std::string& path);
+// fsync of a directory, so the names made in it outlast a crash.
+int FlushDir(const std::string& path);
 int RemoveDir(const std::string& path);
 
 // DOS path -> absolute host path.  Components are matched without regard to
@@ -131,6 +133,20 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath);
 // name is gone or names another file now (it was deleted between the open
 // of the name and the sharing locks).
 int FileHeldIsNamed(FileHandle h, const std::string& dosPath);
+// Renames the file that `h` holds (deny-all) while the handle stays open,
+// so nobody can open it between an open and a rename.  Never replaces; the
+// name must still lead to the held file.
+int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string& to);
+// Seconds since the held file's status last changed (a rename changes it).
+int FileStatusAgeHost(FileHandle h, std::int64_t& seconds);
+// Flushes a directory itself to the disk, so renames into it survive a
+// crash.
+int DirFlushHost(const std::string& dosDir);
+// Names directly inside this directory are looked up only as spelled: its
+// host path is resolved once, and a name missing in that spelling is not
+// searched for in other cases.  For a directory whose file names one
+// program makes in one spelling.  An empty path ends it.
+void SetExactDirectory(const std::string& dosDir);
 // Never replaces: an existing target gives kFileExists and both files stay.
 // A file held open elsewhere gives kSharingViolation; names on two drives
 // kNotSameDevice.  A change of case only is allowed.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -330,6 +331,46 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
   // another file is left alone.
   if (int rc = NameLeadsToHeld(h, dosPath, host)) return rc;
   return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
+}
+
+int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string& to) {
+  std::string srcHost;
+  if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
+  Resolved dst;
+  if (int rc = detail::Resolve(to, dst)) return rc;
+  if (dst.lastExists) return os2::kFileExists;
+  if (dst.components.empty()) return os2::kAccessDenied;
+  const std::string dstHost = dst.host();
+  if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
+  if (errno != EINVAL && errno != ENOSYS) return Errno();
+  if (link(srcHost.c_str(), dstHost.c_str()) != 0) return Errno();
+  if (unlink(srcHost.c_str()) != 0) {
+    int rc = Errno();
+    unlink(dstHost.c_str());
+    return rc;
+  }
+  return os2::kOk;
+}
+
+int FileStatusAgeHost(FileHandle h, std::int64_t& seconds) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return Errno();
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  seconds = static_cast<std::int64_t>(now.tv_sec - st.st_ctim.tv_sec);
+  return os2::kOk;
+}
+
+int DirFlushHost(const std::string& dosDir) {
+  std::string host;
+  if (int rc = ResolvePath(dosDir, host)) return rc;
+  int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Errno();
+  int rc = fsync(fd) == 0 ? os2::kOk : Errno();
+  close(fd);
+  return rc;
 }
 
 int FileRenameHost(const std::string& from, const std::string& to) {

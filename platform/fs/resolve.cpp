@@ -90,14 +90,16 @@ int ParseDosPath(const std::string& text, DosPath& out) {
   return os2::kOk;
 }
 
-int Resolve(const std::string& dosPath, Resolved& out) {
-  out = Resolved{};
+namespace {
+
+// Drive, root and components of a path without "." and "..".
+int Lexical(const std::string& dosPath, char& drive, std::string& root, Components& lexical) {
   DosPath p;
   if (int rc = ParseDosPath(dosPath, p)) return rc;
-  out.drive = p.drive;
-  out.root = DriveRoot(p.drive);
-  if (out.root.empty()) return os2::kInvalidDrive;
-  Components lexical;
+  drive = p.drive;
+  root = DriveRoot(p.drive);
+  if (root.empty()) return os2::kInvalidDrive;
+  lexical.clear();
   if (!p.absolute && !DriveCwd(p.drive, lexical)) return os2::kInvalidDrive;
   for (const std::string& part : p.parts) {
     if (part == ".") continue;
@@ -108,6 +110,41 @@ int Resolve(const std::string& dosPath, Resolved& out) {
     }
     if (part.size() > kMaxComponent) return os2::kFilenameExceedRange;
     lexical.push_back(part);
+  }
+  return os2::kOk;
+}
+
+struct ExactDirectory {
+  char drive = 0;
+  std::string root;            // the drive's host root when it was set
+  Components upper;            // its components, upper case
+  Components spelled;          // as the host spells them
+  bool active = false;
+};
+ExactDirectory gExact;
+
+bool InExactDirectory(char drive, const std::string& root, const Components& lexical) {
+  if (!gExact.active || drive != gExact.drive || root != gExact.root) return false;
+  if (lexical.size() != gExact.upper.size() + 1) return false;
+  for (std::size_t i = 0; i < gExact.upper.size(); ++i)
+    if (UpperAscii(lexical[i]) != gExact.upper[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+int Resolve(const std::string& dosPath, Resolved& out) {
+  out = Resolved{};
+  Components lexical;
+  if (int rc = Lexical(dosPath, out.drive, out.root, lexical)) return rc;
+  if (InExactDirectory(out.drive, out.root, lexical)) {
+    out.components = gExact.spelled;
+    out.components.push_back(lexical.back());
+    struct stat st;
+    if (fstatat(AT_FDCWD, out.host().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return os2::kOk;
+    if (errno != ENOENT) return errno == ENOTDIR ? os2::kPathNotFound : OsErrorFromErrno(errno);
+    out.lastExists = false;
+    return os2::kOk;
   }
   std::string dir = out.root;
   for (std::size_t i = 0; i < lexical.size(); ++i) {
@@ -139,6 +176,22 @@ bool IsRefusedName(const std::string& component) {
     }
   }
   return false;
+}
+
+void SetExactDirectory(const std::string& dosDir) {
+  detail::gExact = detail::ExactDirectory{};
+  if (dosDir.empty()) return;
+  detail::Resolved r;
+  detail::Components lexical;
+  char drive = 0;
+  std::string root;
+  if (detail::Lexical(dosDir, drive, root, lexical) != os2::kOk) return;
+  if (detail::Resolve(dosDir, r) != os2::kOk || !r.lastExists) return;
+  detail::gExact.drive = drive;
+  detail::gExact.root = root;
+  for (const std::string& c : lexical) detail::gExact.upper.push_back(detail::UpperAscii(c));
+  detail::gExact.spelled = r.components;
+  detail::gExact.active = true;
 }
 
 int ResolvePath(const std::string& dosPath, std::string& hostPath) {

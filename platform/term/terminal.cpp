@@ -128,7 +128,7 @@ class TerminalConsole : public Console {
 
  protected:
   void CellsChanged(int row, int col, int count) override;
-  void CursorChanged() override {}
+  void CursorChanged() override { dirty_ = true; }
 
  private:
   void ReadAvailable();
@@ -143,6 +143,7 @@ class TerminalConsole : public Console {
   SCREEN* screen_ = nullptr;
   TermColours colours_;
   bool tooSmall_ = false;
+  bool dirty_ = true;  // something to show since the last refresh
   std::chrono::steady_clock::time_point lastByte_{};
 };
 
@@ -213,6 +214,7 @@ void TerminalConsole::DrawCell(int row, int col, Cell cell) {
 }
 
 void TerminalConsole::CellsChanged(int row, int col, int count) {
+  dirty_ = true;
   if (tooSmall_) return;
   const Cell* cells = RowCells(row);
   for (int i = 0; i < count; ++i) DrawCell(row, col + i, cells[col + i]);
@@ -223,6 +225,7 @@ void TerminalConsole::Repaint() {
   werase(stdscr);
   for (int r = 0; r < kConsoleRows; ++r) CellsChanged(r, 0, kConsoleCols);
   clearok(stdscr, TRUE);
+  dirty_ = true;
 }
 
 void TerminalConsole::PlaceCursor() {
@@ -293,10 +296,12 @@ void TerminalConsole::PumpInput() {
 
 void TerminalConsole::Idle(unsigned ms) {
   CheckResize();
-  if (!tooSmall_) {
+  // An idle client must not write to its terminal at every wake.
+  if (!tooSmall_ && dirty_) {
     PlaceCursor();
     wnoutrefresh(stdscr);
     doupdate();
+    dirty_ = false;
   }
   int timeout = static_cast<int>(ms);
   if (decoder_.HasPartial()) timeout = std::min(timeout, kEscLatencyMs);

@@ -3,6 +3,7 @@
 // left behind.
 #include "tests/dispatcher/mailroom_fixture.h"
 #include "tests/dispatcher/process_helpers.h"
+#include "tests/dispatcher/old_protocol.h"
 
 #include <sched.h>
 
@@ -43,9 +44,11 @@ std::string QueueOf(int recipient) { return "RCPT000" + std::to_string(recipient
 // A receiver process's life: registers `user`, then takes and checks
 // messages, logging "sender seq" per message into `logPath`, until `done`
 // exists and the queue is empty.  `eager` looks at the disk on every round
-// and yields instead of sleeping.  0, or the step that failed.
+// and yields instead of sleeping; `shared`: another receiver serves the
+// same queue, so a queue emptied between the look and the take is no
+// failure.  0, or the step that failed.
 int DrainQueue(const std::string& user, const std::string& logPath, const std::string& done,
-               bool eager) {
+               bool eager, bool shared = false) {
   quay::ResetState();
   char mailroom[] = "M:\\";
   if (_NetInitStart(1, 3000, 1, 0, mailroom) != 0) return 20;
@@ -62,6 +65,7 @@ int DrainQueue(const std::string& user, const std::string& logPath, const std::s
     if (_NetCheckQueue(a, u) == 1) {
       int rc = ReceiveNext(message);
       if (rc == 1) continue;
+      if (rc == 10 && shared && quay::State().last_error == -10004) continue;
       if (rc != 0) return 30 + rc;
       std::uint32_t sender = 0, seq = 0;
       if (!CheckPayload(message, sender, seq)) return 23;
@@ -236,4 +240,87 @@ TEST_F(ConcurrencyTest, RouteDeletionNeverLosesAnotherOwnersAppend) {
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(stray, 0);
   EXPECT_EQ(Listing(), (std::set<std::string>{"NAMES.DAT", "ROUTES.DAT"}));
+}
+
+// Workstations of the previous version and of this one on one mailroom:
+// senders of both kinds, and on one queue a receiver of each kind at once.
+// Every message arrives exactly once and byte for byte, nothing is left.
+TEST_F(ConcurrencyTest, PreviousVersionAndThisOneShareAMailroom) {
+  constexpr int kEach = 3;   // senders of each version
+  constexpr int kMixedMessages = kMessages / 2;
+  WriteNames({HandMadeNameRecord("USER0", "MLNORVEL", QueueOf(0).c_str()),
+              HandMadeNameRecord("USER1", "MLNORVEL", QueueOf(1).c_str())});
+  const std::string done = dir_ + "-done";
+  ::unlink(done.c_str());
+  const quay::RetryPolicy policy{3000, 1};
+  auto oldReceiver = [&](int recipient, const std::string& log) -> int {
+    quay::ResetState();
+    FILE* out = std::fopen(log.c_str(), "w");
+    if (!out) return 22;
+    Bytes message;
+    for (;;) {
+      const bool finishing = ::access(done.c_str(), F_OK) == 0;
+      int rc = oldproto::Receive("M:\\", QueueOf(recipient), message, policy);
+      if (rc == 1) {
+        if (finishing) break;
+        ::usleep(1000);
+        continue;
+      }
+      if (rc != 0) {
+        std::fprintf(stderr, "old receiver: %d\n", rc);
+        return 50;
+      }
+      std::uint32_t sender = 0, seq = 0;
+      if (!CheckPayload(message, sender, seq)) return 23;
+      std::fprintf(out, "%u %u\n", sender, seq);
+      std::fflush(out);
+    }
+    std::fclose(out);
+    return 0;
+  };
+  const std::vector<std::string> logs = {dir_ + "-new0", dir_ + "-old0", dir_ + "-new1"};
+  std::vector<pid_t> receivers = {
+      Spawn([&] { return DrainQueue("USER0", logs[0], done, false, true); }),
+      Spawn([&] { return oldReceiver(0, logs[1]); }),
+      Spawn([&] { return DrainQueue("USER1", logs[2], done, false); }),
+  };
+  std::vector<pid_t> senders;
+  for (int s = 0; s < 2 * kEach; ++s) {
+    const bool previous = s >= kEach;
+    senders.push_back(Spawn([&, s, previous]() -> int {
+      quay::ResetState();
+      if (Start("M:\\", 1, 3000, 1) != 0) return 20;
+      for (int m = 0; m < kMixedMessages; ++m) {
+        const int recipient = PlanOf(s, m).recipient % 2;
+        const Bytes payload = MakePayload(s, m, 1 + PlanOf(s, m).size % 20000);
+        int rc = previous ? oldproto::Send("M:\\", QueueOf(recipient), payload, policy)
+                          : SendPayload(QueueOf(recipient), payload);
+        if (rc != 0) {
+          std::fprintf(stderr, "%s sender %d message %d: %d, detail %d\n", previous ? "old" : "new", s, m, rc,
+                       quay::State().last_error);
+          return 40;
+        }
+      }
+      return 0;
+    }));
+  }
+  for (pid_t p : senders) EXPECT_EQ(WaitExit(p), 0);
+  WriteHostFile(done, Bytes{});
+  for (pid_t p : receivers) EXPECT_EQ(WaitExit(p), 0);
+  ::unlink(done.c_str());
+
+  std::map<std::pair<int, int>, int> arrivals;
+  int duplicates = 0;
+  for (std::size_t r = 0; r < logs.size(); ++r) {
+    std::ifstream in(logs[r]);
+    int s = 0, m = 0;
+    while (in >> s >> m) duplicates += !arrivals.emplace(std::make_pair(s, m), r == 2 ? 1 : 0).second;
+    ::unlink(logs[r].c_str());
+  }
+  EXPECT_EQ(duplicates, 0);
+  EXPECT_EQ(arrivals.size(), static_cast<std::size_t>(2 * kEach * kMixedMessages));
+  int misdelivered = 0;
+  for (const auto& [key, queue] : arrivals) misdelivered += PlanOf(key.first, key.second).recipient % 2 != queue;
+  EXPECT_EQ(misdelivered, 0);
+  EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
 }

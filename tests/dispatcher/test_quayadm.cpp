@@ -5,6 +5,7 @@
 #include "tests/dispatcher/process_helpers.h"
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -306,4 +307,89 @@ TEST_F(QuayadmTest, KilledSendersAndReceiversLeaveNothingCorrupt) {
   EXPECT_EQ(Listing(room_), (std::set<std::string>{"NAMES.DAT"}));
   ::close(ready[0]);
   ::close(ready[1]);
+}
+
+// Every state that stops a queue is reported by check, and one repair run
+// leaves a mailroom that check calls consistent.
+TEST_F(QuayadmTest, CheckFindsWhatStopsAQueueAndOneRepairMendsIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* problem;
+  };
+  auto numbered = [&](unsigned from, unsigned to) {
+    for (unsigned n = from; n < to; ++n) {
+      char ext[8];
+      std::snprintf(ext, sizeof ext, ".%03u", n);
+      WriteHostFile(RoomFile(std::string("ANN00001") + ext), Bytes{static_cast<std::uint8_t>(n)});
+    }
+  };
+  const Case cases[] = {
+      {"read-only counter",
+       [&] {
+         numbered(0, 1);
+         WriteHostFile(RoomFile("ANN00001.CNT"), Counter(1, 0));
+         ::chmod(RoomFile("ANN00001.CNT").c_str(), 0444);
+       },
+       "counter file is read-only"},
+      {"read at the end with files below",
+       [&] {
+         numbered(0, 3);
+         WriteHostFile(RoomFile("ANN00001.CNT"), Counter(999, 999));
+       },
+       "outside the counter's range"},
+      {"write below read",
+       [&] {
+         numbered(3, 5);
+         WriteHostFile(RoomFile("ANN00001.CNT"), Counter(3, 8));
+       },
+       "counter 3/8 cannot be right"},
+      {"full queue with a stale taken file of the next number",
+       [&] {
+         numbered(537, 999);
+         WriteHostFile(RoomFile("ANN00001.F37"), Bytes{1});
+         WriteHostFile(RoomFile("ANN00001.CNT"), Counter(999, 537));
+       },
+       "taken file ANN00001.F37"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string cmd = "rm -rf '" + room_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+    ASSERT_EQ(Adm("add ann").code, 0);
+    c.make();
+    AdmRun r = Adm("check");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
+    r = Adm("repair --taken-age 0");
+    EXPECT_EQ(r.code, 0) << r.out;
+    r = Adm("check");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "mailroom is consistent")) << r.out;
+  }
+}
+
+TEST_F(QuayadmTest, CheckRefusesARegistryTheDispatcherCannotUse) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  EXPECT_EQ(Adm("check").code, 0);   // a new mailroom with nobody in it
+  Bytes noise(1024 + 134);
+  std::mt19937 rng(7);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* problem;
+  } cases[] = {
+      {"empty", Bytes{}, "shorter than its 1024-byte header"},
+      {"random", noise, "NAMES.DAT record 0: not a valid user and application name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHostFile(RoomFile("NAMES.DAT"), c.bytes);
+    AdmRun r = Adm("check");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
+    EXPECT_FALSE(Has(r.out, "consistent")) << r.out;
+  }
 }

@@ -8,6 +8,7 @@
 
 #include "dispatcher/constants.h"
 #include "dispatcher/errors.h"
+#include "dispatcher/mailfile.h"
 #include "dispatcher/tempname.h"
 
 using namespace quaytest;
@@ -133,18 +134,19 @@ TEST_F(QueueTest, SendAt998SucceedsAndTheNextIsFull) {
   EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.998"}));
 }
 
-TEST_F(QueueTest, GapIsReportedAndNothingChanges) {
+// While the reader holds the counter no sender is between its rename and
+// its count, so a missing number is one nobody can fill any more.
+TEST_F(QueueTest, NumberNobodyCanFillIsSkipped) {
   WriteHostFile(Host("ANN00001.CNT"), Counter(3, 1));
-  WriteHostFile(Host("ANN00001.002"), Bytes{1});
-  ASSERT_EQ(Check(), 1);
-  for (int round = 0; round < 2; ++round) {
-    char name[16];
-    EXPECT_EQ(_NetReadQueue(name), -8);
-    EXPECT_EQ(LastErrorCode(), -10005);
-    EXPECT_EQ(ErrorText(), "Message Queue files out of order. Missing 1");
-    EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(3, 1));
-    EXPECT_TRUE(Exists("ANN00001.002"));
-  }
+  WriteHostFile(Host("ANN00001.002"), Scrambled(Bytes{'x'}));
+  EXPECT_EQ(Take(), "ANN00001.A02");
+  EXPECT_FALSE(Exists("ANN00001.CNT"));
+  EXPECT_EQ(Receive("ANN00001.A02"), Bytes{'x'});
+  // Nothing behind the gap: the queue is empty and its counter goes.
+  WriteHostFile(Host("ANN00001.CNT"), Counter(5, 2));
+  EXPECT_EQ(Take(), "error -8");
+  EXPECT_EQ(LastErrorCode(), -10004);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
 TEST_F(QueueTest, NoQueueSelectedOrCounterGone) {
@@ -166,34 +168,39 @@ TEST_F(QueueTest, ADeadCounterIsReplacedBySenders) {
   EXPECT_TRUE(Exists("ANN00001.000"));
 }
 
-TEST_F(QueueTest, StaleTakenFileGoesBackIntoTheQueue) {
+// A taken file nobody holds is a message whose receiver is gone: it is
+// handed out as it is, before the waiting one, and needs no number.
+TEST_F(QueueTest, TakenFileWhoseTakerIsGoneComesFirst) {
+  quay::State().taken_grace_seconds = 0;
   WriteHostFile(Host("ANN00001.A00"), Scrambled(Bytes{'o', 'l', 'd'}));
   WriteHostFile(Host("ANN00001.000"), Scrambled(Bytes{'n', 'e', 'w'}));
   WriteHostFile(Host("ANN00001.CNT"), Counter(1, 0));
   EXPECT_EQ(Take(), "ANN00001.A00");
-  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(2, 1));
-  EXPECT_EQ(ReadHostFile(Host("ANN00001.001")), Scrambled(Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
+  EXPECT_EQ(Receive("ANN00001.A00"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(Take(), "ANN00001.A00");
   EXPECT_EQ(Receive("ANN00001.A00"), (Bytes{'n', 'e', 'w'}));
-  EXPECT_EQ(Take(), "ANN00001.A01");
-  EXPECT_EQ(Receive("ANN00001.A01"), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
-TEST_F(QueueTest, StaleTakenFileInUseKeepsTheMessageWaiting) {
+TEST_F(QueueTest, TakenFileSomeoneHoldsKeepsTheMessageWaiting) {
+  quay::State().taken_grace_seconds = 0;
   WriteHostFile(Host("ANN00001.A00"), Scrambled(Bytes{'o'}));
   WriteHostFile(Host("ANN00001.000"), Scrambled(Bytes{'n'}));
   WriteHostFile(Host("ANN00001.CNT"), Counter(1, 0));
-  char name[] = "ANN00001.A00", app[] = "MLNORVEL", who[] = "ANN";
-  int16_t reader = _NetOpen(name, app, who, 1);   // someone is still receiving it
-  ASSERT_NE(reader, 0);
+  // A receiver of the previous version reading it holds it shared.
+  quay::FileHandle reader = 0;
+  ASSERT_EQ(quay::OpenExisting("M:\\ANN00001.A00", quay::Access::SharedRead, reader), 0);
   char out[16];
   ASSERT_EQ(Check(), 1);
   EXPECT_EQ(_NetReadQueue(out), -8);
   EXPECT_EQ(LastErrorCode(), -1260);
   EXPECT_TRUE(Exists("ANN00001.000"));
+  EXPECT_TRUE(Exists("ANN00001.A00"));
   EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
-  EXPECT_EQ(_NetClose(reader), 0);
+  quay::CloseFile(reader);
   EXPECT_EQ(Take(), "ANN00001.A00");
+  EXPECT_EQ(Receive("ANN00001.A00"), Bytes{'o'});
 }
 
 TEST_F(QueueTest, HandlesFromFiveDownAndTheSixthFails) {
@@ -260,6 +267,9 @@ TEST_F(QueueTest, ReadNamesMustBeInsideTheMailroom) {
   char bad[] = "..", app[] = "X", who[] = "ANN";
   EXPECT_EQ(_NetOpen(bad, app, who, 0), 0);
   EXPECT_EQ(LastErrorCode(), quay::kErrBadQueueName);
+  ::unlink(Host("ANN00001.A00").c_str());
+  ASSERT_EQ(Send("ANN00001", Bytes{1}), 0);
+  ASSERT_EQ(Take(), "ANN00001.A00");
   char ok[] = "ann00001.a00";
   int16_t h = _NetOpen(ok, app, who, 1);
   EXPECT_NE(h, 0);

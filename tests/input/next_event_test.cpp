@@ -41,13 +41,59 @@ class NextEventTest : public ::testing::Test {
   plat::MemoryConsole con_;
 };
 
-TEST_F(NextEventTest, NothingWaitingIsOpZeroAfterOneMillisecond) {
+TEST_F(NextEventTest, NothingWaitingWaitsUntilTheNextTick) {
   InputEvent ev;
   ev.op = 99;
   EXPECT_EQ(NextEvent(&ev), 1);
   EXPECT_EQ(ev.op, kInDrag);
   EXPECT_EQ(con_.IdleCalls(), 1u);
-  EXPECT_EQ(con_.LastIdleMs(), 1u);
+  EXPECT_EQ(con_.LastIdleMs(), 900u);  // 10:00:05.10 to 10:00:06.00
+  SetTime(10, 0, 5, 99);
+  EXPECT_EQ(NextEvent(&ev), 1);
+  EXPECT_EQ(con_.LastIdleMs(), 10u);
+}
+
+unsigned gAskAgainMs = 0;
+std::uint16_t AskingHook() {
+  if (gAskAgainMs) IdleHookAskAgainIn(gAskAgainMs);
+  return 0;
+}
+
+TEST_F(NextEventTest, EmptyPassWaitsForTheEarliestThingDue) {
+  SetIdleHook(AskingHook);
+  struct Case {
+    int hundredths;
+    unsigned hookMs;
+    bool atOnce;
+    unsigned waited;
+  } cases[] = {
+      {10, 0, false, 900},   // the hook has no wish: the tick bounds the wait
+      {10, 50, false, 50},   // the hook's next poll comes first
+      {90, 250, false, 100}, // the tick comes first
+      {10, 50, true, 0},     // the caller has work of its own
+      {10, 0, false, 900},   // neither wish outlives its pass
+  };
+  for (const Case& c : cases) {
+    SetTime(10, 0, 5, c.hundredths);
+    gAskAgainMs = c.hookMs;
+    if (c.atOnce) InputPollAgainAtOnce();
+    InputEvent ev;
+    EXPECT_EQ(NextEvent(&ev), 1);
+    EXPECT_EQ(con_.LastIdleMs(), c.waited) << c.hundredths << " " << c.hookMs;
+  }
+  SetIdleHook(nullptr);
+}
+
+TEST_F(NextEventTest, MissedSecondsGiveTicksWithoutWaiting) {
+  SetTime(10, 0, 8, 50);  // three seconds on from the stored one
+  InputEvent ev;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(NextEvent(&ev), 0);
+    EXPECT_EQ(ev.op, kInTick);
+  }
+  EXPECT_EQ(con_.IdleCalls(), 0u);
+  EXPECT_EQ(NextEvent(&ev), 1);
+  EXPECT_EQ(con_.LastIdleMs(), 500u);
 }
 
 TEST_F(NextEventTest, KeyIsOpFourWithTheCode) {

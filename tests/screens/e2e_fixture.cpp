@@ -109,7 +109,10 @@ void ScreensE2E::Start(const std::vector<std::string>& args, const std::vector<s
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> full = env;
   full.push_back("ORVELSYS=" + root_);
-  full.push_back("ORVEL_SOUND=none");
+  // Silent unless the test listens to the tones itself.
+  bool sound = false;
+  for (const std::string& e : env) sound = sound || e.rfind("ORVEL_SOUND=", 0) == 0;
+  if (!sound) full.push_back("ORVEL_SOUND=none");
   ASSERT_TRUE(term_.Start(argv, full));
 }
 

@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 #include "dispatcher/constants.h"
 #include "dispatcher/mailfile.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/records.h"
 #include "dispatcher/text.h"
 #include "platform/fs/dosfs.h"
+#include "tools/quayadm/registry_admin.h"
 
 namespace quayadm {
 namespace {
@@ -38,7 +41,7 @@ Listing ListMailroom(const std::string& mailroom) {
 
 void Classify(const std::string& mailroom, QueueState& q, const std::vector<plat::FindEntry>& files,
               const quay::QueueCounter* held) {
-  q.has_counter = q.dead_counter = false;
+  q.has_counter = q.dead_counter = q.bad_counter = q.readonly_counter = false;
   q.waiting.clear();
   q.gaps.clear();
   q.strays.clear();
@@ -51,6 +54,7 @@ void Classify(const std::string& mailroom, QueueState& q, const std::vector<plat
     switch (parsed->kind) {
       case quay::QueueFileKind::Counter: {
         q.has_counter = true;
+        q.readonly_counter = (f.attributes & plat::attr::kReadOnly) != 0;
         if (held) break;
         std::vector<std::uint8_t> bytes(4, 0);
         plat::FileHandle h = 0;
@@ -80,7 +84,9 @@ void Classify(const std::string& mailroom, QueueState& q, const std::vector<plat
   }
   std::sort(numbered.begin(), numbered.end());
   std::sort(q.taken.begin(), q.taken.end());
-  const bool live = q.has_counter && !q.dead_counter;
+  if (q.has_counter && !q.dead_counter)
+    q.bad_counter = q.counter.next_write < q.counter.next_read || q.counter.next_write > quay::kQueueCapacity;
+  const bool live = q.has_counter && !q.dead_counter && !q.bad_counter;
   const unsigned r = live ? q.counter.next_read : 0, w = live ? q.counter.next_write : 0;
   for (unsigned n : numbered) (n >= r && n < w ? q.waiting : q.strays).push_back(n);
   for (unsigned n = r; n < w && n < quay::kQueueCapacity; ++n)
@@ -93,9 +99,59 @@ void InspectQueue(const std::string& mailroom, QueueState& queue, const quay::Qu
   Classify(mailroom, queue, ListMailroom(mailroom).entries, &held);
 }
 
+namespace {
+
+// What keeps NAMES.DAT from being a registry the dispatcher can use.
+std::vector<std::string> RegistryProblems(const std::string& mailroom, const std::vector<quay::NameEntry>& entries) {
+  std::vector<std::string> lines;
+  plat::FileHandle h = 0;
+  std::uint64_t size = 0;
+  if (plat::FileOpenHost(mailroom + "NAMES.DAT", plat::mode::kRead | plat::mode::kDenyNone,
+                         plat::Disposition::OpenExisting, 0, h) == 0) {
+    plat::FileSizeHost(h, size);
+    plat::FileCloseHost(h);
+  }
+  if (size < static_cast<std::uint64_t>(quay::kNamesHeaderSize)) {
+    lines.push_back("NAMES.DAT is shorter than its 1024-byte header");
+    return lines;
+  }
+  if ((size - quay::kNamesHeaderSize) % quay::kNameEntrySize != 0)
+    lines.push_back("NAMES.DAT ends inside a record");
+  std::map<std::string, int> users, queues;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const quay::NameEntry& e = entries[i];
+    const std::string where = "NAMES.DAT record " + std::to_string(i);
+    auto terminated = [&](int offset, int width) {
+      for (int k = 0; k < width; ++k)
+        if (e.bytes[static_cast<std::size_t>(offset + k)] == 0) return true;
+      return false;
+    };
+    const bool fields = terminated(0, quay::kNameField) && terminated(quay::kNameField, quay::kNameField) &&
+                        terminated(2 * quay::kNameField, quay::kQueueField);
+    auto clean = [](const std::string& text, bool isUser) {
+      return IsValidName(text, isUser) && quay::Upper(text) == text;
+    };
+    if (!fields || !clean(e.user(), true) || !clean(e.app(), false)) {
+      lines.push_back(where + ": not a valid user and application name");
+      continue;
+    }
+    if (e.queue().size() != static_cast<std::size_t>(quay::kQueueNameLength) || !quay::IsValidQueueName(e.queue()) ||
+        quay::Upper(e.queue()) != e.queue()) {
+      lines.push_back(where + " (" + e.user() + "): not a valid queue name");
+      continue;
+    }
+    if (users[e.user() + "\n" + e.app()]++) lines.push_back(where + " (" + e.user() + "): registered twice");
+    if (queues[e.queue()]++) lines.push_back(where + " (" + e.user() + "): queue " + e.queue() + " shared with another user");
+  }
+  return lines;
+}
+
+}  // namespace
+
 bool InspectMailroom(const std::string& mailroom, const std::vector<quay::NameEntry>& entries,
                      MailroomState& out, std::string& error) {
   out = MailroomState{};
+  out.registry = RegistryProblems(mailroom, entries);
   Listing listing = ListMailroom(mailroom);
   if (listing.entries.empty() && !quay::FileExists(mailroom + "NAMES.DAT")) {
     error = "cannot list the mailroom";
@@ -127,10 +183,14 @@ bool InspectMailroom(const std::string& mailroom, const std::vector<quay::NameEn
 }
 
 std::vector<std::string> Problems(const MailroomState& state) {
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = state.registry;
   for (const auto& q : state.queues) {
     const std::string who = q.owners.empty() ? q.queue + " (no registered user)" : q.queue;
+    if (q.readonly_counter) lines.push_back(who + ": counter file is read-only, the queue is stopped");
     if (q.dead_counter) lines.push_back(who + ": empty counter file");
+    if (q.bad_counter)
+      lines.push_back(who + ": counter " + std::to_string(q.counter.next_write) + "/" +
+                      std::to_string(q.counter.next_read) + " cannot be right");
     if (q.has_counter && !q.dead_counter && q.counter.next_write <= q.counter.next_read)
       lines.push_back(who + ": counter with nothing waiting");
     for (unsigned n : q.gaps) lines.push_back(who + ": gap, " + quay::NumberedFileName(q.queue, n) + " missing");

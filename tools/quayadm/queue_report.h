@@ -16,6 +16,8 @@ struct QueueState {
   std::vector<std::string> owners;      // "USER (APP)"
   bool has_counter = false;
   bool dead_counter = false;            // fewer than four bytes
+  bool bad_counter = false;             // W below R, or beyond 999
+  bool readonly_counter = false;        // nobody may write it: the queue stops
   quay::QueueCounter counter;
   std::vector<unsigned> waiting;        // numbered files in R..W-1
   std::vector<unsigned> gaps;           // numbers in R..W-1 without a file
@@ -24,7 +26,8 @@ struct QueueState {
   std::map<unsigned, std::int64_t> taken_age;   // seconds since taken
 
   bool healthy() const {
-    return !dead_counter && gaps.empty() && strays.empty() && taken.empty() &&
+    return !dead_counter && !bad_counter && !readonly_counter && gaps.empty() && strays.empty() &&
+           taken.empty() &&
            !(has_counter && counter.next_write <= counter.next_read);
   }
 };
@@ -35,6 +38,7 @@ struct TempFile {
 };
 
 struct MailroomState {
+  std::vector<std::string> registry;     // what is wrong with NAMES.DAT itself
   std::vector<QueueState> queues;        // registered queues, then unregistered ones
   std::vector<TempFile> temps;
   bool routes_tmp = false;

@@ -25,6 +25,15 @@ bool Unused(const std::string& path) {
 void RepairQueue(const std::string& mailroom, QueueState q, const RepairOptions& options,
                  quay::RetryPolicy policy, RepairResult& result) {
   const std::string& name = q.queue;
+  if (q.readonly_counter) {
+    std::int16_t rc = quay::SetNormalAttributes(mailroom + quay::CounterFileName(name));
+    if (rc != 0) {
+      result.skipped.push_back(name + ": counter file stays read-only: " + Why(rc));
+      result.failed = true;
+      return;
+    }
+    result.changes.push_back(name + ": counter file made writable");
+  }
   quay::CounterHold hold(mailroom, name, policy);
   const bool hasFiles = !q.strays.empty() || !q.taken.empty() || !q.waiting.empty();
   std::int16_t rc = hold.Acquire(hasFiles);
@@ -37,7 +46,19 @@ void RepairQueue(const std::string& mailroom, QueueState q, const RepairOptions&
     result.failed = true;
     return;
   }
-  if (q.dead_counter) result.changes.push_back(name + ": replaced an empty counter file");
+  if (q.dead_counter || q.bad_counter) result.changes.push_back(name + ": counter rebuilt from the files present");
+  // Files outside the counter's range are counted in first, so that one
+  // run leaves one run of numbers.
+  if (!q.strays.empty() && !hold.fresh()) {
+    std::int16_t rebuilt = hold.Rebuild();
+    if (rebuilt != 0) {
+      result.skipped.push_back(name + ": cannot write the counter: " + Why(rebuilt));
+      result.failed = true;
+      hold.Release();
+      return;
+    }
+    result.changes.push_back(name + ": counter now covers every numbered file");
+  }
   quay::QueueCounter c = hold.counter();
   auto path = [&](const std::string& file) { return mailroom + file; };
   auto fail = [&](const std::string& what, std::int16_t code) {
@@ -109,8 +130,20 @@ void RepairQueue(const std::string& mailroom, QueueState q, const RepairOptions&
       result.skipped.push_back(name + ": " + file + " is being received, left alone");
       continue;
     }
-    const unsigned number = hold.counter().next_write;
+    unsigned number = hold.counter().next_write;
     rc = hold.Append(path(file));
+    if (rc == 0) number = hold.appended();
+    const quay::QueueCounter now = hold.counter();
+    if (rc == quay::kErrQueueFull && now.next_read > 0) {
+      // No number above is free: the one below the oldest waiting is.
+      number = now.next_read - 1u;
+      rc = quay::RenameFile(path(file), path(quay::NumberedFileName(name, number)));
+      if (rc == 0) rc = hold.Store({now.next_write, static_cast<std::uint16_t>(number)});
+    } else if (rc == quay::kErrQueueFull) {
+      result.skipped.push_back(name + ": " + file + " stays taken while all 999 numbers wait; the "
+                               "recipient's next poll hands it out");
+      continue;
+    }
     if (rc != 0) {
       fail("cannot requeue " + file, rc);
       continue;

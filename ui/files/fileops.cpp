@@ -162,6 +162,17 @@ int16_t FileSetSizeQuiet(int16_t handle, uint32_t size) {
   return rc ? OsErrorCode(rc) : 0;
 }
 
+int16_t FileFlushQuiet(int16_t handle) {
+  int rc = plat::FileFlushHost(handle);
+  return rc ? OsErrorCode(rc) : 0;
+}
+
+int16_t DirFlushQuiet(const char* path) {
+  if (!path) return kFileErrNoPath;
+  int rc = plat::FlushDir(path);
+  return rc ? OsErrorCode(rc) : 0;
+}
+
 int16_t FileSetSize(int16_t handle, uint32_t size) {
   return ReportHandle(handle, [&] { return FileSetSizeQuiet(handle, size); });
 }

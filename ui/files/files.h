@@ -83,6 +83,9 @@ int16_t FileWriteLine(int16_t handle, const char* text);
 int16_t FileWriteLineQuiet(int16_t handle, const char* text);
 int16_t FileSetSize(int16_t handle, uint32_t size);
 int16_t FileSetSizeQuiet(int16_t handle, uint32_t size);
+// Data, and a directory's names, on the disk before the call returns.
+int16_t FileFlushQuiet(int16_t handle);
+int16_t DirFlushQuiet(const char* path);
 int16_t FileExists(const char* path);                         // 1 or 0
 uint32_t FileSize(int16_t handle);                            // 0 on failure
 uint32_t FileGetDate(int16_t handle);

@@ -1,4 +1,6 @@
 // NextEvent: mouse, keyboard, idle hook and clock tick, in that order.
+#include <algorithm>
+
 #include "platform/sys/clock.h"
 #include "platform/term/console.h"
 #include "ui/input/input.h"
@@ -21,8 +23,17 @@ Point gClickAt;
 std::uint16_t gClickTime = 0;
 
 IdleHook gIdleHook = nullptr;
+InputSeenHook gInputSeen = nullptr;
+unsigned gHookWaitMs = kIdleWaitMaxMs;
+bool gPollAtOnce = false;
 bool gClockSet = false;
 int gStoredSecond = 0;
+
+// Until the wall clock's second changes; its hundredths are all we see of it.
+unsigned MsToNextSecond() {
+  const unsigned hundredths = ClockTime() & 0xFF;
+  return hundredths >= 100 ? 10 : (100 - hundredths) * 10;
+}
 
 std::uint16_t Stamp() { return static_cast<std::uint16_t>(ClockTime() & 0xFFFF); }
 int CurrentSecond() { return static_cast<int>((ClockTime() >> 8) & 0xFF); }
@@ -80,6 +91,9 @@ void InputReset() {
   gClickTime = 0;
   gPressTime = 0;
   gIdleHook = nullptr;
+  gInputSeen = nullptr;
+  gHookWaitMs = kIdleWaitMaxMs;
+  gPollAtOnce = false;
   gClockSet = false;
   input_internal::ResetMouse();
   MouClose();
@@ -87,13 +101,24 @@ void InputReset() {
 
 void SetIdleHook(IdleHook hook) { gIdleHook = hook; }
 
+void SetInputSeenHook(InputSeenHook hook) { gInputSeen = hook; }
+
+void IdleHookAskAgainIn(unsigned ms) { gHookWaitMs = std::min(gHookWaitMs, ms); }
+
+void InputPollAgainAtOnce() { gPollAtOnce = true; }
+
 int NextEvent(InputEvent* ev) {
   if (!gClockSet) InputResetClock();
-  if (MouseEventInto(ev)) return 0;
-  if (KeyCode key = KbdPoll()) {
-    Fill(ev, kInKey, key);
+  if (MouseEventInto(ev)) {
+    if (gInputSeen) gInputSeen();
     return 0;
   }
+  if (KeyCode key = KbdPoll()) {
+    Fill(ev, kInKey, key);
+    if (gInputSeen) gInputSeen();
+    return 0;
+  }
+  gHookWaitMs = kIdleWaitMaxMs;
   if (gIdleHook) {
     if (std::uint16_t op = gIdleHook()) {
       Fill(ev, op);
@@ -106,6 +131,9 @@ int NextEvent(InputEvent* ev) {
     return 0;
   }
   Fill(ev, kInDrag);
-  plat::Con().Idle(1);
+  unsigned wait = std::min(MsToNextSecond(), gHookWaitMs);
+  if (gPollAtOnce) wait = 0;
+  gPollAtOnce = false;
+  plat::Con().Idle(wait);
   return 1;
 }

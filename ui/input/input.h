@@ -135,13 +135,29 @@ constexpr std::uint16_t kInKey = 4;          // KeyCode
 constexpr std::uint16_t kInTick = 16;        // once a second
 constexpr std::uint16_t kInMailWaiting = 32; // what the arrival hook answers
 
-// Fills the record: 0 when it holds an event, 1 when there was none (op 0,
-// after a 1 ms wait; the caller asks again).
+// Fills the record: 0 when it holds an event, 1 when there was none (op 0;
+// the caller asks again).  Before answering "none" it waits on the terminal
+// until input arrives or the next moment something can be due: the clock
+// tick, the idle hook's next poll, or at once when the caller has work.
 int NextEvent(InputEvent* ev);
 
-// The idle hook: asked when no input waits; a non-zero answer is the op.
+// The idle hook: asked on every pass that finds no input; a non-zero answer
+// is the op.
 using IdleHook = std::uint16_t (*)();
 void SetIdleHook(IdleHook hook);  // null removes it
+// Told of every key and mouse event NextEvent hands out, also those that a
+// control reading its own events keeps from the rest of the dialog.
+using InputSeenHook = void (*)();
+void SetInputSeenHook(InputSeenHook hook);  // null removes it
+// Called by the idle hook while it runs: ask it again within ms.  A hook
+// that says nothing is asked again at the next input or clock tick.
+void IdleHookAskAgainIn(unsigned ms);
+// The caller has work for its next empty pass (background drawing), so that
+// pass returns "none" without waiting.  Holds for one pass.
+void InputPollAgainAtOnce();
+// How long an empty pass waits at most: the clock tick is never more than a
+// second away.
+constexpr unsigned kIdleWaitMaxMs = 1000;
 
 // Sets the clock's stored second to the current one (start-up does it when
 // it saves the screen; the first NextEvent does it if nobody did).

@@ -1,0 +1,141 @@
+#include "dispatcher/taken.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "dispatcher/errors.h"
+#include "dispatcher/queue_names.h"
+#include "dispatcher/state.h"
+#include "dispatcher/text.h"
+
+namespace quay {
+namespace {
+constexpr std::int64_t kStampSettleNs = 100'000'000;
+
+// Temporary files whose sender is gone are deleted; the ones still young
+// or held are kept in the list to be looked at again.
+void RemoveLeftTemps(std::vector<std::string>& temps) {
+  DispatcherState& s = State();
+  for (auto it = temps.begin(); it != temps.end();) {
+    const std::string path = s.mailroom + *it;
+    std::int64_t since = 0;
+    if (!SecondsSinceChange(path, since)) {
+      it = temps.erase(it);
+      continue;
+    }
+    // A sender of the previous version renames its file unheld: young
+    // files are not opened at all.
+    if (since < s.temp_grace_seconds) {
+      ++it;
+      continue;
+    }
+    FileHandle h = 0;
+    std::int16_t rc = OpenExisting(path, Access::Exclusive, h);
+    if (rc == kFerrNotFound) {
+      it = temps.erase(it);
+      continue;
+    }
+    std::int64_t age = 0;
+    if (rc == 0 && HeldIsNamed(h, path) && StatusAge(h, age) == 0 && age >= s.temp_grace_seconds &&
+        DeleteHeldFile(h, path) == 0) {
+      CloseFile(h);
+      it = temps.erase(it);
+      continue;
+    }
+    if (rc == 0) CloseFile(h);
+    ++it;
+  }
+}
+}  // namespace
+
+bool ClaimStaleTaken(const std::string& path, FileHandle& out) {
+  out = 0;
+  // Young files are not even opened: a receiver of the previous version
+  // renames or deletes its taken file unheld, and our open would refuse it.
+  std::int64_t since = 0;
+  if (!SecondsSinceChange(path, since) || since < State().taken_grace_seconds) return false;
+  FileHandle h = 0;
+  if (OpenExisting(path, Access::Exclusive, h) != 0) return false;
+  std::int64_t age = 0;
+  // Deleted by its taker between our open and our locks: nothing to claim.
+  if (!HeldIsNamed(h, path) || StatusAge(h, age) != 0 || age < State().taken_grace_seconds) {
+    CloseFile(h);
+    return false;
+  }
+  out = h;
+  return true;
+}
+
+bool StaleTakenWaits(const std::string& path) {
+  FileHandle h = 0;
+  if (!ClaimStaleTaken(path, h)) return false;
+  CloseFile(h);
+  return true;
+}
+
+void KeepTaken(const std::string& name, FileHandle held) { State().taken_holds.push_back({name, held}); }
+
+FileHandle TakeOverHold(const std::string& name) {
+  auto& holds = State().taken_holds;
+  auto it = std::find_if(holds.begin(), holds.end(), [&](const TakenHold& t) { return t.name == name; });
+  if (it == holds.end()) return 0;
+  FileHandle h = it->file;
+  holds.erase(it);
+  return h;
+}
+
+bool HandedOut(const std::string& name) {
+  const auto& holds = State().taken_holds;
+  return std::any_of(holds.begin(), holds.end(), [&](const TakenHold& t) { return t.name == name; });
+}
+
+void DropTakenHolds() {
+  for (const TakenHold& t : State().taken_holds) CloseFile(t.file);
+  State().taken_holds.clear();
+}
+
+void RefreshScan(std::int64_t settledMs) {
+  DispatcherState& s = State();
+  const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+  if (settledMs > 0 && s.scan.made_at_ms >= 0 && nowMs - s.scan.made_at_ms < settledMs) return;
+  std::int64_t stamp = 0;
+  if (!DirectoryStamp(s.mailroom, stamp)) {
+    s.scan = MailroomScan{};
+    return;
+  }
+  if (s.scan.valid && s.scan.stamp == stamp) {
+    RemoveLeftTemps(s.scan.temps);
+    return;
+  }
+  MailroomScan scan;
+  // Directory times move in coarse steps: a listing made in the same step
+  // as a change may miss it, so it only stands once that step is over.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  scan.valid = nowNs - stamp > kStampSettleNs;
+  scan.stamp = stamp;
+  scan.made_at_ms = nowMs;
+  for (const NameSlot& slot : s.names) {
+    if (slot.free()) continue;
+    const std::string q = Upper(slot.queue);
+    scan.taken[q].clear();
+    scan.numbered[q] = false;
+  }
+  plat::DirSearch search;
+  plat::FindEntry e;
+  for (int rc = search.First(s.mailroom + "*.*", 0, e); rc == 0; rc = search.Next(e)) {
+    auto parsed = ParseQueueFileName(e.name);
+    if (!parsed && LooksLikeTempName(e.name)) scan.temps.push_back(e.name);
+    if (!parsed || !scan.numbered.count(parsed->queue)) continue;
+    if (parsed->kind == QueueFileKind::Taken) scan.taken[parsed->queue].push_back(Upper(e.name));
+    if (parsed->kind == QueueFileKind::Numbered) scan.numbered[parsed->queue] = true;
+  }
+  RemoveLeftTemps(scan.temps);
+  s.scan = std::move(scan);
+}
+
+}  // namespace quay

@@ -1,0 +1,32 @@
+// Taken files: held by their taker from the take until they are received,
+// so a taken file that nobody holds belongs to a taker that is gone.
+#pragma once
+#include <string>
+
+#include "dispatcher/mailfile.h"
+
+namespace quay {
+
+// Takes over a taken file whose taker is gone: on success `out` holds it
+// exclusively.  False while someone holds it, when it is gone, or when it
+// was taken less than the grace ago.
+bool ClaimStaleTaken(const std::string& path, FileHandle& out);
+// Whether a taken file could be claimed now (nothing is kept).
+bool StaleTakenWaits(const std::string& path);
+
+// This process's handed-out taken files.
+void KeepTaken(const std::string& name, FileHandle held);
+// The hold of a handed-out name, moved to the caller; 0 when this process
+// did not hand it out.
+FileHandle TakeOverHold(const std::string& name);
+bool HandedOut(const std::string& name);
+// Lets every hold go: their files come back to whoever asks next.
+void DropTakenHolds();
+
+// Taken names and whether numbered files exist, per registered queue, as
+// the mailroom holds them now; the directory is read again only when its
+// names changed.  `settled`: a listing younger than that many milliseconds
+// is used as it is (a queue with a counter needs no listing to be served).
+void RefreshScan(std::int64_t settledMs = 0);
+
+}  // namespace quay

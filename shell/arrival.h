@@ -1,0 +1,23 @@
+// The shell's side of receiving: the receive routine run on waiting mail,
+// the receive-everything after a login with its "New Messages" report,
+// the alert tune of the settings, and the two hooks that tie them to the
+// event loop.
+#pragma once
+#include <cstdint>
+
+#include "ui/dialog/dialog.h"
+
+// Receives one waiting message; always 0.
+int16_t ReceiveMessage();
+// Takes in everything waiting and reports the count; shows nothing when
+// nothing waits.
+void ReceiveAll();
+// The alert tune the settings choose, played `repeat` times.
+void PlayAlertTune(uint16_t repeat);
+
+// Receives on EvMailWaiting; never ends a dialog.
+int16_t ArrivalEventHook(UiEvent* ev);
+// Installs the idle hook, the event hook and the tune's stop on input.
+void ArrivalInstall();
+
+int16_t NewMessagesHandler(UiEvent* ev);

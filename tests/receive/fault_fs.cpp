@@ -1,0 +1,100 @@
+// Preloaded into the client to make its mailbox directory fail as a real
+// disk does.  While the file named by ORVEL_FAULT_FLAG exists, files under
+// the host directory ORVEL_FAULT_DIR behave as its content says:
+//   "readonly"  opening for writing or creating fails with EROFS;
+//   "full"      every write fails with ENOSPC;
+//   "slow"      every write takes a quarter of a second.
+// Removing the flag file mends the disk at once.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Fault() {
+  const char* flag = std::getenv("ORVEL_FAULT_FLAG");
+  if (!flag) return "";
+  using ReadFn = ssize_t (*)(int, void*, size_t);
+  using OpenFn = int (*)(const char*, int, ...);
+  static auto realOpen = reinterpret_cast<OpenFn>(dlsym(RTLD_NEXT, "open"));
+  static auto realRead = reinterpret_cast<ReadFn>(dlsym(RTLD_NEXT, "read"));
+  const int saved = errno;
+  const int fd = realOpen(flag, O_RDONLY | O_CLOEXEC);
+  std::string out;
+  if (fd >= 0) {
+    char buf[32] = {};
+    const ssize_t n = realRead(fd, buf, sizeof buf - 1);
+    if (n > 0) out.assign(buf, static_cast<size_t>(n));
+    close(fd);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  }
+  errno = saved;
+  return out;
+}
+
+bool Under(const char* path) {
+  const char* dir = std::getenv("ORVEL_FAULT_DIR");
+  return dir && path && std::strncmp(path, dir, std::strlen(dir)) == 0;
+}
+
+bool FdUnder(int fd) {
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return false;
+  target[n] = 0;
+  return Under(target);
+}
+
+bool RefuseOpen(const char* path, int flags) {
+  const bool writes = (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0;
+  return writes && Under(path) && Fault() == "readonly";
+}
+
+// Answers whether the write must fail; a slow disk just takes its time.
+bool RefuseWrite(int fd) {
+  if (!FdUnder(fd)) return false;
+  const std::string fault = Fault();
+  if (fault == "slow") usleep(250000);
+  return fault == "full";
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = static_cast<mode_t>(va_arg(ap, int));
+    va_end(ap);
+  }
+  if (RefuseOpen(path, flags)) {
+    errno = EROFS;
+    return -1;
+  }
+  using Fn = int (*)(const char*, int, ...);
+  static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "open"));
+  return real(path, flags, mode);
+}
+
+ssize_t write(int fd, const void* buf, size_t n) {
+  if (RefuseWrite(fd)) {
+    errno = ENOSPC;
+    return -1;
+  }
+  using Fn = ssize_t (*)(int, const void*, size_t);
+  static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "write"));
+  return real(fd, buf, n);
+}
+
+}  // extern "C"
