@@ -4,11 +4,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "delivery/binding.h"
 #include "platform/fs/dosfs.h"
@@ -224,6 +228,73 @@ void Workstations::ExpectNothingLeftBehind(const std::map<std::string, std::set<
       EXPECT_TRUE(own || expected) << "left in " << user << "'s start directory: " << name;
     }
   }
+}
+
+}  // namespace acceptance
+
+namespace acceptance {
+
+Driver StartDriver(const std::string& room, int process, int count, const std::vector<std::string>& users,
+                   const std::string& outputPath) {
+  Driver d;
+  d.output = outputPath;
+  std::vector<std::string> args = {LOAD_DRIVER_PATH, QUAYNET_PATH, room, std::to_string(process),
+                                   std::to_string(count)};
+  args.insert(args.end(), users.begin(), users.end());
+  d.pid = fork();
+  if (d.pid == 0) {
+    FILE* out = freopen(outputPath.c_str(), "w", stdout);
+    if (!out) _exit(127);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return d;
+}
+
+int WaitDriver(const Driver& d) {
+  int status = 0;
+  if (waitpid(d.pid, &status, 0) != d.pid) return -1000;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::set<int> Confirmed(const Driver& d) {
+  std::set<int> out;
+  std::istringstream in(ReadFile(d.output));
+  std::string word;
+  int n = 0;
+  while (in >> word >> n)
+    if (word == "sent") out.insert(n);
+  return out;
+}
+
+std::set<std::string> ListedSubjects(Workstation& ws, const std::string& prefix) {
+  std::set<std::string> seen;
+  auto readPage = [&] {
+    std::size_t added = 0;
+    for (int r = 1; r <= ws.term->Rows(); ++r) {
+      const std::string row = ws.Row(r);
+      const std::size_t at = row.find(prefix);
+      if (at == std::string::npos) continue;
+      std::size_t end = at + prefix.size();
+      while (end < row.size() && row[end] != ' ') ++end;
+      added += seen.insert(row.substr(at, end - at)).second ? 1 : 0;
+    }
+    return added;
+  };
+  ws.term->Press(e2e::Key::kHome);
+  ws.Settle(300);
+  readPage();
+  for (int still = 0; still < 2;) {
+    ws.term->Press(e2e::Key::kPgDn);
+    ws.Settle(300);
+    still = readPage() == 0 ? still + 1 : 0;
+  }
+  ws.term->Press(e2e::Key::kHome);
+  ws.Settle(200);
+  return seen;
 }
 
 }  // namespace acceptance

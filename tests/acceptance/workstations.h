@@ -90,3 +90,24 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string Crlf(const std::string& lines);
 
 }  // namespace acceptance
+
+namespace acceptance {
+
+// A driver process sending `count` messages through the dispatcher, its
+// standard output collected in a file.
+struct Driver {
+  pid_t pid = -1;
+  std::string output;  // host path
+};
+Driver StartDriver(const std::string& room, int process, int count, const std::vector<std::string>& users,
+                   const std::string& outputPath);
+// Exit code, or -signal.
+int WaitDriver(const Driver& d);
+// The message numbers whose send the driver confirmed.
+std::set<int> Confirmed(const Driver& d);
+
+// Every subject of the mailbox list on screen, read page by page from the
+// top (the list is left at its first line).
+std::set<std::string> ListedSubjects(Workstation& ws, const std::string& prefix);
+
+}  // namespace acceptance

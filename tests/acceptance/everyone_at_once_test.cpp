@@ -1,0 +1,102 @@
+// Everyone at once: three idle clients while six other processes send
+// through the dispatcher; each client takes its own mail by itself,
+// every message once, and shows it in its list.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "tests/acceptance/load_message.h"
+#include "tests/acceptance/workstations.h"
+
+#ifndef LOAD_MESSAGES
+#define LOAD_MESSAGES 60
+#endif
+
+namespace acceptance {
+namespace {
+
+constexpr int kProcesses = 6;
+constexpr int kMessages = LOAD_MESSAGES;
+
+// Queue files still waiting in the mailroom (numbered or taken).
+int Waiting(const std::string& room) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(room)) {
+    const std::string name = e.path().filename().string();
+    const auto dot = name.find('.');
+    if (dot != std::string::npos && name.substr(dot) != ".CNT" && name != "NAMES.DAT" && name != "ROUTES.DAT") ++n;
+  }
+  return n;
+}
+
+static_assert(kMessages % kProcesses == 0, "every process sends as many");
+
+class EveryoneAtOnce : public Workstations {};
+
+TEST_F(EveryoneAtOnce, IdleClientsReceiveTheirOwnMailExactlyOnce) {
+  const std::vector<Account> accounts = {{"ALICE", "APPLE"}, {"BOB", "BANANA"}, {"CAROL", "CHERRY"}};
+  const std::vector<std::string> users = {"ALICE", "BOB", "CAROL"};
+  MakeMailroom(accounts);
+  WriteSystemIni();
+  for (const Account& a : accounts) {
+    Prepare(a.name);
+    LaunchWithPassword(Ws(a.name), a.password);
+  }
+
+  // Each process starts with a different recipient so all three queues
+  // fill at the same time.
+  std::vector<Driver> drivers;
+  for (int p = 0; p < kProcesses; ++p) {
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < users.size(); ++i) order.push_back(users[(i + p) % users.size()]);
+    drivers.push_back(StartDriver(room_, p, kMessages / kProcesses, order, root_ + "/driver" + std::to_string(p)));
+  }
+  // Who should get what: subject -> body.
+  std::map<std::string, std::map<std::string, std::string>> expected;
+  for (int p = 0; p < kProcesses; ++p) {
+    ASSERT_EQ(WaitDriver(drivers[p]), 0) << "driver " << p;
+    const std::set<int> sent = Confirmed(drivers[p]);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kMessages / kProcesses)) << "driver " << p;
+    for (int n : sent) {
+      const std::string& to = users[(n + p) % users.size()];
+      expected[to][LoadSubject(p, n)] = LoadBody(p, n, to);
+    }
+  }
+
+  // Nobody touches a key: the clients empty their queues by themselves.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (Waiting(room_) > 0 && std::chrono::steady_clock::now() < until) {
+    for (const std::string& u : users) Ws(u).Settle(50);
+  }
+  ASSERT_EQ(Waiting(room_), 0) << "queues not emptied";
+  for (const std::string& u : users) {
+    Workstation& ws = Ws(u);
+    ASSERT_TRUE(ws.WaitGone("Receiving new mail.")) << ws.Screen();
+    std::set<std::string> want;
+    for (const auto& [subject, body] : expected[u]) want.insert(subject);
+    EXPECT_EQ(ListedSubjects(ws, "Load "), want) << u << "\n" << ws.Screen();
+    EXPECT_TRUE(ws.term->Running()) << u;
+  }
+  for (const std::string& u : users) Exit(Ws(u));
+
+  for (const std::string& u : users) {
+    std::map<std::string, int> seen;
+    for (const Arrived& m : Mailbox(u)) {
+      ++seen[m.subject];
+      const auto want = expected[u].find(m.subject);
+      ASSERT_NE(want, expected[u].end()) << u << " got " << m.subject;
+      EXPECT_EQ(m.body, want->second) << u << " " << m.subject;
+      EXPECT_EQ(m.to, u);
+      EXPECT_EQ(m.from, "LOADER");
+    }
+    EXPECT_EQ(seen.size(), expected[u].size()) << u;
+    for (const auto& [subject, times] : seen) EXPECT_EQ(times, 1) << u << " " << subject;
+  }
+  ExpectNothingLeftBehind();
+}
+
+}  // namespace
+}  // namespace acceptance
