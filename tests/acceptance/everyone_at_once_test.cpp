@@ -3,10 +3,8 @@
 // every message once, and shows it in its list.
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "tests/acceptance/load_message.h"
 #include "tests/acceptance/workstations.h"
@@ -20,17 +18,6 @@ namespace {
 
 constexpr int kProcesses = 6;
 constexpr int kMessages = LOAD_MESSAGES;
-
-// Queue files still waiting in the mailroom (numbered or taken).
-int Waiting(const std::string& room) {
-  int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(room)) {
-    const std::string name = e.path().filename().string();
-    const auto dot = name.find('.');
-    if (dot != std::string::npos && name.substr(dot) != ".CNT" && name != "NAMES.DAT" && name != "ROUTES.DAT") ++n;
-  }
-  return n;
-}
 
 static_assert(kMessages % kProcesses == 0, "every process sends as many");
 
@@ -67,11 +54,7 @@ TEST_F(EveryoneAtOnce, IdleClientsReceiveTheirOwnMailExactlyOnce) {
   }
 
   // Nobody touches a key: the clients empty their queues by themselves.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (Waiting(room_) > 0 && std::chrono::steady_clock::now() < until) {
-    for (const std::string& u : users) Ws(u).Settle(50);
-  }
-  ASSERT_EQ(Waiting(room_), 0) << "queues not emptied";
+  ASSERT_TRUE(WaitQueuesEmpty()) << Waiting() << " queue files left";
   for (const std::string& u : users) {
     Workstation& ws = Ws(u);
     ASSERT_TRUE(ws.WaitGone("Receiving new mail.")) << ws.Screen();

@@ -78,6 +78,33 @@ void Workstation::Fill(const std::string& text) {
   term->Press(e2e::Key::kEnter);
 }
 
+void Workstation::ClosePopups() {
+  Settle(200);
+  for (int i = 0; i < 10 && Screen().find("Incoming Mail") != std::string::npos; ++i) {
+    term->Press(e2e::Key::kEsc);
+    WaitGone("Incoming Mail", 5000);
+    Settle(300);
+  }
+}
+
+int Workstations::Waiting() const {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(room_)) {
+    const std::string name = Upper(e.path().filename().string());
+    const auto dot = name.find('.');
+    if (dot != std::string::npos && name.substr(dot) != ".CNT" && name != "NAMES.DAT" && name != "ROUTES.DAT") ++n;
+  }
+  return n;
+}
+
+bool Workstations::WaitQueuesEmpty(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (Waiting() > 0 && std::chrono::steady_clock::now() < until)
+    for (auto& [name, ws] : desks_)
+      if (ws.term) ws.Settle(30);
+  return Waiting() == 0;
+}
+
 Workstations::Workstations() {
   char tmpl[] = "/tmp/orvel-accept-XXXXXX";
   root_ = mkdtemp(tmpl);

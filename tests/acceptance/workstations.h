@@ -34,6 +34,8 @@ struct Workstation {
   int RowOf(const std::string& text) const;
   void Settle(int ms = 150) { term->Pump(ms); }
   void Fill(const std::string& text);  // types and presses Enter
+  // Closes an "Incoming Mail" pop-up when one is up (Esc-Cancel).
+  void ClosePopups();
 };
 
 struct Account {
@@ -71,6 +73,10 @@ class Workstations : public ::testing::Test {
 
   // Messages of a mailbox, oldest first, read through the store.
   std::vector<Arrived> Mailbox(const std::string& user);
+  // Queue files waiting or taken in the mailroom.
+  int Waiting() const;
+  // Waits until every queue is empty, letting the clients run.
+  bool WaitQueuesEmpty(int ms = 120000);
   // Copies waiting in a queue, taken out through the dispatcher.
   std::vector<Arrived> TakeQueue(const std::string& user);
   // The mailroom holds only its registry, routes and counters; quayadm
