@@ -5,6 +5,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVEL_BUILD:-$root/build}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" tests
 "$root/scripts/build.sh"
 ctest --test-dir "$build" -LE stress --output-on-failure -j "$(nproc)"

@@ -1,5 +1,6 @@
 #include "shell/cmdline.h"
 #include "shell/text.h"
+#include "shell/version.h"
 
 namespace {
 constexpr std::size_t kWordKept = 99;
@@ -43,7 +44,12 @@ CommandLine ParseCommandLine(const std::string& text) {
     if (word.empty()) continue;
     if (word[0] == '/' || word[0] == '-') {
       const std::string sw = UpperCase(word.substr(1));
-      if (sw == "N") {
+      if (sw == "-HELP" || sw == "H" || sw == "?") {
+        // Help wins over everything else on the line.
+        cl.action = CommandLine::kHelp;
+      } else if (sw == "-VERSION") {
+        if (cl.action != CommandLine::kHelp) cl.action = CommandLine::kVersion;
+      } else if (sw == "N") {
         cl.noMouse = true;
       } else if (!sw.empty() && sw[0] == 'I') {
         cl.settingsPath = sw.substr(1, kSettingsPathMax);
@@ -57,13 +63,34 @@ CommandLine ParseCommandLine(const std::string& text) {
           for (char c : digits) n = (n * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFF;
           cl.memorySize = n * 1024u;
         }
+      } else if (cl.unknownSwitch.empty()) {
+        cl.unknownSwitch = word;
       }
       continue;
     }
     cl.userName = word.substr(0, kUserNameMax);
   }
+  if (cl.action == CommandLine::kRun && !cl.unknownSwitch.empty()) cl.action = CommandLine::kUnknownSwitch;
   return cl;
 }
+
+std::string UsageText() {
+  return "Usage: orvelvio [/N] [/Ipath] [/Msize] [name]\n"
+         "Orvel mail client for an 80x25 terminal.\n"
+         "\n"
+         "  /N          no mouse\n"
+         "  /Ipath      read the settings from path (MAIL.INI) instead of searching\n"
+         "  /Msize      memory pool of size KiB (default 200, at least 25)\n"
+         "  name        log in as this user (default: ORVELUSER)\n"
+         "  -h, --help, /?   show this help and exit\n"
+         "  --version        show the version and exit\n"
+         "\n"
+         "Switches start with / or - in any case.  Environment: ORVELSYS, ORVELDATA,\n"
+         "ORVELUSER, ORVEL_DRIVES, NO_COLOR.  Leave with Esc, then Y or F10; F1 is help.\n"
+         "See orvelvio(1).\n";
+}
+
+std::string VersionText() { return std::string("orvelvio ") + kOrvelVersionLine + "\n"; }
 
 std::string JoinArguments(int argc, char** argv) {
   std::string text;

@@ -9,7 +9,7 @@
 #include "shell/compose_rules.h"
 #include "shell/compose_state.h"
 #include "shell/login.h"
-#include "store/attachment_list.h"
+#include "store/attachments.h"
 #include "store/text_block.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
@@ -62,7 +62,7 @@ int16_t CarriedIntoRecord(MessageRecord& out) {
     return 0;
   }
   if (!gCompose.trail.empty() && !(out.trailText = TextBlockNew(gCompose.trail))) return kMsgNoMemory;
-  return BuildAttachmentList(ComposeFieldText(kComposeAttachments).c_str(), out);
+  return AttachmentListFromText(out, ComposeFieldText(kComposeAttachments).c_str());
 }
 
 int16_t Fill(MessageRecord& out) {

@@ -30,6 +30,3 @@ void ComposeListRecipients(UiEvent* ev, uint16_t field) {
     FieldSetCursor(field, errorPosition);
   }
 }
-
-// Build Attachment List (the attachments work fills this in).
-void ComposeListAttachments(UiEvent*) {}

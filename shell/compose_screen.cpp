@@ -15,7 +15,7 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "editor/editor.h"
-#include "store/attachment_list.h"
+#include "store/attachments.h"
 #include "store/render.h"
 #include "store/text_block.h"
 #include "ui/controls/controls.h"
@@ -144,7 +144,7 @@ bool SetUpForward() {
   SetField(kComposeFrom, m.toName, kNameFieldSize);
   SetField(kComposeSubject, m.subject, kSubjectFieldSize);
   gCompose.trail = NewTrail(kLabelForwarded);
-  const MemHandle listText = AttachmentFieldText(m);
+  const MemHandle listText = AttachmentListText(m);
   if (!listText) {
     MsgBox(kMsgNoMemory, nullptr);
     return false;

@@ -53,9 +53,11 @@ int16_t HelpContextLeave(int16_t closing) {
   return closing;
 }
 
-void HelpContextInstallBoxHooks() {
+void HelpContextInstallBoxHooks(void (*runHelp)(), bool (*helpRunning)()) {
   MsgHelpHooks hooks{};
   hooks.pushContext = HelpContextPush;
   hooks.popContext = HelpContextPop;
+  hooks.runHelp = runHelp;
+  hooks.helpRunning = helpRunning;
   MsgSetHelpHooks(hooks);
 }

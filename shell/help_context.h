@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/help_file.h"  // kHelpTopicList
 #include "ui/dialog/dialog.h"
 
 constexpr int kHelpContextMax = 32;
-constexpr int16_t kHelpTopicList = 1;  // the list of topics, the main screen's first topic
 
 // Back to one entry holding `first` (the main screen's initialisation).
 void HelpContextReset(int16_t first);
@@ -23,5 +23,6 @@ void HelpContextTrack(const UiEvent* ev);
 // The handler ends its dialog: gives its entry back.  Answers `closing`.
 int16_t HelpContextLeave(int16_t closing);
 
-// Hooks the message boxes use to push and pop their codes.
-void HelpContextInstallBoxHooks();
+// Hooks the message boxes use to push and pop their codes and to run
+// help when F1 is pressed in them.
+void HelpContextInstallBoxHooks(void (*runHelp)(), bool (*helpRunning)());

@@ -6,9 +6,11 @@
 
 #include "delivery/binding.h"
 #include "platform/sys/env.h"
+#include "shell/install_dirs.h"
 #include "shell/login_table.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "shell/text_lines.h"
 #include "ui/files/files.h"
 
 std::string gStartDir;
@@ -26,10 +28,15 @@ bool UserDirMatches(const std::string& dir, const std::string& upperName) {
   const std::string nameTxt = dir + "\\NAME.TXT";
   const int16_t fh = FileOpenQuiet(nameTxt.c_str(), kOpenReadDenyWrite);
   if (fh < 0) return false;
-  char line[kNameTxtLine + 1];
-  const int16_t got = FileReadLineQuiet(fh, line, sizeof line);
+  // The user writes this file: a bare line feed ends its line too.
+  bool first = true;
+  std::string line;
+  const int16_t got = ReadTextLines(fh, kNameTxtLine, [&](const std::string& l) {
+    if (first) line = l;
+    first = false;
+  });
   FileCloseQuiet(fh);
-  return got >= 0 && upperName == line;
+  return got >= 0 && !first && upperName == line;
 }
 }  // namespace
 
@@ -73,7 +80,11 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
     mailIniRead = true;
   }
 
-  int16_t r = DispatcherStart(gSettings.os2Dispatcher.c_str(), gSettings.var[0], gSettings.var[1],
+  // Without a setting, the library installed next to the program.
+  const std::string dispatcher = gSettings.os2Dispatcher.empty()
+                                     ? FindOrvelFile(OrvelDir::kLibrary, "quaynet.so")
+                                     : gSettings.os2Dispatcher;
+  int16_t r = DispatcherStart(dispatcher.c_str(), gSettings.var[0], gSettings.var[1],
                               gSettings.var[2], gSettings.var[3], gSettings.data.c_str());
   if (r < 0) return r;
 

@@ -129,6 +129,9 @@ int16_t SetLoginHandler(UiEvent* ev) {
           MenuRunDialog(kDlgChangePassword);
           if (gChanged) FieldSetText(kSetPassword, gChangedTo.c_str());
           CheckSet(kChangeBox, 0);
+          // The closed dialog took the cursor with it; focusing the box
+          // again puts it back on the mark.
+          *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kChangeBox), 0};
           return 0;
         case kAutoLoginBox:
           if (CheckGet(kAutoLoginBox) == 0) CheckSet(kAutoPasswordBox, 0);

@@ -219,5 +219,3 @@ int16_t MailboxScreenHandler(UiEvent* ev) {
 
 void CmdLeave(UiEvent*) { MenuSetOutcome(kOutcomeLeave); }
 
-void CmdNeedsOne(UiEvent*) { MenuCheckExactlyOne(kMailboxListId); }
-void CmdNeedsSome(UiEvent*) { MenuCheckAtLeastOne(kMailboxListId); }

@@ -41,8 +41,6 @@ void MailboxOpenSelected(int dialog);
 
 // Command rows.
 void CmdView(UiEvent* ev);
-void CmdNeedsOne(UiEvent* ev);    // reply, forward, extract: the check until their screens exist
-void CmdNeedsSome(UiEvent* ev);   // save, print item: likewise
 void CmdDeleteFromList(UiEvent* ev);
 void CmdDeleteFromView(UiEvent* ev);
 void CmdOpenMailbox(UiEvent* ev);

@@ -26,24 +26,6 @@ constexpr int16_t kMsgNoMore = -11035;
 constexpr int16_t kMsgNextFromPopup = -11044;
 constexpr int16_t kMsgPreviousFromPopup = -11045;
 
-}  // namespace
-
-bool MailboxReadCurrent(int32_t index) {
-  MailboxSlot* box = gScreen.mailbox;
-  MessageRecordRelease(gCurrentMessage);
-  MessageRecordInit(gCurrentMessage);
-  if (!box || index < 0 || OpenIndex(box) < 0) return false;
-  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
-  CloseIndex(box);
-  if (r < 0) {
-    MessageRecordRelease(gCurrentMessage);
-    return false;
-  }
-  return true;
-}
-
-namespace {
-
 bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
 
 // The current record's text into the viewer; false when it cannot be had.
@@ -87,6 +69,20 @@ void Step(int direction, int16_t fromPopupMessage) {
 }
 
 }  // namespace
+
+bool MailboxReadCurrent(int32_t index) {
+  MailboxSlot* box = gScreen.mailbox;
+  MessageRecordRelease(gCurrentMessage);
+  MessageRecordInit(gCurrentMessage);
+  if (!box || index < 0 || OpenIndex(box) < 0) return false;
+  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
+  CloseIndex(box);
+  if (r < 0) {
+    MessageRecordRelease(gCurrentMessage);
+    return false;
+  }
+  return true;
+}
 
 void MailboxOpenSelected(int dialog) {
   const int16_t position = MenuCheckExactlyOne(kMailboxListId);

@@ -9,7 +9,12 @@ constexpr int16_t kMsgOnlyOne = -11000;
 constexpr int16_t kMsgSelectItem = -11001;
 
 MenuCommandFn gRows[kCommandLast - kCommandFirst + 1] = {};
-int16_t gOutcome = kOutcomeStay;
+// The running command's outcome, and the one the last finished dispatch
+// left for its caller.  A command may run a screen whose own commands set
+// an outcome for that screen; keeping the two apart stops it from
+// reaching the screen that ran the command.
+int16_t gRunning = kOutcomeStay;
+int16_t gFinished = kOutcomeStay;
 
 bool InRange(uint16_t id) { return id >= kCommandFirst && id <= kCommandLast; }
 
@@ -21,8 +26,11 @@ int16_t Refuse(int16_t message) {
 
 }  // namespace
 
-int16_t MenuOutcome() { return gOutcome; }
-void MenuSetOutcome(int16_t outcome) { gOutcome = outcome; }
+int16_t MenuOutcome() { return gFinished; }
+void MenuSetOutcome(int16_t outcome) {
+  gRunning = outcome;
+  gFinished = outcome;
+}
 
 void MenuSetCommand(uint16_t id, MenuCommandFn fn) {
   if (InRange(id)) gRows[id - kCommandFirst] = fn;
@@ -32,13 +40,17 @@ MenuCommandFn MenuCommandOf(uint16_t id) { return InRange(id) ? gRows[id - kComm
 
 void MenuClearCommands() {
   for (MenuCommandFn& row : gRows) row = nullptr;
-  gOutcome = kOutcomeStay;
+  gRunning = gFinished = kOutcomeStay;
 }
 
 void MenuDispatch(UiEvent* ev) {
   const uint16_t id = static_cast<uint16_t>(ev->w1);
   *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
+  const int16_t enclosing = gRunning;
+  gRunning = kOutcomeStay;
   if (MenuCommandFn fn = MenuCommandOf(id)) fn(ev);
+  gFinished = gRunning;
+  gRunning = enclosing;
 }
 
 int16_t MenuRunDialog(int number) {

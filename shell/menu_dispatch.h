@@ -22,7 +22,10 @@ enum MenuCommand : uint16_t {
   kCmdPrintView = 300,
 };
 
-// Outcome flag: what the screen whose handler called the dispatcher does next.
+// Outcome flag: what the screen whose handler called the dispatcher does
+// next.  MenuOutcome answers for the last dispatch that finished at the
+// caller's level; what commands of a screen run from a command set never
+// reaches the screen that ran it.
 constexpr int16_t kOutcomeStay = 0;
 constexpr int16_t kOutcomeLeave = 1;  // the user asked to leave (the screen may ask first)
 constexpr int16_t kOutcomeClose = 2;  // close without a question

@@ -2,8 +2,10 @@
 
 #include "shell/about.h"
 #include "shell/arrival.h"
+#include "shell/attach_commands.h"
 #include "shell/compose.h"
 #include "shell/help_context.h"
+#include "shell/help_dialog.h"
 #include "shell/incoming_popup.h"
 #include "shell/login.h"
 #include "shell/mail_alert.h"
@@ -25,8 +27,6 @@ struct Row {
 
 const Row kRows[] = {
     {kCmdView, CmdView},
-    {kCmdSaveMailbox, CmdNeedsSome},
-    {kCmdExtractMailbox, CmdNeedsOne},
     {kCmdDeleteMailbox, CmdDeleteFromList},
     {kCmdLogin, CmdLogin},
     {kCmdLogout, CmdLogout},
@@ -40,6 +40,7 @@ const Row kRows[] = {
     {kCmdAbout, CmdAbout},
     {kCmdViewPrevious, CmdViewPrevious},
     {kCmdSetMailAlert, CmdSetMailAlert},
+    {kCmdHelp, CmdHelp},
 };
 
 struct Handler {
@@ -64,9 +65,10 @@ int ScreensRegister() {
   if (MenuBarRegister() < 0) return -500;
   for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
   for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
+  AttachCommandsRegister();
   NamesScreensRegister();
   SetupCommandsRegister();
-  HelpContextInstallBoxHooks();
+  if (HelpRegister() < 0) return -500;
   StoreSetMessageFn(ShowStoreMessage);
   return ComposeRegister();
 }

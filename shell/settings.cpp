@@ -74,6 +74,13 @@ std::string WithBackslash(std::string dir) {
 
 bool IsFlagOn(const std::string& v) { return !v.empty() && (v[0] == 'Y' || v[0] == 'T'); }
 
+void WarnIllegalValue(int line) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Illegal value in MAIL.INI on line %d", line);
+  MsgSetText(text);
+  gSettingsMessage(-11010, nullptr);
+}
+
 // Digits only and within the limits; otherwise the line-numbered warning.
 bool ReadRanged(const std::string& v, long lo, long hi, int line, long& out) {
   bool ok = !v.empty();
@@ -87,11 +94,15 @@ bool ReadRanged(const std::string& v, long lo, long hi, int line, long& out) {
     out = n;
     return true;
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "Illegal value in MAIL.INI on line %d", line);
-  MsgSetText(text);
-  gSettingsMessage(-11010, nullptr);
+  WarnIllegalValue(line);
   return false;
+}
+
+// A text value cut to what its setting holds may name another file or
+// place: the cut is kept, as always, but never silently.
+std::string Cut(const std::string& v, std::size_t limit, int line) {
+  if (v.size() > limit) WarnIllegalValue(line);
+  return v.substr(0, limit);
 }
 
 // Every digit accumulates, every other character is skipped.
@@ -280,7 +291,9 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
   Settings& s = gSettings;
   long n = 0;
   switch (entry->kind) {
-    case kKindAttachmentTypes: s.attachmentTypes = value.substr(0, 71); break;
+    case kKindAttachmentTypes:
+      s.attachmentTypes = Cut(value, 71, lineNumber);
+      break;
     case kKindAutoCertified:
       s.autoCertified = IsFlagOn(value);
       s.defaultHandling = s.autoCertified ? (s.defaultHandling | kHandlingCertified)
@@ -300,7 +313,9 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
     case kKindBulkCount:
       if (ReadRanged(value, 0, 32000, lineNumber, n)) s.bulkCount = static_cast<uint16_t>(n);
       break;
-    case kKindBulkServer: s.bulkServer = value.substr(0, 23); break;
+    case kKindBulkServer:
+      s.bulkServer = Cut(value, 23, lineNumber);
+      break;
     case kKindClass:
       if (ReadRanged(value, 1, 3, lineNumber, n))
         s.defaultHandling = static_cast<uint16_t>(s.defaultHandling | (n - 1));
@@ -314,7 +329,9 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
       }
       break;
     case kKindCompressRoutes: s.compressRoutes = IsFlagOn(value); break;
-    case kKindData: s.data = value.substr(0, 127); break;
+    case kKindData:
+      s.data = Cut(value, 127, lineNumber);
+      break;
     case kKindErrorLevel:
       if (ReadRanged(value, 0, 10, lineNumber, n)) s.errorLevel = static_cast<uint16_t>(n < 3 ? 3 : n);
       break;
@@ -323,17 +340,25 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
       if (ReadRanged(value, 0, 2, lineNumber, n)) s.incomingBeep = static_cast<uint16_t>(n);
       break;
     case kKindMailboxPath:
-      s.mailboxPath = value.empty() ? SettingsDir() : WithBackslash(value.substr(0, 71));
+      s.mailboxPath = value.empty() ? SettingsDir() : WithBackslash(Cut(value, 71, lineNumber));
       break;
-    case kKindMsdosPrinter: s.msdosPrinter = value.substr(0, 13); break;
+    case kKindMsdosPrinter:
+      s.msdosPrinter = Cut(value, 13, lineNumber);
+      break;
     case kKindNotes: AppendTune(value); break;
-    case kKindOs2Dispatcher: s.os2Dispatcher = value.substr(0, 71); break;
+    case kKindOs2Dispatcher:
+      s.os2Dispatcher = Cut(value, 71, lineNumber);
+      break;
     case kKindPageLength: s.pageLength = static_cast<uint32_t>(ReadNumber(value)); break;
     case kKindPopupDelay:
       if (ReadRanged(value, 0, 3600, lineNumber, n)) s.popupDelay = static_cast<uint16_t>(n);
       break;
-    case kKindPostscriptHdr: s.postscriptHdr = value.substr(0, 71); break;
-    case kKindPostscriptTrl: s.postscriptTrl = value.substr(0, 71); break;
+    case kKindPostscriptHdr:
+      s.postscriptHdr = Cut(value, 71, lineNumber);
+      break;
+    case kKindPostscriptTrl:
+      s.postscriptTrl = Cut(value, 71, lineNumber);
+      break;
     case kKindPrintPostscript: s.printPostscript = IsFlagOn(value); break;
     case kKindProtected: s.protectedMode = IsFlagOn(value); break;
     case kKindRepeat:
@@ -346,7 +371,9 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
     case kKindTransmit:
     case kKindUnattended: break;
     case kKindUsePublic: s.usePublic = IsFlagOn(value); break;
-    case kKindUsersDir: s.usersDir = value.empty() ? std::string() : WithBackslash(value.substr(0, 71)); break;
+    case kKindUsersDir:
+      s.usersDir = value.empty() ? std::string() : WithBackslash(Cut(value, 71, lineNumber));
+      break;
     case kKindVar1: s.var[0] = ReadNumber(value); break;
     case kKindVar2: s.var[1] = ReadNumber(value); break;
     case kKindVar3: s.var[2] = ReadNumber(value); break;

@@ -13,6 +13,7 @@
 #include "delivery/tune.h"
 #include "delivery/delivery_log.h"
 #include "editor/editor.h"
+#include "platform/sys/env.h"
 #include "platform/term/console.h"
 #include "shell/arrival.h"
 #include "shell/cmdline.h"
@@ -83,10 +84,64 @@ void FreeEverything() {
   DispatcherStop();
 }
 
+constexpr int kMonochromeScheme = 2;
+constexpr int16_t kMsgIllegalValue = -11010;
+constexpr int16_t kMsgFileNotFound = -11009;
+
+// NO_COLOR (any non-empty value) and terminals without colours draw in the
+// monochrome scheme, whatever COLOR says; the setting itself is kept.
+bool MonochromeWanted() {
+  const char* noColor = plat::EnvLookup("NO_COLOR");
+  return (noColor && *noColor) || !plat::TermHasColours();
+}
+
+// The box is gone with the screen: the same failure once more on standard
+// error, in one line, with the setting or path it concerns.
+void ReportStartupFailure(int16_t failure) {
+  // A failure that showed no box (MAIL.INI there but unreadable) must not
+  // give an earlier warning of the settings reader as its cause.
+  const int16_t shown = MsgLastShownCode();
+  const bool warning = shown == kMsgIllegalValue || shown == kMsgFileNotFound;
+  std::string line = warning ? "" : MsgLastShown();
+  switch (failure) {
+    case -25000:
+    case -11006:
+      line += " (OS2_DISPATCHER=" +
+              (gSettings.os2Dispatcher.empty() ? std::string("not set") : gSettings.os2Dispatcher) + ")";
+      break;
+    case -11008:
+      line += " (user " + gUserName + ", USERS_DIR=" +
+              (gSettings.usersDir.empty() ? std::string("not set") : gSettings.usersDir) + ")";
+      break;
+    case -11047:
+      line += " (give a name on the command line or set ORVELUSER)";
+      break;
+    default:
+      break;
+  }
+  if (line.empty() && failure == -11005) line = "cannot read the settings file " + gSettingsPath;
+  if (line.empty()) line = "start-up failed (code " + std::to_string(failure) + ")";
+  std::fprintf(stderr, "orvelvio: %s\n", line.c_str());
+}
+
 }  // namespace
 
 int OrvelMain(int argc, char** argv) {
   const CommandLine cl = ParseCommandLine(JoinArguments(argc, argv));
+  switch (cl.action) {
+    case CommandLine::kHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case CommandLine::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case CommandLine::kUnknownSwitch:
+      std::fprintf(stderr, "orvelvio: unknown switch %s\n", cl.unknownSwitch.c_str());
+      std::fputs(UsageText().c_str(), stderr);
+      return 2;
+    case CommandLine::kRun:
+      break;
+  }
 
   uint32_t poolSize = cl.memorySize ? cl.memorySize : kDefaultPool;
   if (poolSize < kSmallestPool) {
@@ -121,7 +176,7 @@ int OrvelMain(int argc, char** argv) {
   const plat::TermOpenResult opened = plat::TermOpen(options);
   if (opened != plat::TermOpenResult::kOk) {
     if (opened != plat::TermOpenResult::kTooSmall)
-      std::fprintf(stderr, "orvelvio: standard input and output must be a terminal.\n");
+      std::fprintf(stderr, "orvelvio: %s\n", plat::TermOpenFailureText(opened).c_str());
     FreeEverything();
     return 1;
   }
@@ -136,13 +191,16 @@ int OrvelMain(int argc, char** argv) {
   if (!cl.noMouse) MouInit();  // without a mouse the program runs on
 
   gUserName = cl.userName;
-  if (SettingsAndIdentity(cl.settingsPath) < 0) {
+  MsgForgetLastShown();
+  if (const int16_t failure = SettingsAndIdentity(cl.settingsPath); failure < 0) {
     ScrRestoreUserScreen();
     plat::TermClose();
+    ReportStartupFailure(failure);
     ReturnToStartDir();
     FreeEverything();
     return 1;
   }
+  if (MonochromeWanted()) ScrSetScheme(kMonochromeScheme);
 
   NamesLoadAtStartup();
 

@@ -1,6 +1,11 @@
 #include "store/mailbox.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <string>
+
+#include "platform/fs/dosfs.h"
 
 #include "store/bytes.h"
 #include "store/codes.h"
@@ -151,11 +156,20 @@ void IndexPath(const MailboxSlot* slot, char out[kPathSize]) {
   JoinPath(out, kPathSize, slot->directory, kIndexName);
 }
 
+// A mailbox is its owner's alone: directory 0700, files 0600, whatever the
+// umask (other Unix users of the machine could otherwise read the mail).
+void OwnerOnly(const char* dosPath, mode_t mode) {
+  std::string host;
+  if (plat::ResolvePath(dosPath, host) == 0) ::chmod(host.c_str(), mode);
+}
+
 std::int16_t CreateIndex(const char* directory, const char* indexPath, const char* user) {
   std::int16_t rc = DirMakeQuiet(directory);
   if (rc < 0) return StoreShowMessage(rc, indexPath), rc;
+  OwnerOnly(directory, 0700);
   std::int16_t h = FileCreateAttr(indexPath, 0, kOpenReadWriteDenyNone);
   if (h < 0) return StoreShowMessage(h, indexPath), h;
+  OwnerOnly(indexPath, 0600);
   IndexHeader header = {};
   TextToField(user, kNameFieldSize, header.bytes + kHeaderOwner);
   std::memset(header.bytes + kHeaderCounter, 'A', kNameCounterLength);
@@ -354,6 +368,7 @@ std::int32_t AddMessageSlot(MailboxSlot* slot) {
   slot->currentIndex = static_cast<std::int32_t>(index);
   std::int16_t h = FileCreate(path, 0);
   if (h < 0) return h;
+  OwnerOnly(path, 0600);
   slot->messageHandle = h;
   return static_cast<std::int32_t>(index);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "platform/sys/clock.h"
 #include "store/bytes.h"
@@ -146,9 +147,13 @@ std::int16_t WriteFileAttachment(const StreamRef& target, const AttachmentItem& 
     if (rc == 0) rc = WriteAll(target, header, sizeof header, encipher);
     if (rc == 0) {
       std::int32_t copied = StreamCopy(file, target, size, false, encipher);
-      // A file that shrank since it was measured would leave the section short.
-      if (copied < 0) rc = Code(copied);
-      else if (static_cast<std::uint32_t>(copied) < size) rc = kStoreErrAttachment;
+      // A file that shrank while it was copied would leave the section short.
+      if (copied < 0) {
+        rc = Code(copied);
+      } else if (static_cast<std::uint32_t>(copied) < size) {
+        rc = kStoreErrAttachment;
+        StoreShowWarning((std::string("Attachment ") + path + " changed while it was sent").c_str());
+      }
     }
   }
   StreamClose(file);

@@ -5,6 +5,7 @@
 namespace {
 StoreMessageFn gMessageFn = nullptr;
 PasswordPromptFn gPasswordPrompt = nullptr;
+StoreWarningFn gWarningFn = nullptr;
 constexpr std::int16_t kOutOfMemory = -500;
 }  // namespace
 
@@ -13,6 +14,12 @@ StoreMessageFn StoreGetMessageFn() { return gMessageFn; }
 
 std::int16_t StoreShowMessage(std::int16_t code, const char* extra) {
   return gMessageFn ? gMessageFn(code, extra) : code;
+}
+
+void StoreSetWarningFn(StoreWarningFn fn) { gWarningFn = fn; }
+
+void StoreShowWarning(const char* text) {
+  if (gWarningFn) gWarningFn(text);
 }
 
 void StoreSetPasswordPrompt(PasswordPromptFn fn) { gPasswordPrompt = fn; }

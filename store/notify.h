@@ -12,6 +12,12 @@ StoreMessageFn StoreGetMessageFn();
 // Without an installed function nothing is shown and the code comes back.
 std::int16_t StoreShowMessage(std::int16_t code, const char* extra = nullptr);
 
+// A warning in the store's own words; nothing is shown without an
+// installed function.
+using StoreWarningFn = void (*)(const char* text);
+void StoreSetWarningFn(StoreWarningFn fn);
+void StoreShowWarning(const char* text);
+
 // Fills `password` (16 bytes) with the typed text, empty when the user
 // cancelled; answers 0, or a negative code when the dialog cannot be shown.
 using PasswordPromptFn = std::int16_t (*)(char* password);

@@ -7,6 +7,8 @@ namespace plat {
 const char* EnvLookup(const char* name);
 // Directory of the running program in the DOS form, with a trailing "\".
 std::string ProgramDirDos();
+// The same as a host path, without a trailing "/" ("" when unknown).
+std::string ProgramDirHost();
 
 // Modules: a thin layer over dlopen so callers keep OS/2-style results.
 using ModuleHandle = void*;

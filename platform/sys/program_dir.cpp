@@ -10,7 +10,7 @@
 
 namespace plat {
 
-std::string ProgramDirDos() {
+std::string ProgramDirHost() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return std::string();
@@ -18,6 +18,12 @@ std::string ProgramDirDos() {
   const std::size_t slash = host.rfind('/');
   if (slash == std::string::npos) return std::string();
   host.resize(slash == 0 ? 1 : slash);
+  return host;
+}
+
+std::string ProgramDirDos() {
+  const std::string host = ProgramDirHost();
+  if (host.empty()) return std::string();
   // A program outside every mapped drive has no DOS directory: answer
   // nothing rather than a name that would point somewhere else.
   std::string dos;

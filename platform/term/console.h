@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace plat {
@@ -198,7 +199,12 @@ void TermWriteTty(std::string_view text);
 // ---- the terminal back end ----
 
 // What opening the terminal found.
-enum class TermOpenResult { kOk, kNotATerminal, kTooSmall, kFailed };
+enum class TermOpenResult {
+  kOk, kNotATerminal, kTooSmall, kFailed,
+  kNoTermType,       // TERM unset or empty
+  kUnknownTermType,  // no terminfo entry for TERM
+  kNoCursorMoves,    // the terminal cannot address the cursor (TERM=dumb)
+};
 
 struct TermOptions {
   bool mouse = true;        // SGR mouse reporting
@@ -214,5 +220,19 @@ void TermClose();
 bool TermIsOpen();
 // The message shown when the terminal is smaller than 80x25.
 std::string TermSizeMessage(int cols, int rows);
+// The refusal at start, with what to do about it; and the notice shown
+// while a running program's terminal is too small.
+std::string TermSizeRefusal(int cols, int rows);
+std::string TermSizeNotice(int cols, int rows);
+// A start-up failure other than kOk and kTooSmall in one line, naming the
+// cause (TERM's value where it is the cause).
+std::string TermOpenFailureText(TermOpenResult result);
+// Text broken into lines of at most width columns at blanks (a word
+// longer than a line is cut).
+std::vector<std::string> WrapToWidth(const std::string& text, int width);
+// kOk when TERM names a terminfo entry that can address the cursor.
+TermOpenResult CheckTermType();
+// Whether the open terminal shows colours.
+bool TermHasColours();
 
 }  // namespace plat

@@ -421,8 +421,11 @@ KeyDecoder::Step KeyDecoder::DecodeSs3(std::string_view in, std::size_t* used,
   std::uint8_t mods = ModsOf(Params(in.substr(2, i - 2))[0]);
   const char f = in[i];
   RawKey k;
+  // The console's application keypad sends these; elsewhere the same
+  // bytes are F1-F4 and keypad comma.
   if (flavour_ == kLinux) {
     switch (f) {
+      case 'P': return kDropped;  // Num Lock
       case 'l': *out = KeyItem(pckey::KeypadPlus(mods)); return kDone;
       case 'S': *out = KeyItem(pckey::KeypadMinus(mods)); return kDone;
       case 'R': *out = KeyItem({'*', 0x37, mods}); return kDone;

@@ -14,7 +14,11 @@ namespace plat {
 
 class KeyDecoder {
  public:
-  // The Linux console sends its own F1-F5, shifted F-keys and keypad codes.
+  // Every form of every key is known whatever the flavour; the flavour
+  // settles only the few sequences whose meaning differs: on the Linux
+  // console (the device, not TERM) ESC O P..S and ESC O l are keypad keys
+  // and CSI 23~ / 24~ are Shift-F1 / Shift-F2; elsewhere they are F1-F4,
+  // keypad comma, F11 and F12.
   enum Flavour { kXterm, kLinux };
   explicit KeyDecoder(Flavour flavour = kXterm) : flavour_(flavour) {}
 

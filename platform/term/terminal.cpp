@@ -2,12 +2,14 @@
 // the keys and the mouse straight from the terminal.
 #include <fcntl.h>
 #include <langinfo.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -31,6 +33,8 @@ namespace {
 
 // Escape time: how long a lone ESC waits for the rest of a sequence.
 constexpr int kEscLatencyMs = 25;
+// How long a terminal asked for 80x25 gets to change its size.
+constexpr int kResizeWaitMs = 500;
 
 constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
@@ -242,8 +246,10 @@ void TerminalConsole::PlaceCursor() {
 
 void TerminalConsole::ShowSizeNotice(int cols, int rows) {
   werase(stdscr);
-  std::string msg = TermSizeMessage(cols, rows);
-  mvwaddnstr(stdscr, 0, 0, msg.c_str(), cols);
+  const std::vector<std::string> lines = WrapToWidth(TermSizeNotice(cols, rows), cols);
+  for (int i = 0; i < rows && i < static_cast<int>(lines.size()); ++i)
+    mvwaddnstr(stdscr, i, 0, lines[i].c_str(), cols);
+  curs_set(0);
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -280,11 +286,15 @@ void TerminalConsole::ReadAvailable() {
 
 void TerminalConsole::DecodeQueued() {
   InputItem item;
-  while (decoder_.Next(&item, false)) Enqueue(item);
+  // While the notice hides the screen, keys and clicks would act on what
+  // the user cannot see: they are read and dropped.
+  while (decoder_.Next(&item, false))
+    if (!tooSmall_) Enqueue(item);
   if (decoder_.HasPartial()) {
     auto waited = std::chrono::steady_clock::now() - lastByte_;
     if (waited >= std::chrono::milliseconds(kEscLatencyMs))
-      while (decoder_.Next(&item, true)) Enqueue(item);
+      while (decoder_.Next(&item, true))
+        if (!tooSmall_) Enqueue(item);
   }
 }
 
@@ -321,14 +331,102 @@ std::string TermSizeMessage(int cols, int rows) {
          " rows.";
 }
 
+std::string TermSizeRefusal(int cols, int rows) {
+  return TermSizeMessage(cols, rows) +
+         " Make the window at least 80x25 (drag its edge, or set the size in the"
+         " terminal's profile) and start again.";
+}
+
+std::string TermSizeNotice(int cols, int rows) {
+  return TermSizeMessage(cols, rows) + " Enlarge the window to go on.";
+}
+
+std::string TermOpenFailureText(TermOpenResult result) {
+  const char* term = std::getenv("TERM");
+  const std::string name = term ? term : "";
+  switch (result) {
+    case TermOpenResult::kNoTermType:
+      return "TERM is not set; set it to your terminal's type (for example TERM=xterm-256color).";
+    case TermOpenResult::kUnknownTermType:
+      return "unknown terminal type TERM=" + name +
+             " (no terminfo entry); install ncurses-term or set TERM to a known type.";
+    case TermOpenResult::kNoCursorMoves:
+      return "the terminal TERM=" + name +
+             " cannot move the cursor; Orvel needs a full-screen terminal such as xterm.";
+    case TermOpenResult::kNotATerminal:
+      return "standard input and output must be a terminal.";
+    case TermOpenResult::kTooSmall:
+      return "the terminal is smaller than 80x25.";
+    default:
+      return "the terminal could not be opened.";
+  }
+}
+
+std::vector<std::string> WrapToWidth(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  if (width <= 0) return lines;
+  const std::size_t w = static_cast<std::size_t>(width);
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(i, end - i);
+    i = end;
+    if (word.empty()) break;
+    if (!line.empty() && line.size() + 1 + word.size() > w) {
+      lines.push_back(line);
+      line.clear();
+    }
+    while (word.size() > w) {  // only when a line holds nothing else
+      lines.push_back(word.substr(0, w));
+      word.erase(0, w);
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+bool TermHasColours() { return gTerminal && has_colors(); }
+
+namespace {
+
+// Asks the terminal for 80x25 (the xterm window operation, which many
+// terminals honour) and waits briefly for the new size.
+bool RequestSize(int* cols, int* rows) {
+  char request[32];
+  std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max(*rows, kConsoleRows),
+                std::max(*cols, kConsoleCols));
+  WriteStr(request);
+  for (int waited = 0; waited < kResizeWaitMs; waited += 20) {
+    pollfd none{-1, 0, 0};
+    poll(&none, 0, 20);
+    if (TerminalSize(cols, rows) && *cols >= kConsoleCols && *rows >= kConsoleRows) return true;
+  }
+  return false;
+}
+
+// The Linux console itself, not a terminal that calls itself "linux":
+// only a virtual console answers the keyboard-type request.
+bool IsLinuxConsole() {
+  char type = 0;
+  return ioctl(STDIN_FILENO, KDGKBTYPE, &type) == 0;
+}
+
+}  // namespace
+
 TermOpenResult TermOpen(const TermOptions& options) {
   if (gTerminal) return TermOpenResult::kOk;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     return TermOpenResult::kNotATerminal;
+  if (const TermOpenResult t = CheckTermType(); t != TermOpenResult::kOk) return t;
   int cols = 0, rows = 0;
   if (!TerminalSize(&cols, &rows)) return TermOpenResult::kNotATerminal;
-  if (cols < kConsoleCols || rows < kConsoleRows) {
-    std::string msg = TermSizeMessage(cols, rows) + "\n";
+  if ((cols < kConsoleCols || rows < kConsoleRows) && !RequestSize(&cols, &rows)) {
+    std::string msg = TermSizeRefusal(cols, rows) + "\n";
     WriteAll(STDERR_FILENO, msg.data(), msg.size());
     return TermOpenResult::kTooSmall;
   }
@@ -339,9 +437,7 @@ TermOpenResult TermOpen(const TermOptions& options) {
   if (!screen) return TermOpenResult::kFailed;
   set_term(screen);
 
-  const char* term = std::getenv("TERM");
-  bool linuxConsole = term && std::strncmp(term, "linux", 5) == 0;
-  auto* console = new TerminalConsole(options, linuxConsole);
+  auto* console = new TerminalConsole(options, IsLinuxConsole());
 
   // What leaving needs, in the order it must happen.
   gRestore.seqLen = 0;

@@ -4,6 +4,9 @@
 #include "tests/dispatcher/mailroom_fixture.h"
 #include "tests/dispatcher/process_helpers.h"
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
 #include <map>
@@ -49,6 +52,47 @@ class QuayadmTest : public MailroomTest {
   std::string RoomFile(const std::string& name) const { return room_ + "/" + name; }
   std::string room_;
 };
+
+TEST_F(QuayadmTest, VersionAndUnknownCommands) {
+  const struct {
+    std::string args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"--version", 0, "quayadm Version 1.0 for Linux\n"},
+      {"frobnicate", 2, "quayadm: unknown command frobnicate\n"},
+      {"-m '" + room_ + "' frobnicate", 2, "quayadm: unknown command frobnicate\n"},
+      {"-m '" + room_ + "' list --group users", 2, "--group belongs to init"},
+  };
+  for (const auto& c : cases) {
+    const AdmRun r = Quayadm(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << ": " << r.out;
+    EXPECT_TRUE(Has(r.out, c.says)) << c.args << ": " << r.out;
+  }
+}
+
+// init --group: the directory and NAMES.DAT belong to the group, and the
+// directory passes it on to new files.
+TEST_F(QuayadmTest, InitWithAGroup) {
+  const struct group* mine = ::getgrgid(::getgid());
+  ASSERT_NE(mine, nullptr);
+  AdmRun r = Quayadm("init '" + room_ + "' --group " + mine->gr_name);
+  ASSERT_EQ(r.code, 0) << r.out;
+  for (const std::string& path : {room_, RoomFile("NAMES.DAT")}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_gid, mine->gr_gid) << path;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(room_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 02070, 02070u);
+  // A group that does not exist: a usage error, and nothing is made.
+  const std::string other = dir_ + "/OTHER";
+  r = Quayadm("init '" + other + "' --group no-such-group-here");
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_TRUE(Has(r.out, "no group named no-such-group-here")) << r.out;
+  EXPECT_NE(::access(other.c_str(), F_OK), 0);
+}
 
 TEST_F(QuayadmTest, InitMakesAGroupMailroomWithAnEmptyRegistry) {
   AdmRun r = Quayadm("init '" + room_ + "'");

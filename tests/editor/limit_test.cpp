@@ -46,7 +46,9 @@ TEST_P(EditorLimitTest, AnEmptyEditorTakesExactlyTheLimit) {
       };
     }
     RunForm(0, "");
-    if (way == kInsert) EXPECT_EQ(seen.inserted, c.fits ? 0 : kEditorErrTooLong) << c.length;
+    if (way == kInsert) {
+      EXPECT_EQ(seen.inserted, c.fits ? 0 : kEditorErrTooLong) << c.length;
+    }
     EXPECT_EQ(seen.length, c.fits ? c.length : 0) << c.length;
     EXPECT_TRUE(seen.text == (c.fits ? text : "")) << c.length;
     EXPECT_EQ(seen.modified, c.fits ? 1 : 0) << c.length;

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,6 +97,8 @@ struct Terminal::Impl {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
   int master = -1;
+  bool cursorVisible = true;
+  int cursorRow = 0, cursorCol = 0;  // 0-based
 };
 
 namespace {
@@ -108,12 +112,27 @@ void OutputToPty(const char* s, size_t len, void* user) {
     len -= static_cast<size_t>(w);
   }
 }
+int MoveCursor(VTermPos pos, VTermPos, int visible, void* user) {
+  auto* impl = static_cast<Terminal::Impl*>(user);
+  impl->cursorRow = pos.row;
+  impl->cursorCol = pos.col;
+  impl->cursorVisible = visible != 0;
+  return 1;
+}
+int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+  if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Terminal::Impl*>(user)->cursorVisible = value->boolean;
+  return 1;
+}
 }  // namespace
 
 Terminal::Terminal(int cols, int rows) : impl_(new Impl), cols_(cols), rows_(rows) {
   impl_->vt = vterm_new(rows, cols);
   vterm_set_utf8(impl_->vt, 1);
   impl_->screen = vterm_obtain_screen(impl_->vt);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.movecursor = MoveCursor;
+  callbacks.settermprop = SetTermProp;
+  vterm_screen_set_callbacks(impl_->screen, &callbacks, impl_.get());
   vterm_screen_enable_altscreen(impl_->screen, 1);
   vterm_screen_reset(impl_->screen, 1);
   vterm_output_set_callback(impl_->vt, OutputToPty, impl_.get());
@@ -221,7 +240,28 @@ bool Terminal::ReadOnce(int timeoutMs) {
   if (n <= 0) return false;  // EIO once the program and its pty are gone
   output_.append(buf, static_cast<std::size_t>(n));
   Feed(buf, static_cast<std::size_t>(n));
+  if (acceptResize_) HonourResizeRequests();
   return true;
+}
+
+// CSI 8 ; rows ; cols t, as a terminal that lets programs size it does.
+void Terminal::HonourResizeRequests() {
+  for (;;) {
+    const std::size_t at = output_.find("\x1b[8;", resizeScan_);
+    if (at == std::string::npos) {
+      if (output_.size() > 16) resizeScan_ = std::max(resizeScan_, output_.size() - 16);
+      return;
+    }
+    const std::size_t end = output_.find('t', at);
+    if (end == std::string::npos) {
+      resizeScan_ = at;
+      return;
+    }
+    resizeScan_ = end + 1;
+    int rows = 0, cols = 0;
+    if (std::sscanf(output_.c_str() + at, "\x1b[8;%d;%dt", &rows, &cols) == 2 && rows > 0 && cols > 0)
+      Resize(cols, rows);
+  }
 }
 
 void Terminal::Pump(int ms) {
@@ -298,6 +338,10 @@ bool Terminal::WaitForRow(int row, std::string_view text, int timeoutMs) {
     }
   }
 }
+
+bool Terminal::CursorVisible() const { return impl_->cursorVisible; }
+int Terminal::CursorCol() const { return impl_->cursorCol + 1; }
+int Terminal::CursorRow() const { return impl_->cursorRow + 1; }
 
 char32_t Terminal::CellChar(int col, int row) const {
   VTermScreenCell cell{};

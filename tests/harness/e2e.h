@@ -71,6 +71,9 @@ class Terminal {
   void Click(int col, int row, int button = 1);
   // Changes the terminal's size; the program gets SIGWINCH.
   void Resize(int cols, int rows);
+  // Whether the terminal obeys the program's requests for a size (the
+  // xterm window operation CSI 8;rows;cols t); off by default.
+  void AcceptResizeRequests(bool accept) { acceptResize_ = accept; }
 
   // ---- output ----
   // Reads what the program printed for up to ms milliseconds.
@@ -85,6 +88,10 @@ class Terminal {
   std::string ScreenText() const;
   char32_t CellChar(int col, int row) const;
   CellColours Colours(int col, int row) const;
+  // The terminal's cursor: shown or hidden, and its 1-based cell.
+  bool CursorVisible() const;
+  int CursorCol() const;
+  int CursorRow() const;
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
 
@@ -104,6 +111,7 @@ class Terminal {
   void Feed(const char* data, std::size_t n);
   bool ReadOnce(int timeoutMs);
   void Reap(bool block);
+  void HonourResizeRequests();
 
   std::unique_ptr<Impl> impl_;
   int cols_, rows_;
@@ -112,6 +120,8 @@ class Terminal {
   bool exited_ = false;
   int exitCode_ = 0;
   std::string output_;
+  bool acceptResize_ = false;
+  std::size_t resizeScan_ = 0;
 };
 
 // Encodes a code point as UTF-8.

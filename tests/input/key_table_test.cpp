@@ -124,6 +124,13 @@ const KeyCase kCases[] = {
 };
 // clang-format on
 
+class KeyFormsTable : public ::testing::Test {
+ protected:
+  void SetUp() override { plat::SetConsole(&con_); }
+  void TearDown() override { plat::SetConsole(nullptr); }
+  plat::MemoryConsole con_;
+};
+
 INSTANTIATE_TEST_SUITE_P(AllKeys, KeyTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) {
                            std::string n;
@@ -131,6 +138,58 @@ INSTANTIATE_TEST_SUITE_P(AllKeys, KeyTable, ::testing::ValuesIn(kCases),
                              n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return n + "_" + std::to_string(info.index);
                          });
+
+// One table: every form of every key that no other key sends gives the
+// same code on the Linux console and everywhere else.  Only the forms that
+// mean another key there (keypad in application mode, Shift-F1/F2) differ.
+TEST_F(KeyFormsTable, EveryTerminalsFormsAtOnce) {
+  const struct {
+    const char* form;
+    std::string bytes;
+    KeyCode expected;
+  } forms[] = {
+      {"F1 Linux", E + "[[A", 0x083B},   {"F1 rxvt", E + "[11~", 0x083B},  {"F1 xterm CSI", E + "[1;1P", 0x083B},
+      {"F2 rxvt", E + "[12~", 0x083C},   {"F3 Linux", E + "[[C", 0x083D},  {"F3 rxvt", E + "[13~", 0x083D},
+      {"F4 rxvt", E + "[14~", 0x083E},   {"F5 Linux", E + "[[E", 0x083F},  {"F5 xterm", E + "[15~", 0x083F},
+      {"F6", E + "[17~", 0x0840},        {"F10", E + "[21~", 0x0844},
+      {"Shift-F1 xterm", E + "[1;2P", 0x093B}, {"Shift-F3 rxvt/Linux", E + "[25~", 0x093D},
+      {"Shift-F10 xterm", E + "[21;2~", 0x0944}, {"Ctrl-F1 rxvt", E + "[11^", 0x0A3B},
+      {"Home VT220", E + "[1~", 0x0847}, {"Home rxvt", E + "[7~", 0x0847}, {"Home xterm", E + "[H", 0x0847},
+      {"Home xterm SS3", E + "OH", 0x0847}, {"End VT220", E + "[4~", 0x084F}, {"End rxvt", E + "[8~", 0x084F},
+      {"End xterm", E + "[F", 0x084F},  {"Up", E + "[A", 0x0848},         {"Up SS3", E + "OA", 0x0848},
+      {"Del", E + "[3~", 0x0853},      {"Shift-Del rxvt", E + "[3$", 0x0953},
+      {"Ctrl-Left xterm", E + "[1;5D", 0x0A4B}, {"Ctrl-Left rxvt", E + "Od", 0x0A4B},
+      {"keypad minus xterm", E + "Om", 0x084A}, {"keypad plus xterm", E + "Ok", 0x084E},
+  };
+  for (const auto& f : forms) {
+    for (const bool linuxConsole : {false, true}) {
+      con_.PushBytes(f.bytes, linuxConsole);
+      EXPECT_EQ(Hex(KbdPoll()), Hex(f.expected)) << f.form << (linuxConsole ? " on the console" : "");
+      EXPECT_EQ(KbdPoll(), 0) << f.form;
+    }
+  }
+  // The console's own meanings of the few forms that collide.
+  const struct {
+    const char* form;
+    std::string bytes;
+    KeyCode elsewhere, console;
+  } collisions[] = {
+      {"ESC O S", E + "OS", 0x083E, 0x084A},  // F4 / keypad minus
+      {"ESC O l", E + "Ol", 0x002C, 0x084E},  // keypad comma / keypad plus
+      {"CSI 23~", E + "[23~", 0x0885, 0x093B},  // F11 / Shift-F1
+  };
+  for (const auto& c : collisions) {
+    con_.PushBytes(c.bytes, false);
+    EXPECT_EQ(Hex(KbdPoll()), Hex(c.elsewhere)) << c.form;
+    con_.PushBytes(c.bytes, true);
+    EXPECT_EQ(Hex(KbdPoll()), Hex(c.console)) << c.form;
+  }
+  // Num Lock on the console's keypad is no key (elsewhere the bytes are F1).
+  con_.PushBytes(E + "OP", true);
+  EXPECT_EQ(KbdPoll(), 0);
+  con_.PushBytes(E + "OP", false);
+  EXPECT_EQ(Hex(KbdPoll()), Hex(0x083B));
+}
 
 class KeyStream : public ::testing::Test {
  protected:

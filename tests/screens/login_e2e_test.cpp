@@ -26,6 +26,14 @@ class LoginE2E : public ScreensE2E {
     term_.Press(Key::kEnter);
     ASSERT_TRUE(WaitGone("F10-Login")) << Screen();
   }
+  // Setup, Login options: the Set Login/Password dialog.
+  void OpenSetLogin() {
+  term_.Press(Key::kF6);
+  ASSERT_TRUE(WaitFor("1. Login options"));
+  term_.Type("1");
+  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
+  Settle();
+  }
 };
 
 TEST_F(LoginE2E, WrongPasswordGivesThreeSubmissionsThenTheExitQuestion) {
@@ -124,11 +132,7 @@ TEST_F(LoginE2E, EscOnTheMainScreenAsksAndNoStays) {
 
 TEST_F(LoginE2E, AutoPasswordTicksAutoLoginAndUntickingAutoLoginClearsBoth) {
   StartAs("ALICE");
-  term_.Press(Key::kF6);
-  ASSERT_TRUE(WaitFor("1. Login options"));
-  term_.Type("1");
-  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
-  Settle();
+  OpenSetLogin();
   term_.Type("carol");
   term_.Press(Key::kTab);  // Password (empty)
   term_.Press(Key::kTab);  // Change Password box: the name and password are checked
@@ -147,13 +151,35 @@ TEST_F(LoginE2E, AutoPasswordTicksAutoLoginAndUntickingAutoLoginClearsBoth) {
   EXPECT_NE(Row(autoPassword).find("[N]"), std::string::npos) << Screen();
 }
 
+// Back from Change Password the focus is on its check box, and so is the
+// cursor, whether the dialog was cancelled or changed the password.
+class ChangePasswordCursorE2E : public LoginE2E, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChangePasswordCursorE2E, CursorIsOnTheBoxWhenTheDialogCloses) {
+  StartAs("CAROL");
+  OpenSetLogin();
+  term_.Type("carol");
+  term_.Press(Key::kTab);
+  term_.Press(Key::kTab);
+  term_.Press(Key::kSpace);
+  ASSERT_TRUE(WaitFor("Verify:")) << Screen();
+  Settle();
+  term_.Send(GetParam());
+  ASSERT_TRUE(WaitGone("Verify:")) << Screen();
+  Settle(300);
+  const int row = RowOf("Change Password:");
+  ASSERT_GT(row, 0) << Screen();
+  EXPECT_TRUE(term_.CursorVisible());
+  EXPECT_EQ(term_.CursorRow(), row);
+  EXPECT_EQ(term_.CellChar(term_.CursorCol() - 1, row), U'[') << Screen();
+  EXPECT_EQ(term_.CellChar(term_.CursorCol(), row), U'N') << Screen();
+}
+INSTANTIATE_TEST_SUITE_P(CancelledOrChanged, ChangePasswordCursorE2E,
+                         ::testing::Values("\x1b", "NEWPW\rNEWPW\r"));
+
 TEST_F(LoginE2E, SetLoginRefusesAWrongPassword) {
   StartAs("ALICE");
-  term_.Press(Key::kF6);
-  ASSERT_TRUE(WaitFor("1. Login options"));
-  term_.Type("1");
-  ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
-  Settle();
+  OpenSetLogin();
   term_.Type("bob");
   term_.Press(Key::kTab);
   term_.Type("nope");

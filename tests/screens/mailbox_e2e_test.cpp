@@ -93,6 +93,42 @@ TEST_F(MailboxE2E, ViewNextOnTheTopLineEndsTheView) {
   EXPECT_TRUE(WaitGone("View Message"));
 }
 
+// A view opened by a menu command closes into the main screen, which goes
+// on without asking about leaving, however the view ended.
+TEST_F(MailboxE2E, MenuOpenedViewClosesWithoutReachingTheMainScreensExit) {
+  const struct {
+    const char* how;
+    const char* keys;       // on the view screen
+    const char* box;        // a box to answer first, or null
+    e2e::Key answer;
+  } cases[] = {
+      {"view next at the top", "\x16", "No more messages to view.", Key::kEnter},
+      {"exit view", "\x18", nullptr, Key::kEnter},
+      {"delete in view", "\x04", "Are you sure you want to delete ?", Key::kF10},
+  };
+  Install({{"ALICE", "", "WARN_DELETE=Y"}});
+  Seed("ALICE", {Msg("BOB", "first"), Msg("CAROL", "second"), Msg("DAVE", "third"), Msg("ERIN", "newest")});
+  StartAs("ALICE");
+  for (const auto& c : cases) {
+    term_.Press(Key::kHome);
+    term_.Ctrl('v');
+    ASSERT_TRUE(WaitFor("View Message")) << c.how << "\n" << Screen();
+    term_.Send(c.keys);
+    if (c.box) {
+      ASSERT_TRUE(WaitFor(c.box)) << c.how << "\n" << Screen();
+      term_.Press(c.answer);
+    }
+    ASSERT_TRUE(WaitGone("View Message")) << c.how << "\n" << Screen();
+    Settle(300);
+    EXPECT_EQ(Screen().find("Are you sure you want to exit Orvel ?"), std::string::npos)
+        << c.how << "\n" << Screen();
+    EXPECT_NE(Row(25).find("Mailbox: ALICE"), std::string::npos) << c.how << "\n" << Screen();
+  }
+  // The deletion went through; the program is still running.
+  EXPECT_EQ(RowOf("newest"), 0) << Screen();
+  EXPECT_GT(RowOf("third"), 0) << Screen();
+}
+
 class DeleteE2E : public ScreensE2E, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DeleteE2E, ThreeMarkedLinesGoAndMultipleSelectionEnds) {

@@ -1,6 +1,7 @@
 // The menu bar and the command dispatcher through the real program: keys,
 // digits, arrows with wrap, Esc, dimmed bars in pop-ups, the selection
 // messages and the mouse.
+#include <cctype>
 #include <string>
 
 #include "tests/screens/e2e_fixture.h"
@@ -236,6 +237,80 @@ TEST_F(MenusE2E, DoubleClickOnALineViewsIt) {
   term_.Click(col, row);
   EXPECT_TRUE(WaitFor("Body of second")) << Screen();
   EXPECT_TRUE(term_.WaitForRow(25, "View Message")) << Row(25);
+}
+
+}  // namespace
+}  // namespace screens_test
+
+namespace screens_test {
+namespace {
+
+// One key table whatever TERM says: the xterm, VT220, rxvt and Linux
+// console forms of the function keys open the same pull-downs under every
+// TERM (tmux with TERM=linux sends the xterm forms).
+class KeyFormsE2E : public ScreensE2E, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyFormsE2E, EveryFormOfTheFunctionKeysOpensItsPullDown) {
+  const struct {
+    const char* form;
+    const char* bytes;
+    const char* opens;
+  } cases[] = {
+      {"F3 xterm/VT220", "\x1bOR", kViewItem},       {"F3 rxvt", "\x1b[13~", kViewItem},
+      {"F3 Linux console", "\x1b[[C", kViewItem},    {"F3 xterm CSI", "\x1b[1;1R", kViewItem},
+      {"F4 xterm/VT220", "\x1bOS", kLoginItem},      {"F4 rxvt", "\x1b[14~", kLoginItem},
+      {"F4 Linux console", "\x1b[[D", kLoginItem},   {"F6", "\x1b[17~", kSetupItem},
+  };
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "first")});
+  Start({}, {"ORVELUSER=ALICE", std::string("TERM=") + GetParam()});
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Settle();
+  for (const auto& c : cases) {
+    term_.Send(c.bytes);
+    EXPECT_TRUE(WaitFor(c.opens, 2000)) << GetParam() << ": " << c.form << "\n" << Screen();
+    term_.Press(Key::kEsc);
+    EXPECT_TRUE(WaitGone(c.opens)) << GetParam() << ": " << c.form;
+    Settle(60);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Terms, KeyFormsE2E,
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen-256color",
+                                           "rxvt-unicode", "vt220", "linux"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// A terminal shrunk below 80x25 shows the notice wrapped to its width,
+// and keys typed meanwhile do nothing to the hidden screen.
+TEST_F(MenusE2E, SizeNoticeWrapsAndKeysWaitUntilTheScreenIsBack) {
+  StartAs("ALICE");
+  term_.Resize(60, 25);
+  ASSERT_TRUE(WaitFor("Orvel needs a terminal")) << Screen();
+  Settle();
+  std::string flat;
+  for (int r = 1; r <= term_.Rows(); ++r) {
+    std::string row = Row(r);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    if (!row.empty()) flat += (flat.empty() ? "" : " ") + row;
+  }
+  EXPECT_EQ(flat,
+            "Orvel needs a terminal of at least 80 columns by 25 rows; this one has 60 columns by 25 "
+            "rows. Enlarge the window to go on.")
+      << Screen();
+  term_.Ctrl('x');  // Exit Orvel, were it not dropped
+  term_.Press(Key::kF3);
+  Settle(200);
+  term_.Resize(80, 25);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Settle(300);
+  EXPECT_EQ(Screen().find("Are you sure you want to exit Orvel ?"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find(kViewItem), std::string::npos) << Screen();
+  term_.Ctrl('x');
+  EXPECT_TRUE(WaitFor("Are you sure you want to exit Orvel ?")) << Screen();
 }
 
 }  // namespace

@@ -31,4 +31,21 @@ TEST_F(Identity, FirstCandidateWinsAndNoMatchGivesNothing) {
   EXPECT_EQ(FindUserSettings("T:\\USERS\\", "FRONT DESK"), "T:\\USERS\\FRONT_DZ\\mail.ini");
 }
 
+// Only the first line counts, however its end is written.
+TEST_F(Identity, NameTxtLineEnds) {
+  const struct {
+    const char* bytes;
+    bool matches;
+  } cases[] = {
+      {"ALICE\n", true},          {"ALICE\r\n", true},       {"ALICE\nBOB\n", true},
+      {"ALICE\r\nBOB\r\n", true}, {"\nALICE\n", false},     {"ALICE \n", false},
+      {"ALIC\nE\n", false},        {"", false},
+  };
+  for (const auto& c : cases) {
+    Write("users/ALICE/NAME.TXT", c.bytes);
+    EXPECT_EQ(FindUserSettings("T:\\USERS\\", "ALICE") == "T:\\USERS\\ALICE\\mail.ini", c.matches)
+        << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
 }  // namespace

@@ -91,6 +91,42 @@ TEST_F(Settings_, ValueKinds) {
   EXPECT_EQ(gSettings.defaultHandling, 1 | kHandlingCertified | kHandlingPriority);
 }
 
+// A text value longer than its setting keeps the rule's cut, and says so
+// with its line number; one that fits says nothing.
+TEST_F(Settings_, CutTextValuesAreReported) {
+  const struct {
+    const char* key;
+    std::size_t limit;
+    const std::string& (*field)();
+  } cases[] = {
+      {"OS2_DISPATCHER", 71, []() -> const std::string& { return gSettings.os2Dispatcher; }},
+      {"ATTACHMENT_TYPES", 71, []() -> const std::string& { return gSettings.attachmentTypes; }},
+      {"DATA", 127, []() -> const std::string& { return gSettings.data; }},
+      {"MSDOSPRINTER", 13, []() -> const std::string& { return gSettings.msdosPrinter; }},
+      {"BULK_SERVER", 23, []() -> const std::string& { return gSettings.bulkServer; }},
+  };
+  int line = 1;
+  for (const auto& c : cases) {
+    ShownMessages().clear();
+    const std::string fits(c.limit, 'A');
+    ApplySettingsLine(std::string(c.key) + "=" + fits, line++);
+    EXPECT_EQ(c.field(), fits) << c.key;
+    EXPECT_TRUE(ShownMessages().empty()) << c.key;
+    ApplySettingsLine(std::string(c.key) + "=" + fits + "B", line);
+    EXPECT_EQ(c.field(), fits) << c.key;
+    ASSERT_EQ(ShownMessages().size(), 1u) << c.key;
+    EXPECT_EQ(ShownMessages()[0].text, "Illegal value in MAIL.INI on line " + std::to_string(line)) << c.key;
+    ++line;
+  }
+  ShownMessages().clear();
+  ApplySettingsLine("USERS_DIR=" + std::string(72, 'U'), 20);
+  EXPECT_EQ(gSettings.usersDir, std::string(71, 'U') + "\\");
+  ApplySettingsLine("MAILBOXPATH=" + std::string(80, 'M'), 21);
+  EXPECT_EQ(gSettings.mailboxPath, std::string(71, 'M') + "\\");
+  ASSERT_EQ(ShownMessages().size(), 2u);
+  EXPECT_EQ(ShownMessages()[1].text, "Illegal value in MAIL.INI on line 21");
+}
+
 // Ranged values: digits only and within the limits, however many digits.
 TEST_F(Settings_, RangedNumbersCountDigitsNotLength) {
   const struct { const char* line; bool accepted; uint16_t repeat; } cases[] = {
@@ -171,8 +207,9 @@ TEST_F(Settings_, ReadFileLinesAndLaterValuesWin) {
   ASSERT_EQ(ReadSettingsFile(path.c_str()), 0);
   EXPECT_EQ(gSettings.color, 1);
   EXPECT_EQ(gSettings.data, std::string(127, 'Q'));  // 199 characters of the line, DATA keeps 127
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ShownMessages()[0].text, "Illegal value in MAIL.INI on line 4");
+  ASSERT_EQ(ShownMessages().size(), 2u);
+  EXPECT_EQ(ShownMessages()[0].text, "Illegal value in MAIL.INI on line 3");  // DATA was cut
+  EXPECT_EQ(ShownMessages()[1].text, "Illegal value in MAIL.INI on line 4");
   EXPECT_EQ(gSettings.bulkCount, 7);
   EXPECT_EQ(gSettings.repeat, 4);
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -64,6 +66,27 @@ TEST_F(MailboxTest, NewMailboxHeaderAndFirstRecordBytes) {
   AppendZeros(expected, 1 + 5 + 72 + 16);
   EXPECT_EQ(ReadHostFile("ALICE0/MAILBOX.IDX"), expected);
   EXPECT_TRUE(HostExists("ALICE0/AAAAAAAB"));
+}
+
+// Other Unix users cannot read a mailbox, whatever the umask.
+TEST_F(MailboxTest, MailboxIsTheOwnersAlone) {
+  const mode_t saved = umask(0);
+  MailboxSlot* slot = OpenMailbox("alice", kRoot);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(AddMessageSlot(slot), 0);
+  MailboxClose(slot, false);
+  umask(saved);
+  const std::string dir = host_ + "/ALICE0";
+  struct stat st {};
+  ASSERT_EQ(stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    ASSERT_EQ(stat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 2);  // the index and the message file
 }
 
 TEST_F(MailboxTest, StoredSummaryBytes) {

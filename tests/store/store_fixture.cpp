@@ -148,5 +148,6 @@ int16_t NetWrite(int16_t, void* buffer, uint16_t count) {
   std::size_t n = std::min<std::size_t>(count, q.chunk);
   auto* p = static_cast<std::uint8_t*>(buffer);
   q.output.insert(q.output.end(), p, p + n);
+  if (q.afterWrite) q.afterWrite();
   return static_cast<int16_t>(n);
 }

@@ -22,6 +22,7 @@ struct FakeQueue {
   std::size_t largestRequest = 0;
   std::uint16_t chunk = 16384;  // most bytes one call moves
   int failReadAfter = -1;       // calls before _NetRead answers -8; -1 never
+  void (*afterWrite)() = nullptr;  // called after each _NetWrite
   int readCalls = 0;
 };
 FakeQueue& Queue();

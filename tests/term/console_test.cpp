@@ -129,4 +129,30 @@ TEST(Console, SizeMessage) {
             "has 80 columns by 24 rows.");
 }
 
+TEST(Console, WrapToWidth) {
+  using V = std::vector<std::string>;
+  const struct {
+    const char* text;
+    int width;
+    V lines;
+  } cases[] = {
+      {"one two three", 80, {"one two three"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 3, {"one", "two", "thr", "ee"}},
+      {"  spaced   out  ", 6, {"spaced", "out"}},
+      {"exactly", 7, {"exactly"}},
+      {"", 10, {}},
+      {"any", 0, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::WrapToWidth(c.text, c.width), c.lines) << c.text << " " << c.width;
+  // The notice in 60 columns: nothing lost, no line too long.
+  const std::string notice = plat::TermSizeNotice(60, 25);
+  std::string joined;
+  for (const std::string& line : plat::WrapToWidth(notice, 60)) {
+    EXPECT_LE(line.size(), 60u) << line;
+    joined += (joined.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(joined, notice);
+}
+
 }  // namespace

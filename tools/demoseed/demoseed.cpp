@@ -10,11 +10,12 @@
 namespace {
 constexpr uint32_t kPool = 256 * 1024;
 constexpr const char kEnclosure[] = "Quarter  Sales  Costs\r\nQ1       120    80\r\nQ2       135    85\r\n";
+constexpr const char kSecondEnclosure[] = "Agenda\r\n1. Figures\r\n2. The new printer\r\n3. Parking\r\n";
 
-int16_t WriteEnclosure(const std::string& path) {
+int16_t WriteEnclosure(const std::string& path, const std::string& text) {
   const int16_t h = FileCreateQuiet(path.c_str(), 0);
   if (h < 0) return h;
-  const int32_t n = FileWriteQuiet(h, kEnclosure, sizeof kEnclosure - 1);
+  const int32_t n = FileWriteQuiet(h, text.data(), static_cast<uint32_t>(text.size()));
   FileCloseQuiet(h);
   return n < 0 ? static_cast<int16_t>(n) : 0;
 }
@@ -30,8 +31,10 @@ int main(int argc, char** argv) {
   const std::string user = argv[2];
   if (MemInit(kPool) != 0) return 1;
   const std::string enclosure = root + "FIGURES.TXT";
-  int16_t rc = WriteEnclosure(enclosure);
-  if (rc == 0) rc = SeedMailbox(root, user, DemoMessages(user, enclosure));
+  const std::string agenda = root + "AGENDA.TXT";
+  int16_t rc = WriteEnclosure(enclosure, kEnclosure);
+  if (rc == 0) rc = WriteEnclosure(agenda, kSecondEnclosure);
+  if (rc == 0) rc = SeedMailbox(root, user, DemoMessages(user, enclosure, agenda));
   MemDone();
   if (rc < 0) {
     std::fprintf(stderr, "demoseed: cannot write the mailbox of %s under %s (code %d)\n", user.c_str(),

@@ -6,6 +6,7 @@
 #include "platform/sys/clock.h"
 #include "store/mailbox.h"
 #include "store/message.h"
+#include "store/render.h"
 #include "ui/files/files.h"
 #include "ui/mem/mem.h"
 
@@ -41,16 +42,22 @@ int16_t FillRecord(const SeedMessage& m, int ordinal, MessageRecord& r) {
   r.body = TextBlock(m.body);
   if (!r.body) return -500;
   r.bodyLength = static_cast<int16_t>(m.body.size());
+  if (!m.cc.empty() && !(r.ccText = TextBlock(m.cc))) return -500;
+  if (!m.trail.empty() && !(r.trailText = TextBlock(m.trail))) return -500;
   if (m.attachment.empty()) return 0;
-  r.attachments = MemAlloc(kAttachmentItemSize);
+  std::vector<std::string> files = {m.attachment};
+  files.insert(files.end(), m.moreAttachments.begin(), m.moreAttachments.end());
+  r.attachments = MemAlloc(static_cast<uint32_t>(kAttachmentItemSize * files.size()));
   if (!r.attachments) return -500;
-  auto* item = static_cast<AttachmentItem*>(MemLock(r.attachments));
-  std::memset(item, 0, sizeof *item);
-  item->origin = kAttachFromFile;
-  Copy(item->nameArea, NameArea(m.attachment));
-  Copy(item->path, m.attachment + ";TEXT");
+  auto* items = static_cast<AttachmentItem*>(MemLock(r.attachments));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::memset(&items[i], 0, sizeof items[i]);
+    items[i].origin = kAttachFromFile;
+    Copy(items[i].nameArea, NameArea(files[i]));
+    Copy(items[i].path, files[i] + ";TEXT");
+  }
   MemUnlock(r.attachments);
-  r.attachmentCount = 1;
+  r.attachmentCount = static_cast<int16_t>(files.size());
   return 0;
 }
 
@@ -89,20 +96,59 @@ int16_t SeedMailbox(const std::string& root, const std::string& user,
   return rc;
 }
 
-std::vector<SeedMessage> DemoMessages(const std::string& user, const std::string& attachmentPath) {
-  std::vector<SeedMessage> m(5);
-  m[0] = {"CAROL", user, "Welcome to Orvel",
-          "Hello,\r\n\r\nThis is your mailbox. Move with the arrow keys, press Enter to read a\r\n"
-          "message and Esc to come back. F3 opens the Mailbox menu.\r\n\r\nCarol\r\n",
-          0, false, false, "", 0, 0};
-  m[1] = {"BOB", user, "Quarterly figures",
-          "The figures are in the enclosed file.\r\n\r\nBob\r\n", 1, false, false, attachmentPath, 0, 0};
-  m[2] = {"DAVID", user, "Please confirm the meeting",
-          "Can you confirm Thursday at ten? This message asks for a receipt.\r\n",
-          static_cast<uint16_t>(kHandlingCertified | kHandlingPriority), false, false, "", 0, 0};
-  m[3] = {user, "BOB", "Notes for Bob (unfinished)", "Bob,\r\n\r\nabout the figures: ", 0, false, true,
-          "", 0, 0};
-  m[4] = {"CAROL", user, "Lunch on Friday?", "Shall we have lunch on Friday?\r\n", 0, true, false, "",
-          0, 0};
+std::string TrailLine(const std::string& label, const std::string& user, uint32_t date, uint32_t time) {
+  char d[kFormatDateSize], t[kFormatTimeSize];
+  FormatDate(date, d);
+  FormatTime(time, t);
+  char line[80];
+  std::snprintf(line, sizeof line, "%-15.15s%-22.22s%-9.9s%-21.21s\r\n", label.c_str(), user.c_str(), d, t);
+  return line;
+}
+
+std::vector<SeedMessage> DemoMessages(const std::string& user, const std::string& attachmentPath,
+                                      const std::string& secondAttachmentPath) {
+  auto make = [&](const char* from, const std::string& to, const char* subject, const char* body,
+                  uint16_t handling, bool isNew) {
+    SeedMessage one;
+    one.from = from;
+    one.to = to;
+    one.subject = subject;
+    one.body = body;
+    one.handling = handling;
+    one.isNew = isNew;
+    return one;
+  };
+  std::vector<SeedMessage> m;
+  m.push_back(make("CAROL", user, "Welcome to Orvel",
+                   "Hello,\r\n\r\nThis is your mailbox. Move with the arrow keys, press Enter to read a\r\n"
+                   "message and Esc to come back. F3 opens the Mailbox menu.\r\n\r\nCarol\r\n",
+                   0, false));
+  m.push_back(make("BOB", user, "Quarterly figures", "The figures are in the enclosed file.\r\n\r\nBob\r\n", 1,
+                   false));
+  m.back().attachment = attachmentPath;
+  m.push_back(make("DAVID", user, "Please confirm the meeting",
+                   "Can you confirm Thursday at ten? This message asks for a receipt.\r\n",
+                   static_cast<uint16_t>(kHandlingCertified | kHandlingPriority), false));
+  m.push_back(make(user.c_str(), "BOB", "Notes for Bob (unfinished)", "Bob,\r\n\r\nabout the figures: ", 0, false));
+  m.back().draft = true;
+  m.push_back(make("CAROL", user, "Lunch on Friday?", "Shall we have lunch on Friday?\r\n", 0, true));
+  // A reply to the user's own question, with the trail of both steps.
+  SeedMessage reply = make("BOB", user, "Re: The new printer",
+                           "It is on the second floor, next to the kitchen.\r\n\r\nBob\r\n", 0, false);
+  reply.trail = TrailLine("Originated by :", user, plat::PackDate(2024, 2, 28), plat::PackTime(16, 5, 0, 0)) +
+                TrailLine("Replied by    :", "BOB", plat::PackDate(2024, 3, 1), plat::PackTime(8, 40, 0, 0));
+  m.insert(m.begin() + 2, reply);
+  m.insert(m.begin() + 3, make("CAROL", user, "Team meeting notes",
+                               "Notes of Monday's meeting, for everyone in the team.\r\n", kHandlingViaCc, false));
+  m[3].cc = "BOB, DAVID";
+  m.insert(m.begin() + 4, make("FACILITIES", user, "Parking during the works",
+                               "The car park is closed next week. A third-class notice.\r\n", 2, false));
+  if (!secondAttachmentPath.empty()) {
+    SeedMessage two = make("DAVID", user, "Two files for the report",
+                           "Both files are enclosed; extract them with F3, then Extract.\r\n", 0, true);
+    two.attachment = attachmentPath;
+    two.moreAttachments = {secondAttachmentPath};
+    m.push_back(two);
+  }
   return m;
 }

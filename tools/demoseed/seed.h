@@ -16,6 +16,9 @@ struct SeedMessage {
   std::string attachment;     // a file to enclose (DOS or host path), or empty
   uint32_t time = 0;          // packed; 0: 9:00 plus a minute per message
   uint32_t date = 0;          // packed; 0: 1 March 2024
+  std::vector<std::string> moreAttachments;  // further files to enclose
+  std::string cc;             // the Cc recipients' text
+  std::string trail;          // history lines (TrailLine), or empty
 };
 
 // Appends the messages, in order (the last one is the newest), to the
@@ -24,7 +27,13 @@ struct SeedMessage {
 int16_t SeedMailbox(const std::string& root, const std::string& user,
                     const std::vector<SeedMessage>& messages);
 
+// One history line of a trail: label ("Originated by :", "Replied by    :",
+// "Forwarded by  :"), user, date and time, 70 characters with CR LF.
+std::string TrailLine(const std::string& label, const std::string& user, uint32_t date, uint32_t time);
+
 // The demo mailbox: a few messages from several senders, one certified,
-// one with an attachment (written beside the mailboxes), one draft and
-// one new.
-std::vector<SeedMessage> DemoMessages(const std::string& user, const std::string& attachmentPath);
+// one with an attachment and one with two (the files written beside the
+// mailboxes), a reply with its trail, one sent to several with a Cc, a
+// third-class one, a draft and new ones.
+std::vector<SeedMessage> DemoMessages(const std::string& user, const std::string& attachmentPath,
+                                      const std::string& secondAttachmentPath = "");

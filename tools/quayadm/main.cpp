@@ -1,8 +1,11 @@
 // quayadm: administration of an Orvel mailroom.
+#include <grp.h>
+#include <sys/stat.h>
 #include <limits.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "dispatcher/queue_names.h"
 #include "dispatcher/retry.h"
 #include "dispatcher/text.h"
+#include "shell/version.h"
 #include "tools/quayadm/queue_report.h"
 #include "tools/quayadm/registry_admin.h"
 #include "tools/quayadm/repair.h"
@@ -35,7 +39,7 @@ const char* kUsage =
     "    quayadm - administer an Orvel mailroom\n"
     "\n"
     "SYNOPSIS\n"
-    "    quayadm init DIR\n"
+    "    quayadm init DIR [--group GROUP]\n"
     "    quayadm -m DIR add USER [--app APP] [--password | --password-stdin]\n"
     "    quayadm -m DIR remove USER [--app APP] [--delete-messages]\n"
     "    quayadm -m DIR list\n"
@@ -50,7 +54,8 @@ const char* kUsage =
     "DESCRIPTION\n"
     "    The mailroom is the directory that the workstations share.  init creates it\n"
     "    with an empty NAMES.DAT and makes it a group directory: every member of its\n"
-    "    group may send and receive mail there.\n"
+    "    group may send and receive mail there.  --group gives it that group (one\n"
+    "    of yours) instead of your own.\n"
     "\n"
     "    add registers a user for an application (MLNORVEL unless --app is given) and\n"
     "    gives the user a queue name of its own; --password asks for a password\n"
@@ -75,6 +80,7 @@ const char* kUsage =
     "OPTIONS\n"
     "    -m, --mailroom DIR   the mailroom directory (default: $ORVEL_MAILROOM)\n"
     "    -h, --help           this text\n"
+    "    --version            the version\n"
     "\n"
     "EXIT STATUS\n"
     "    0 success; 1 check found problems or repair left some; 2 usage error;\n"
@@ -94,7 +100,9 @@ struct Args {
   bool password_stdin = false;
   bool delete_messages = false;
   quayadm::RepairOptions repair;
+  std::string group;
   bool help = false;
+  bool version = false;
 };
 
 bool ParseSeconds(const std::string& text, std::int64_t& out) {
@@ -120,6 +128,10 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
     std::string v;
     if (arg == "-h" || arg == "--help") {
       a.help = true;
+    } else if (arg == "--version") {
+      a.version = true;
+    } else if (arg == "--group") {
+      if (!value(a.group)) return false;
     } else if (arg == "-m" || arg == "--mailroom") {
       if (!value(a.mailroom)) return false;
     } else if (arg == "--app") {
@@ -298,10 +310,40 @@ int RouteCommand(const Args& a, const std::string& mailroom) {
   return Usage("unknown route command " + what);
 }
 
+// The mailroom's directory and NAMES.DAT go to the group; files made
+// later take it from the directory.
+int InitMailroomForGroup(const std::string& dir, const std::string& group) {
+  const struct group* g = ::getgrnam(group.c_str());
+  if (!g) return Usage("no group named " + group);
+  const int rc = Report(quayadm::InitMailroom(dir));
+  if (rc != kExitOk) return rc;
+  for (const std::string& path : {dir, dir + "/NAMES.DAT"}) {
+    if (::chown(path.c_str(), static_cast<uid_t>(-1), g->gr_gid) != 0) {
+      std::cerr << "quayadm: cannot give " << path << " to the group " << group << ": "
+                << std::strerror(errno) << "\n";
+      return kExitFailed;
+    }
+  }
+  // chown may clear the set-group-id bit; new files need it.
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) ::chmod(dir.c_str(), (st.st_mode & 07777) | 02770);
+  std::cout << "the mailroom belongs to the group " << group << "\n";
+  return kExitOk;
+}
+
+bool KnownCommand(const std::string& command) {
+  for (const char* known : {"init", "add", "remove", "list", "passwd", "route", "status", "check", "repair"})
+    if (command == known) return true;
+  return false;
+}
+
 int Run(const Args& a) {
   const std::string& command = a.words[0];
+  if (!KnownCommand(command)) return Usage("unknown command " + command);
+  if (!a.group.empty() && command != "init") return Usage("--group belongs to init");
   if (command == "init") {
     if (a.words.size() != 2) return Usage("init needs DIR");
+    if (!a.group.empty()) return InitMailroomForGroup(a.words[1], a.group);
     return Report(quayadm::InitMailroom(a.words[1]));
   }
   std::string dir = a.mailroom;
@@ -400,6 +442,10 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, args, error)) return Usage(error);
   if (args.help) {
     std::cout << kUsage;
+    return kExitOk;
+  }
+  if (args.version) {
+    std::cout << "quayadm " << kOrvelVersionLine << "\n";
     return kExitOk;
   }
   if (args.words.empty()) return Usage("no command given");

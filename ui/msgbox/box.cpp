@@ -1,6 +1,7 @@
 // The message box: a centred double-framed window over rows 7 to 13 (14
 // with an extra line) that saves what it covers into the reserve block,
 // waits for its own keys and clicks, and puts the screen back.
+#include <cstdio>
 #include <cstring>
 
 #include "ui/input/input.h"
@@ -203,8 +204,25 @@ MsgGeometry MsgBoxGeometry(bool extraLine, int longestLine) {
   return g;
 }
 
+namespace {
+// The last box's text as one line, for callers that must say it again
+// once the screen is gone.
+char gLastShown[kMsgTextSize + 128] = "";
+int16_t gLastShownCode = 0;
+}  // namespace
+
+const char* MsgLastShown() { return gLastShown; }
+int16_t MsgLastShownCode() { return gLastShownCode; }
+void MsgForgetLastShown() {
+  gLastShown[0] = '\0';
+  gLastShownCode = 0;
+}
+
 int16_t MsgShow(uint8_t kind, const char* title, const char* text, const char* extra,
                 int16_t helpContext) {
+  std::snprintf(gLastShown, sizeof gLastShown, "%s%s%s", text ? text : "",
+                extra && *extra ? " " : "", extra ? extra : "");
+  gLastShownCode = helpContext;
   Box box{};
   box.kind = kind;
   box.lineCount = (kind & kMsgExtraLine) ? 3 : 2;

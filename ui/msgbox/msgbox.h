@@ -32,6 +32,12 @@ constexpr int16_t kMsgRouteError = -10204;
 // returned unchanged and nothing is shown.  extra may be null.
 int16_t MsgBox(int16_t code, const char* extra);
 
+// The text (and extra text) of the last box shown as one line, and its
+// code; "" and 0 when none was shown since MsgForgetLastShown.
+const char* MsgLastShown();
+int16_t MsgLastShownCode();
+void MsgForgetLastShown();
+
 // ---- the shared message text buffer ---------------------------------------
 // Holds the text of the codes whose table text is the buffer (-10106,
 // -11010) and the dispatcher's error texts.

@@ -1,0 +1,26 @@
+# Placing the programs and the library in the shared layout, and the
+# install rules.  Run after every folder is added.
+if(TARGET orvel_shell)
+  target_compile_definitions(orvel_shell PRIVATE
+    ORVEL_REL_DATA_DIR="${ORVEL_REL_DATA_DIR}"
+    ORVEL_REL_LIB_DIR="${ORVEL_REL_LIB_DIR}"
+    ORVEL_INSTALLED_DATA_DIR="${CMAKE_INSTALL_PREFIX}/${ORVEL_INSTALL_DATADIR}"
+    ORVEL_INSTALLED_LIB_DIR="${CMAKE_INSTALL_PREFIX}/${ORVEL_INSTALL_LIBDIR}")
+endif()
+
+foreach(program orvelvio quayadm)
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEL_BUILD_BIN_DIR})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+if(TARGET quaynet)
+  set_target_properties(quaynet PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ORVEL_BUILD_LIB_DIR})
+  install(TARGETS quaynet LIBRARY DESTINATION ${ORVEL_INSTALL_LIBDIR})
+endif()
+
+install(FILES README.md DESTINATION ${ORVEL_INSTALL_DOCDIR})
+install(FILES man/orvelvio.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES man/quayadm.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+# Sample settings files, the starting point of an installation.
+install(FILES data/ORVELSYS.INI data/MAIL.INI DESTINATION ${ORVEL_INSTALL_DATADIR})

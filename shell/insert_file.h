@@ -1,0 +1,7 @@
+// Insert File (dialog 15): a text file into the body editor at its cursor.
+#pragma once
+#include <cstdint>
+
+// Runs the dialog from a compose screen; the chosen file's text goes into
+// the body editor (control 25), which refuses a text that does not fit.
+void RunInsertFile(uint16_t bar);

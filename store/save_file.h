@@ -1,0 +1,29 @@
+// Text files in both directions: messages and bodies written into a text
+// file (optionally re-wrapped), and a text file read for the body editor.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "ui/mem/mem.h"
+
+constexpr int kSaveWrapWidth = 75;
+// Insert File holds the whole file in one text block.
+constexpr std::uint32_t kInsertFileLimit = 32767;
+
+// A line longer than width + 1 characters is broken at its last space (the
+// space becomes CR LF), or before its (width + 2)th character when it has
+// none.  CR LF ends a line; shorter lines stay as they are.
+std::string WrapText(const std::string& text, int width = kSaveWrapWidth);
+
+// Writes CR LF, the text (re-wrapped when asked) and CR LF: 0, or the
+// first negative code (file errors are reported by the file layer).
+std::int16_t SaveText(std::int16_t handle, const char* text, bool wrap);
+
+// Opens the target of a save: created anew, or with `append` opened for
+// writing at its end.  A handle, or the reported file error.
+std::int16_t SaveOpenTarget(const char* path, bool append);
+
+// Reads a whole text file into a new NUL-terminated block for the editor:
+// 0 with `out` set; -500 (shown) for a file of kInsertFileLimit bytes or
+// more or when memory runs out; a file error (reported) otherwise.
+std::int16_t ReadInsertFile(const char* path, MemHandle& out);
