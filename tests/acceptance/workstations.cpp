@@ -178,12 +178,26 @@ void Workstations::Launch(Workstation& ws, const std::vector<std::string>& args,
   ASSERT_TRUE(ws.term->Start(argv, full, ws.startDir));
 }
 
-void Workstations::LaunchWithPassword(Workstation& ws, const std::string& password) {
+void Workstations::LaunchWithPassword(Workstation& ws, const std::string& password, std::string* received) {
   Launch(ws, {Upper(ws.user)});
   ASSERT_TRUE(ws.WaitFor("F10-Login")) << ws.Screen();
   ws.Settle();
   ws.Fill(password);
-  ASSERT_TRUE(ws.WaitFor("Mailbox: " + ws.user)) << ws.Screen();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  const std::string title = "Mailbox: " + ws.user;
+  const char* const box = " Messages received.";
+  while (std::chrono::steady_clock::now() < until && ws.Screen().find(title) == std::string::npos &&
+         ws.Screen().find(box) == std::string::npos)
+    ws.Settle(30);
+  if (ws.Screen().find(box) != std::string::npos) {
+    ASSERT_NE(received, nullptr) << "mail at login nobody expected:\n" << ws.Screen();
+    ws.Settle();
+    const std::string row = ws.Row(ws.RowOf(box));
+    const std::size_t at = row.find(ws.user + ": ");
+    *received = row.substr(at, row.find(box) + std::string(box).size() - at);
+    ws.term->Press(e2e::Key::kF10);
+  }
+  ASSERT_TRUE(ws.WaitFor(title)) << ws.Screen();
   ws.Settle();
 }
 

@@ -65,8 +65,10 @@ class Workstations : public ::testing::Test {
   void Launch(Workstation& ws, const std::vector<std::string>& args = {},
               const std::vector<std::string>& env = {});
   // Starts with the user name on the command line and types the
-  // password into the Login dialog that the silent try leaves.
-  void LaunchWithPassword(Workstation& ws, const std::string& password);
+  // password into the Login dialog that the silent try leaves. When the
+  // login took mail in, the New Messages line goes into *received and
+  // its box is closed; a box nobody expected fails the test.
+  void LaunchWithPassword(Workstation& ws, const std::string& password, std::string* received = nullptr);
   // Ctrl-X, yes, exit code 0 and the user's terminal back as it was.
   void Exit(Workstation& ws);
   void ExpectTerminalRestored(Workstation& ws);
