@@ -12,6 +12,7 @@ using e2e::Key;
 
 constexpr uint16_t kPriority = 0x20, kCertified = 0x08, kViaCc = 0x40, kViaBcc = 0x80;
 const std::string kBody = "Please read the plan before Monday.\r\nALICE";
+const std::string kNotes = "Milestones:\r\n1. draft\r\n2. review\r\n";
 
 class Conversation : public Workstations {
  protected:
@@ -38,6 +39,7 @@ TEST_F(Conversation, CertifiedPriorityMailIsReadRepliedAndForwardedToAList) {
   ASSERT_EQ(Quayadm("route add CAROL ERIN BOB:ERIN", &out), 0) << out;
   WriteSystemIni();
   Prepare("ALICE");
+  WriteStartFile("ALICE", "NOTES.TXT", kNotes);
   Prepare("BOB");
   Prepare("CAROL", "GROUP=TEAM.NMG\nERROR_LEVEL=5");
   WriteStartFile("CAROL", "TEAM.NMG", Crlf("[MAILLIST]\n>*TEAM\nALICE\nERIN\n"));
@@ -57,7 +59,7 @@ TEST_F(Conversation, CertifiedPriorityMailIsReadRepliedAndForwardedToAList) {
   alice.Fill("CAROL");
   alice.Fill("ALICE");
   alice.Fill("Project plan");
-  alice.Fill("");
+  alice.Fill("notes.txt");
   alice.term->Type("Please read the plan before Monday.");
   alice.term->Press(Key::kEnter);
   alice.term->Type("ALICE");
@@ -160,6 +162,15 @@ TEST_F(Conversation, CertifiedPriorityMailIsReadRepliedAndForwardedToAList) {
   EXPECT_EQ(forwarded.trail.substr(0, 20), "Originated by :ALICE");
   EXPECT_EQ(forwarded.trail.substr(70, 20), "Forwarded by  :CAROL");
   EXPECT_EQ(forwarded.trail.substr(70 + 53, 11), "(UNCHANGED)");
+  // Every copy carries the attachment, the forwarded ones too.
+  for (const auto* box : {&aliceBox, &bobBox, &carolBox})
+    for (const Arrived& m : box->at("Project plan")) EXPECT_EQ(m.attachments, 1) << m.to << " from " << m.from;
+  for (const std::string user : {"ALICE", "BOB", "CAROL"}) {
+    int withNotes = 0;
+    for (const std::string& file : MailboxFiles(user))
+      if (file.find("NOTES.TXT") != std::string::npos && file.find(kNotes) != std::string::npos) ++withNotes;
+    EXPECT_EQ(withNotes, user == "CAROL" ? 1 : 2) << user;
+  }
 
   ASSERT_EQ(aliceBox["Rcpt: Project plan"].size(), 2u);
   std::set<std::string> readers;

@@ -40,17 +40,6 @@ class KillAndRecover : public Workstations {
     }
     return false;
   }
-  // Every message file of a user's mailbox (the index aside), raw.
-  std::vector<std::string> MessageFiles(const std::string& user) const {
-    std::vector<std::string> out;
-    for (const auto& dir : fs::directory_iterator(boxes_)) {
-      if (!dir.is_directory()) continue;
-      if (ReadFile(dir.path().string() + "/MAILBOX.IDX").find(user) == std::string::npos) continue;
-      for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().filename() != "MAILBOX.IDX") out.push_back(ReadFile(e.path().string()));
-    }
-    return out;
-  }
   // ALICE's Create form with the big file attached, sent with F9.
   void SendBig(Workstation& alice, const std::string& to, const std::string& subject) {
     alice.term->Press(Key::kF2);
@@ -135,7 +124,7 @@ TEST_F(KillAndRecover, NothingConfirmedIsLostAndNothingHalfWrittenArrives) {
   // Whatever arrived of the killed send is whole; the rest never came.
   const std::string bigBytes = big;
   for (const std::string user : {"BOB", "CAROL"}) {
-    for (const std::string& file : MessageFiles(user)) {
+    for (const std::string& file : MailboxFiles(user)) {
       if (file.find("The figures are attached.") == std::string::npos) continue;
       EXPECT_NE(file.find(bigBytes), std::string::npos) << user << ": a copy arrived cut short";
     }

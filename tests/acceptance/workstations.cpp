@@ -241,6 +241,16 @@ std::vector<Arrived> Workstations::Mailbox(const std::string& user) {
   return out;
 }
 
+std::vector<std::string> Workstations::MailboxFiles(const std::string& user) const {
+  char dir[9];
+  MailboxDirName(user.c_str(), '0', dir);
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(boxes_ + "/" + dir, ec))
+    if (Upper(e.path().filename().string()) != "MAILBOX.IDX") out.push_back(ReadFile(e.path().string()));
+  return out;
+}
+
 std::vector<Arrived> Workstations::TakeQueue(const std::string& user) {
   if (!bound_) {
     screens_test::EnsureStorePool();

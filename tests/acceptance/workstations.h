@@ -79,6 +79,8 @@ class Workstations : public ::testing::Test {
   int Waiting() const;
   // Waits until every queue is empty, letting the clients run.
   bool WaitQueuesEmpty(int ms = 120000);
+  // The raw bytes of every file of a user's mailbox directory but its index.
+  std::vector<std::string> MailboxFiles(const std::string& user) const;
   // Copies waiting in a queue, taken out through the dispatcher.
   std::vector<Arrived> TakeQueue(const std::string& user);
   // The mailroom holds only its registry, routes and counters; quayadm
