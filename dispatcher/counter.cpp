@@ -55,7 +55,7 @@ std::int16_t CounterHold::Acquire(bool create) {
   for (int round = 0; round < kCounterRounds; ++round) {
     fresh_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
-    if (rc == 0 && !HeldIsNamed(file_, k)) {
+    if (rc == 0 && !HeldIsLinked(file_)) {
       // Deleted between the open of the name and the locks: not ours.
       CloseFile(file_);
       file_ = 0;
@@ -64,6 +64,15 @@ std::int16_t CounterHold::Acquire(bool create) {
     if (rc == 0) {
       bool broken = false;
       rc = ReadCounter(broken);
+      std::uint64_t size = 0;
+      if (rc == 0 && broken && FileSize(file_, size) == 0 && size == 0) {
+        // Empty: made a moment ago by a sender whose locks were not set
+        // yet, or left by one that died before counting anything.  Either
+        // way it is a new counter; numbers already in use are stepped over
+        // by the senders and found by the readers' look at the mailroom.
+        counter_ = QueueCounter{};
+        return 0;
+      }
       if (rc == 0 && broken) rc = Rebuild();
       if (rc != 0) {
         CloseFile(file_);
@@ -81,7 +90,7 @@ std::int16_t CounterHold::Acquire(bool create) {
       continue;
     }
     if (rc != 0) return kErrCountCreate;
-    if (!HeldIsNamed(file_, k)) {
+    if (!HeldIsLinked(file_)) {
       // Deleted as an emptied counter before our locks were set: numbering
       // into it would number a message that no counter knows of.
       CloseFile(file_);

@@ -1,9 +1,10 @@
 // Holding a queue's counter file: the queue's lock and its numbering.
 //
 // A reader that empties the queue truncates the counter and deletes it
-// while still holding it, so no opener can slip in between.  A counter that
-// cannot be right (fewer than four bytes, or W below R) is rebuilt from the
-// numbered files present by whoever holds it.
+// while still holding it, so no opener can slip in between.  An empty
+// counter is a new one; one that cannot be right (one to three bytes, W
+// below R or beyond 999) is rebuilt from the numbered files present by
+// whoever holds it.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -44,7 +44,7 @@ std::int16_t CreateTempFile(HandleSlot& slot) {
     std::string name = s.temp_names.NextName();
     if (plat::IsRefusedName(name)) continue;
     std::int16_t rc = CreateExclusive(s.mailroom + name, slot.file);
-    if (rc == 0 && !HeldIsNamed(slot.file, s.mailroom + name)) {
+    if (rc == 0 && !HeldIsLinked(slot.file)) {
       // Removed as a left-over before our locks were set.
       CloseFile(slot.file);
       slot.file = 0;

@@ -82,6 +82,7 @@ std::int16_t CloseFile(FileHandle h) { return Code(plat::FileCloseHost(h)); }
 std::int16_t DeleteFile(const std::string& path) { return Code(plat::FileDeleteHost(path)); }
 
 bool HeldIsNamed(FileHandle h, const std::string& path) { return plat::FileHeldIsNamed(h, path) == 0; }
+bool HeldIsLinked(FileHandle h) { return plat::FileHeldIsLinked(h) == 0; }
 
 std::int16_t DeleteHeldFile(FileHandle h, const std::string& path) {
   return Code(plat::FileDeleteHeldHost(h, path));
@@ -115,10 +116,7 @@ bool DirectoryStamp(const std::string& dir, std::int64_t& stamp) {
   return true;
 }
 
-bool FileExists(const std::string& path) {
-  unsigned attributes = 0;
-  return plat::FileGetAttributes(path, attributes) == 0;
-}
+bool FileExists(const std::string& path) { return plat::FileExistsHost(path); }
 
 std::int16_t SetNormalAttributes(const std::string& path) {
   return Code(plat::FileSetAttributes(path, plat::attr::kNormal));
@@ -129,10 +127,19 @@ void ShareWithGroup(const std::string& path, FileHandle h) {
   std::string host;
   if (plat::ResolvePath(path, host) != 0) return;
   std::string dir = host.substr(0, host.find_last_of('/') + 1);
+  // A set-group-id directory gives its group to every new file itself;
+  // which directories are is looked up once.
+  static std::string knownDir;
+  static bool knownSetGid = false;
   struct stat file {}, directory {};
-  if (dir.empty() || ::stat(host.c_str(), &file) != 0 || ::stat(dir.c_str(), &directory) != 0) return;
-  // Succeeds when this process belongs to the directory's group; otherwise
-  // the directory's set-group-id bit has already given the file its group.
+  if (dir != knownDir) {
+    if (dir.empty() || ::stat(dir.c_str(), &directory) != 0) return;
+    knownDir = dir;
+    knownSetGid = (directory.st_mode & S_ISGID) != 0;
+  }
+  if (knownSetGid) return;
+  if (::stat(host.c_str(), &file) != 0 || ::stat(dir.c_str(), &directory) != 0) return;
+  // Succeeds when this process belongs to the directory's group.
   if (file.st_gid != directory.st_gid) {
     [[maybe_unused]] int ignored = ::chown(host.c_str(), static_cast<uid_t>(-1), directory.st_gid);
   }

@@ -37,6 +37,9 @@ std::int16_t DeleteFile(const std::string& path);
 std::int16_t DeleteHeldFile(FileHandle h, const std::string& path);
 // Whether the name still leads to the file the handle holds.
 bool HeldIsNamed(FileHandle h, const std::string& path);
+// Whether the held file still has a name: for files nobody but their
+// holder renames, the same answer for less.
+bool HeldIsLinked(FileHandle h);
 std::int16_t RenameFile(const std::string& from, const std::string& to);
 // Renames the file an exclusive handle holds, without letting it go.
 std::int16_t RenameHeldFile(FileHandle h, const std::string& from, const std::string& to);

@@ -16,8 +16,8 @@ using Micros = std::chrono::microseconds;
 // A holder keeps a mailroom file for about a millisecond: waiting for the
 // next clock tick would waste most of the budget, so the waits start short
 // and grow.  Jitter keeps contenders from retrying in step.
-constexpr long kFirstWaitUs = 50;
-constexpr long kLongestWaitUs = 2000;
+constexpr long kFirstWaitUs = 20;
+constexpr long kLongestWaitUs = 400;
 
 long Jittered(long us) {
   thread_local std::minstd_rand rng(std::random_device{}());

@@ -133,6 +133,11 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath);
 // name is gone or names another file now (it was deleted between the open
 // of the name and the sharing locks).
 int FileHeldIsNamed(FileHandle h, const std::string& dosPath);
+// 0 while the held file still has a name at all (for files nobody renames:
+// a cheaper FileHeldIsNamed).
+int FileHeldIsLinked(FileHandle h);
+// Whether the name leads to a file or directory, by one lookup.
+bool FileExistsHost(const std::string& dosPath);
 // Renames the file that `h` holds (deny-all) while the handle stays open,
 // so nobody can open it between an open and a rename.  Never replaces; the
 // name must still lead to the held file.

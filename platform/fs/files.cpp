@@ -51,8 +51,7 @@ int OpenRegular(const std::string& host, int flags, mode_t perm, int& fd, struct
     fd = -1;
     return os2::kAccessDenied;
   }
-  int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  // Reads and writes of a regular file never block, flag or not: it stays.
   return os2::kOk;
 }
 
@@ -99,6 +98,18 @@ class ExclusiveGuard {
  private:
   int fd_ = -1;
 };
+
+// A file rename where the file system has no rename that refuses to
+// replace: link refuses an existing name, so nothing is ever replaced.
+int LinkThenUnlink(const std::string& srcHost, const std::string& dstHost) {
+  if (link(srcHost.c_str(), dstHost.c_str()) != 0) return Errno();
+  if (unlink(srcHost.c_str()) != 0) {
+    int rc = Errno();
+    unlink(dstHost.c_str());
+    return rc;
+  }
+  return os2::kOk;
+}
 
 int LookupOpen(FileHandle h, OpenFile& f) { return detail::HandleLookup(h, f) ? os2::kOk : os2::kInvalidHandle; }
 
@@ -312,13 +323,27 @@ int NameLeadsToHeld(FileHandle h, const std::string& dosPath, std::string& host)
   if (int rc = detail::Resolve(dosPath, r)) return rc;
   if (!r.lastExists) return os2::kFileNotFound;
   host = r.host();
-  struct stat named, held;
-  if (lstat(host.c_str(), &named) != 0) return Errno();
+  struct stat named = r.st, held;
+  if (!r.haveStat && lstat(host.c_str(), &named) != 0) return Errno();
   if (fstat(f.fd, &held) != 0) return Errno();
   if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return os2::kFileNotFound;
   return os2::kOk;
 }
 }  // namespace
+
+int FileHeldIsLinked(FileHandle h) {
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  struct stat held;
+  if (fstat(f.fd, &held) != 0) return Errno();
+  return held.st_nlink > 0 ? os2::kOk : os2::kFileNotFound;
+}
+
+bool FileExistsHost(const std::string& dosPath) {
+  if (IsDeviceName(dosPath)) return detail::DeviceMapped(dosPath);
+  Resolved r;
+  return detail::Resolve(dosPath, r) == os2::kOk && r.lastExists && !r.components.empty();
+}
 
 int FileHeldIsNamed(FileHandle h, const std::string& dosPath) {
   std::string host;
@@ -343,13 +368,7 @@ int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string&
   const std::string dstHost = dst.host();
   if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
   if (errno != EINVAL && errno != ENOSYS) return Errno();
-  if (link(srcHost.c_str(), dstHost.c_str()) != 0) return Errno();
-  if (unlink(srcHost.c_str()) != 0) {
-    int rc = Errno();
-    unlink(dstHost.c_str());
-    return rc;
-  }
-  return os2::kOk;
+  return LinkThenUnlink(srcHost, dstHost);
 }
 
 int FileStatusAgeHost(FileHandle h, std::int64_t& seconds) {
@@ -364,6 +383,9 @@ int FileStatusAgeHost(FileHandle h, std::int64_t& seconds) {
 }
 
 int DirFlushHost(const std::string& dosDir) {
+  // The directory a dispatcher works in keeps its descriptor open.
+  int cached = detail::ExactDirectoryFd(dosDir);
+  if (cached >= 0) return fsync(cached) == 0 ? os2::kOk : Errno();
   std::string host;
   if (int rc = ResolvePath(dosDir, host)) return rc;
   int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -407,14 +429,7 @@ int FileRenameHost(const std::string& from, const std::string& to) {
     if (lstat(dstHost.c_str(), &existing) == 0) return os2::kFileExists;
     return rename(srcHost.c_str(), dstHost.c_str()) == 0 ? os2::kOk : Errno();
   }
-  // link refuses an existing name, so nothing is ever replaced.
-  if (link(srcHost.c_str(), dstHost.c_str()) != 0) return Errno();
-  if (unlink(srcHost.c_str()) != 0) {
-    int rc = Errno();
-    unlink(dstHost.c_str());
-    return rc;
-  }
-  return os2::kOk;
+  return LinkThenUnlink(srcHost, dstHost);
 }
 
 int FileGetAttributes(const std::string& dosPath, unsigned& attributes) {

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cctype>
 #include <memory>
@@ -120,6 +122,7 @@ struct ExactDirectory {
   Components upper;            // its components, upper case
   Components spelled;          // as the host spells them
   bool active = false;
+  int fd = -1;                 // opened when first flushed
 };
 ExactDirectory gExact;
 
@@ -133,6 +136,18 @@ bool InExactDirectory(char drive, const std::string& root, const Components& lex
 
 }  // namespace
 
+int ExactDirectoryFd(const std::string& dosDir) {
+  if (!gExact.active) return -1;
+  Components lexical;
+  char drive = 0;
+  std::string root;
+  if (Lexical(dosDir, drive, root, lexical) != os2::kOk) return -1;
+  lexical.push_back("");   // InExactDirectory compares the parent of a name
+  if (!InExactDirectory(drive, root, lexical)) return -1;
+  if (gExact.fd < 0) gExact.fd = open(JoinHost(root, gExact.spelled).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return gExact.fd;
+}
+
 int Resolve(const std::string& dosPath, Resolved& out) {
   out = Resolved{};
   Components lexical;
@@ -140,8 +155,10 @@ int Resolve(const std::string& dosPath, Resolved& out) {
   if (InExactDirectory(out.drive, out.root, lexical)) {
     out.components = gExact.spelled;
     out.components.push_back(lexical.back());
-    struct stat st;
-    if (fstatat(AT_FDCWD, out.host().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return os2::kOk;
+    if (fstatat(AT_FDCWD, out.host().c_str(), &out.st, AT_SYMLINK_NOFOLLOW) == 0) {
+      out.haveStat = true;
+      return os2::kOk;
+    }
     if (errno != ENOENT) return errno == ENOTDIR ? os2::kPathNotFound : OsErrorFromErrno(errno);
     out.lastExists = false;
     return os2::kOk;
@@ -179,6 +196,7 @@ bool IsRefusedName(const std::string& component) {
 }
 
 void SetExactDirectory(const std::string& dosDir) {
+  if (detail::gExact.fd >= 0) close(detail::gExact.fd);
   detail::gExact = detail::ExactDirectory{};
   if (dosDir.empty()) return;
   detail::Resolved r;

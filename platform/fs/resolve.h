@@ -1,6 +1,8 @@
 // DOS path parsing and resolution onto the host, component by component
 // without regard to case.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 
 #include "platform/fs/drives.h"
@@ -21,12 +23,18 @@ struct Resolved {
   std::string root;        // host directory of the drive
   Components components;   // host spelling; the last one as given when missing
   bool lastExists = true;  // false when the last component is not on disk
+  struct stat st {};       // of the last component, when haveStat
+  bool haveStat = false;
   std::string host() const { return JoinHost(root, components); }
 };
 
 // kInvalidName, kInvalidDrive, kPathNotFound (a directory on the way is
 // missing or not a directory), kAccessDenied, kFilenameExceedRange.
 int Resolve(const std::string& dosPath, Resolved& out);
+
+// A descriptor of the exact directory (SetExactDirectory) when dosDir names
+// it, else -1.
+int ExactDirectoryFd(const std::string& dosDir);
 
 // Name compared as OS/2 compares: ASCII letters folded to upper case.
 std::string UpperAscii(const std::string& s);

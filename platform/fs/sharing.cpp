@@ -14,32 +14,31 @@ namespace plat::detail {
 namespace {
 
 constexpr off_t kMarkerBase = static_cast<off_t>(0x7FFFFFFF00000000LL);
-constexpr off_t kHasRead = kMarkerBase + 0;
-constexpr off_t kHasWrite = kMarkerBase + 1;
-constexpr off_t kDeniesRead = kMarkerBase + 2;
-constexpr off_t kDeniesWrite = kMarkerBase + 3;
+// Markers from kMarkerBase on: has read, has write, denies read, denies
+// write; then the serialising byte.
 constexpr off_t kSerial = kMarkerBase + 4;
 constexpr int kUnserialisedAttempts = 6;
 
-int Lock(int fd, short type, off_t byte, bool wait) {
+int Lock(int fd, short type, off_t byte, bool wait, off_t len = 1) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = byte;
-  fl.l_len = 1;
+  fl.l_len = len;
   for (;;) {
     if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return os2::kOk;
     if (errno != EINTR) return OsErrorFromErrno(errno);
   }
 }
 
-// True when an open file description other than fd's holds a lock on byte.
-int HeldByOthers(int fd, off_t byte, bool& held) {
+// True when an open file description other than fd's holds a lock on any
+// byte of the range.
+int HeldByOthers(int fd, off_t byte, off_t len, bool& held) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = byte;
-  fl.l_len = 1;
+  fl.l_len = len;
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return OsErrorFromErrno(errno);
   held = fl.l_type != F_UNLCK;
   return os2::kOk;
@@ -54,30 +53,42 @@ void Unlock(int fd, off_t start, off_t len) {
   fcntl(fd, F_OFD_SETLK, &fl);
 }
 
+// Calls step(first, length) for each run of adjacent wanted markers, so a
+// deny-all open takes and tests its markers in one call each.
+template <typename Step>
+int EachRun(const bool (&wanted)[4], Step step) {
+  for (int i = 0; i < 4;) {
+    if (!wanted[i]) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j < 4 && wanted[j]) ++j;
+    if (int rc = step(kMarkerBase + i, static_cast<off_t>(j - i))) return rc;
+    i = j;
+  }
+  return os2::kOk;
+}
+
 // One set-then-test step.  Setting first matters: two openers that both
 // test first could both find nothing and both get in.
 int SetAndTest(int lockFd, const ShareRequest& req) {
-  const std::pair<bool, off_t> mine[] = {
-      {req.read, kHasRead}, {req.write, kHasWrite}, {req.denyRead, kDeniesRead}, {req.denyWrite, kDeniesWrite}};
-  for (auto [wanted, byte] : mine) {
-    if (!wanted) continue;
-    if (int rc = Lock(lockFd, F_RDLCK, byte, false)) {
-      ShareRelease(lockFd);
-      return rc == os2::kLockViolation ? os2::kSharingViolation : rc;
-    }
+  // Marker order: has read, has write, denies read, denies write.
+  const bool mine[4] = {req.read, req.write, req.denyRead, req.denyWrite};
+  const bool conflicts[4] = {req.denyRead, req.denyWrite, req.read, req.write};
+  int rc = EachRun(mine, [&](off_t first, off_t len) {
+    int r = Lock(lockFd, F_RDLCK, first, false, len);
+    return r == os2::kLockViolation ? os2::kSharingViolation : r;
+  });
+  if (rc == os2::kOk) {
+    rc = EachRun(conflicts, [&](off_t first, off_t len) {
+      bool held = false;
+      int r = HeldByOthers(lockFd, first, len, held);
+      return r != os2::kOk ? r : held ? os2::kSharingViolation : os2::kOk;
+    });
   }
-  const std::pair<bool, off_t> conflicts[] = {
-      {req.read, kDeniesRead}, {req.write, kDeniesWrite}, {req.denyRead, kHasRead}, {req.denyWrite, kHasWrite}};
-  for (auto [wanted, byte] : conflicts) {
-    if (!wanted) continue;
-    bool held = false;
-    int rc = HeldByOthers(lockFd, byte, held);
-    if (rc != os2::kOk || held) {
-      ShareRelease(lockFd);
-      return rc != os2::kOk ? rc : os2::kSharingViolation;
-    }
-  }
-  return os2::kOk;
+  if (rc != os2::kOk) ShareRelease(lockFd);
+  return rc;
 }
 
 void ShortRandomPause() {

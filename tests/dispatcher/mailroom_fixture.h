@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispatcher/constants.h"
 #include "dispatcher/quaynet.h"
 #include "dispatcher/state.h"
 #include "platform/fs/dosfs.h"
@@ -51,6 +52,13 @@ inline Bytes HandMadeNameRecord(const char* user, const char* app, const char* q
   std::memcpy(r.data() + 62, digest.data(), 16);
   std::memset(r.data() + 78, spare, 56);
   return r;
+}
+
+// A queued file's bytes for plain ones: every byte under the scramble mask.
+inline Bytes Scrambled(const Bytes& plain) {
+  Bytes out = plain;
+  for (auto& b : out) b ^= quay::kScrambleMask;
+  return out;
 }
 
 inline Bytes Counter(std::uint16_t w, std::uint16_t r) {

@@ -44,11 +44,12 @@ std::string QueueOf(int recipient) { return "RCPT000" + std::to_string(recipient
 // A receiver process's life: registers `user`, then takes and checks
 // messages, logging "sender seq" per message into `logPath`, until `done`
 // exists and the queue is empty.  `eager` looks at the disk on every round
-// and yields instead of sleeping; `shared`: another receiver serves the
-// same queue, so a queue emptied between the look and the take is no
-// failure.  0, or the step that failed.
+// and yields instead of sleeping.  A take that finds the queue empty after
+// the look found its counter (emptied by another receiver, or a counter a
+// sender has only just made) is no failure: every message is counted at
+// the end.  0, or the step that failed.
 int DrainQueue(const std::string& user, const std::string& logPath, const std::string& done,
-               bool eager, bool shared = false) {
+               bool eager) {
   quay::ResetState();
   char mailroom[] = "M:\\";
   if (_NetInitStart(1, 3000, 1, 0, mailroom) != 0) return 20;
@@ -65,8 +66,11 @@ int DrainQueue(const std::string& user, const std::string& logPath, const std::s
     if (_NetCheckQueue(a, u) == 1) {
       int rc = ReceiveNext(message);
       if (rc == 1) continue;
-      if (rc == 10 && shared && quay::State().last_error == -10004) continue;
-      if (rc != 0) return 30 + rc;
+      if (rc == 10 && quay::State().last_error == -10004) continue;
+      if (rc != 0) {
+        std::fprintf(stderr, "receiver %s: step %d, detail %d\n", user.c_str(), rc, quay::State().last_error);
+        return 30 + rc;
+      }
       std::uint32_t sender = 0, seq = 0;
       if (!CheckPayload(message, sender, seq)) return 23;
       std::fprintf(log, "%u %u\n", sender, seq);
@@ -280,7 +284,7 @@ TEST_F(ConcurrencyTest, PreviousVersionAndThisOneShareAMailroom) {
   };
   const std::vector<std::string> logs = {dir_ + "-new0", dir_ + "-old0", dir_ + "-new1"};
   std::vector<pid_t> receivers = {
-      Spawn([&] { return DrainQueue("USER0", logs[0], done, false, true); }),
+      Spawn([&] { return DrainQueue("USER0", logs[0], done, false); }),
       Spawn([&] { return oldReceiver(0, logs[1]); }),
       Spawn([&] { return DrainQueue("USER1", logs[2], done, false); }),
   };

@@ -51,8 +51,8 @@ SendOutcome SendWithBrokenFlush(const std::string& scratch, std::uint32_t seq, s
     ::setenv("QUAY_FSYNC_LOG", log.c_str(), 1);
     const std::string q = kQueue, who = std::to_string(kSender), n = std::to_string(seq),
                       bytes = std::to_string(size);
-    ::execl(QUAY_FSYNC_SENDER_PATH, QUAY_FSYNC_SENDER_PATH, q.c_str(), who.c_str(), n.c_str(),
-            bytes.c_str(), result.c_str(), static_cast<char*>(nullptr));
+    ::execl(QUAY_PEER_PATH, QUAY_PEER_PATH, "send", q.c_str(), who.c_str(), n.c_str(), bytes.c_str(),
+            result.c_str(), static_cast<char*>(nullptr));
     return 127;
   });
   SendOutcome out;

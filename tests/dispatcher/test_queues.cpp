@@ -15,12 +15,6 @@ using namespace quaytest;
 
 namespace {
 
-Bytes Scrambled(const Bytes& plain) {
-  Bytes out = plain;
-  for (auto& b : out) b ^= quay::kScrambleMask;
-  return out;
-}
-
 Bytes Pattern(std::size_t n, unsigned seed) {
   Bytes b(n);
   for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((i * 131 + seed * 7) ^ (i >> 8));

@@ -15,12 +15,6 @@ using namespace quaytest;
 
 namespace {
 
-Bytes Scrambled(const Bytes& plain) {
-  Bytes out = plain;
-  for (auto& b : out) b ^= quay::kScrambleMask;
-  return out;
-}
-
 std::string Num(unsigned n) {
   char ext[4];
   std::snprintf(ext, sizeof ext, "%03u", n);
@@ -148,10 +142,10 @@ TEST_F(SelfHealingTest, BrokenCounterIsRebuiltFromTheWaitingFiles) {
     Bytes bytes;
     std::vector<int> order;   // of the three messages' bytes
   } cases[] = {
-      // A new counter starts at 0 and the send takes that number; the two
-      // are found once it is gone.
+      // A new (or empty) counter starts at 0 and the send takes that
+      // number; the two are found once it is gone.
       {"deleted", false, {}, {5, 3, 4}},
-      {"empty", true, {}, {3, 4, 5}},
+      {"empty", true, {}, {5, 3, 4}},
       {"short", true, {3}, {3, 4, 5}},
       {"write below read", true, Counter(2, 7), {3, 4, 5}},
   };
@@ -167,13 +161,19 @@ TEST_F(SelfHealingTest, BrokenCounterIsRebuiltFromTheWaitingFiles) {
   }
 }
 
-// With no counter at all, no send is needed: the next poll finds them.
+// With no counter, or a dead one, no send is needed: the polls find them.
 TEST_F(SelfHealingTest, WaitingFilesWithoutACounterAreFoundByThePoll) {
-  WriteHostFile(Host("ANN00001.010"), Scrambled(Bytes{10}));
-  WriteHostFile(Host("ANN00001.012"), Scrambled(Bytes{12}));
-  EXPECT_EQ(Next(), Bytes{10});
-  EXPECT_EQ(Next(), Bytes{12});
-  EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+  for (bool emptyCounter : {false, true}) {
+    SCOPED_TRACE(emptyCounter ? "empty counter" : "no counter");
+    WriteHostFile(Host("ANN00001.010"), Scrambled(Bytes{10}));
+    WriteHostFile(Host("ANN00001.012"), Scrambled(Bytes{12}));
+    if (emptyCounter) WriteHostFile(Host("ANN00001.CNT"), {});
+    Bytes first;
+    for (int poll = 0; poll < 3 && first.empty(); ++poll) first = Next();
+    EXPECT_EQ(first, Bytes{10});
+    EXPECT_EQ(Next(), Bytes{12});
+    EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+  }
 }
 
 // A sender that died after its rename and before its count: the next
