@@ -2,13 +2,11 @@
 // file, BOB's client takes the message in by itself and BOB extracts both
 // into a directory of his, where one of them already exists; the same
 // again enciphered with a password.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <random>
 
 #include "tests/acceptance/workstations.h"
+#include "tests/harness/file_times.h"
 
 namespace acceptance {
 namespace {
@@ -18,16 +16,6 @@ using e2e::Key;
 constexpr std::size_t kBigSize = 20 * 1024 * 1024;
 constexpr long kBigStamp = 662643930;   // December 1990
 constexpr long kPlanStamp = 631152000;  // January 1990
-
-long MTime(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_mtime) : -1;
-}
-
-void Stamp(const std::string& path, long when) {
-  struct timespec times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
 
 class AttachmentsBothWays : public Workstations, public ::testing::WithParamInterface<bool> {};
 
@@ -43,8 +31,8 @@ TEST_P(AttachmentsBothWays, ExtractedFilesMatchByteForByteAndByTimeStamp) {
   const std::string plan = Crlf("Plan\n\n1. Write.\n2. Send.\n");
   WriteStartFile("ALICE", "BIG.BIN", big);
   WriteStartFile("ALICE", "PLAN.TXT", plan);
-  Stamp(Ws("ALICE").startDir + "/BIG.BIN", kBigStamp);
-  Stamp(Ws("ALICE").startDir + "/PLAN.TXT", kPlanStamp);
+  ASSERT_TRUE(e2e::SetFileMTime(Ws("ALICE").startDir + "/BIG.BIN", kBigStamp));
+  ASSERT_TRUE(e2e::SetFileMTime(Ws("ALICE").startDir + "/PLAN.TXT", kPlanStamp));
   // BOB's directory already holds a PLAN.TXT of his own.
   WriteStartFile("BOB", "IN/PLAN.TXT", "old plan");
   Workstation& alice = Ws("ALICE");
@@ -52,21 +40,9 @@ TEST_P(AttachmentsBothWays, ExtractedFilesMatchByteForByteAndByTimeStamp) {
   LaunchWithPassword(alice, "apple");
   LaunchWithPassword(bob, "banana");
 
-  alice.term->Press(Key::kF2);
-  ASSERT_TRUE(alice.WaitFor("Create Message")) << alice.Screen();
-  alice.Settle();
-  for (const char* text : {"BOB", "", "", "", "Parcel"}) alice.Fill(text);
-  alice.Fill("BIG.BIN, PLAN.TXT");
+  alice.OpenCreate({"BOB", "", "", "", "Parcel", "BIG.BIN, PLAN.TXT"});
   alice.term->Type("Two files.");
-  alice.term->Press(Key::kF9);
-  if (enciphered) {
-    ASSERT_TRUE(alice.WaitFor("Encryption Password")) << alice.Screen();
-    alice.term->Type("secret");
-    alice.term->Press(Key::kF10);
-  }
-  ASSERT_TRUE(alice.WaitFor("Message sent successfully")) << alice.Screen();
-  alice.term->Press(Key::kF10);
-  ASSERT_TRUE(alice.WaitGone("Create Message")) << alice.Screen();
+  alice.SendForm("Create Message", enciphered ? "secret" : "");
 
   ASSERT_TRUE(bob.WaitFor("Parcel")) << bob.Screen();
   ASSERT_TRUE(WaitQueuesEmpty());
@@ -78,11 +54,7 @@ TEST_P(AttachmentsBothWays, ExtractedFilesMatchByteForByteAndByTimeStamp) {
 
   bob.term->Press(Key::kHome);
   bob.term->Ctrl('e');
-  if (enciphered) {
-    ASSERT_TRUE(bob.WaitFor("Encryption Password")) << bob.Screen();
-    bob.term->Type("secret");
-    bob.term->Press(Key::kF10);
-  }
+  if (enciphered) bob.GivePassword("secret");
   ASSERT_TRUE(bob.WaitFor("Extract Attachments")) << bob.Screen();
   ASSERT_TRUE(bob.WaitFor("PLAN.TXT")) << bob.Screen();
   bob.Settle();
@@ -104,8 +76,8 @@ TEST_P(AttachmentsBothWays, ExtractedFilesMatchByteForByteAndByTimeStamp) {
   const std::string in = bob.startDir + "/IN/";
   EXPECT_TRUE(ReadFile(in + "BIG.BIN") == big) << "BIG.BIN differs, " << ReadFile(in + "BIG.BIN").size() << " bytes";
   EXPECT_EQ(ReadFile(in + "PLAN.TXT"), plan);
-  EXPECT_EQ(MTime(in + "BIG.BIN"), kBigStamp);
-  EXPECT_EQ(MTime(in + "PLAN.TXT"), kPlanStamp);
+  EXPECT_EQ(e2e::FileMTime(in + "BIG.BIN"), kBigStamp);
+  EXPECT_EQ(e2e::FileMTime(in + "PLAN.TXT"), kPlanStamp);
   ExpectNothingLeftBehind({{"BOB", {"IN"}}});
 }
 

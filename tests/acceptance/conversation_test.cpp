@@ -34,7 +34,7 @@ class Conversation : public Workstations {
 };
 
 TEST_F(Conversation, CertifiedPriorityMailIsReadRepliedAndForwardedToAList) {
-  MakeMailroom({{"ALICE", "APPLE"}, {"BOB", "BANANA"}, {"CAROL", "CHERRY"}});
+  MakeMailroom(kThreeUsers);
   std::string out;
   ASSERT_EQ(Quayadm("route add CAROL ERIN BOB:ERIN", &out), 0) << out;
   WriteSystemIni();
@@ -46,20 +46,10 @@ TEST_F(Conversation, CertifiedPriorityMailIsReadRepliedAndForwardedToAList) {
   Workstation& alice = Ws("ALICE");
   Workstation& bob = Ws("BOB");
   Workstation& carol = Ws("CAROL");
-  LaunchWithPassword(alice, "apple");
-  LaunchWithPassword(bob, "banana");
-  LaunchWithPassword(carol, "cherry");
+  LaunchAll(kThreeUsers);
 
   // ALICE writes to BOB, Cc CAROL, a blind copy to herself, Keep Copy off.
-  alice.term->Press(Key::kF2);
-  ASSERT_TRUE(alice.WaitFor("Create Message")) << alice.Screen();
-  alice.Settle();
-  alice.Fill("BOB");
-  alice.Fill("");
-  alice.Fill("CAROL");
-  alice.Fill("ALICE");
-  alice.Fill("Project plan");
-  alice.Fill("notes.txt");
+  alice.OpenCreate({"BOB", "", "CAROL", "ALICE", "Project plan", "notes.txt"});
   alice.term->Type("Please read the plan before Monday.");
   alice.term->Press(Key::kEnter);
   alice.term->Type("ALICE");
@@ -72,10 +62,7 @@ TEST_F(Conversation, CertifiedPriorityMailIsReadRepliedAndForwardedToAList) {
   alice.term->Alt('f');
   alice.term->Press(Key::kF10);
   ASSERT_TRUE(alice.WaitGone("Certi")) << alice.Screen();
-  alice.term->Press(Key::kF9);
-  ASSERT_TRUE(alice.WaitFor("Message sent successfully")) << alice.Screen();
-  alice.term->Press(Key::kF10);
-  ASSERT_TRUE(alice.WaitGone("Create Message")) << alice.Screen();
+  alice.SendForm("Create Message");
   // Her blind copy went straight into her own list.
   ASSERT_TRUE(alice.WaitFor("Project plan")) << alice.Screen();
 
@@ -91,10 +78,7 @@ TEST_F(Conversation, CertifiedPriorityMailIsReadRepliedAndForwardedToAList) {
   EXPECT_NE(bob.Screen().find("Re: Project plan"), std::string::npos) << bob.Screen();
   bob.term->Alt('m');
   bob.term->Type("Agreed. BOB");
-  bob.term->Press(Key::kF9);
-  ASSERT_TRUE(bob.WaitFor("Message sent successfully")) << bob.Screen();
-  bob.term->Press(Key::kF10);
-  ASSERT_TRUE(bob.WaitGone("Reply to Message")) << bob.Screen();
+  bob.SendForm("Reply to Message");
   ASSERT_TRUE(bob.WaitFor("Mailbox: BOB")) << bob.Screen();
   ASSERT_TRUE(alice.WaitFor("Re: Project plan")) << alice.Screen();
 

@@ -24,14 +24,11 @@ static_assert(kMessages % kProcesses == 0, "every process sends as many");
 class EveryoneAtOnce : public Workstations {};
 
 TEST_F(EveryoneAtOnce, IdleClientsReceiveTheirOwnMailExactlyOnce) {
-  const std::vector<Account> accounts = {{"ALICE", "APPLE"}, {"BOB", "BANANA"}, {"CAROL", "CHERRY"}};
   const std::vector<std::string> users = {"ALICE", "BOB", "CAROL"};
-  MakeMailroom(accounts);
+  MakeMailroom(kThreeUsers);
   WriteSystemIni();
-  for (const Account& a : accounts) {
-    Prepare(a.name);
-    LaunchWithPassword(Ws(a.name), a.password);
-  }
+  for (const std::string& u : users) Prepare(u);
+  LaunchAll(kThreeUsers);
 
   // Each process starts with a different recipient so all three queues
   // fill at the same time.

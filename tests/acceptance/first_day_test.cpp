@@ -52,7 +52,7 @@ class FirstDay : public Workstations {
 };
 
 TEST_F(FirstDay, ThreeUsersLogInAndTheAutoLoginListCarriesToTheNextStart) {
-  const std::vector<Account> accounts = {{"ALICE", "APPLE"}, {"BOB", "BANANA"}, {"CAROL", "CHERRY"}};
+  const std::vector<Account>& accounts = kThreeUsers;
   MakeMailroom(accounts);
   WriteSystemIni();
   for (const Account& a : accounts) Prepare(a.name);

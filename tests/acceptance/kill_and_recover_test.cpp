@@ -42,11 +42,7 @@ class KillAndRecover : public Workstations {
   }
   // ALICE's Create form with the big file attached, sent with F9.
   void SendBig(Workstation& alice, const std::string& to, const std::string& subject) {
-    alice.term->Press(Key::kF2);
-    ASSERT_TRUE(alice.WaitFor("Create Message")) << alice.Screen();
-    alice.Settle();
-    for (const std::string& text : {to, std::string(), std::string(), std::string(), subject}) alice.Fill(text);
-    alice.Fill("BIG.BIN");
+    alice.OpenCreate({to, "", "", "", subject, "BIG.BIN"});
     alice.term->Type("The figures are attached.");
     alice.term->Press(Key::kF9);
   }
@@ -67,7 +63,7 @@ class KillAndRecover : public Workstations {
 };
 
 TEST_F(KillAndRecover, NothingConfirmedIsLostAndNothingHalfWrittenArrives) {
-  MakeMailroom({{"ALICE", "APPLE"}, {"BOB", "BANANA"}, {"CAROL", "CHERRY"}});
+  MakeMailroom(kThreeUsers);
   WriteSystemIni();
   for (const char* u : {"ALICE", "BOB", "CAROL"}) Prepare(u);
   const std::string big = RandomBytes(kBigSize, 21);
@@ -75,9 +71,7 @@ TEST_F(KillAndRecover, NothingConfirmedIsLostAndNothingHalfWrittenArrives) {
   Workstation& alice = Ws("ALICE");
   Workstation& bob = Ws("BOB");
   Workstation& carol = Ws("CAROL");
-  LaunchWithPassword(alice, "apple");
-  LaunchWithPassword(bob, "banana");
-  LaunchWithPassword(carol, "cherry");
+  LaunchAll(kThreeUsers);
 
   // 1. ALICE is killed while her copies are being written.
   SendBig(alice, "BOB, CAROL", "Figures");
@@ -95,12 +89,21 @@ TEST_F(KillAndRecover, NothingConfirmedIsLostAndNothingHalfWrittenArrives) {
   SendBig(alice, "BOB", "Second try");
   ASSERT_TRUE(alice.WaitFor("Message sent successfully")) << alice.Screen();
   alice.term->Press(Key::kF10);
-  ASSERT_TRUE(bob.WaitFor("Receiving new mail.")) << bob.Screen();
+  // The status text is in the output as soon as the receive begins; the
+  // screen may already have moved on when it is read.
+  auto receiving = [&bob] {
+    return bob.Screen().find("Receiving new mail.") != std::string::npos ||
+           bob.term->Output().find("Receiving new mail.") != std::string::npos;
+  };
+  for (int waited = 0; waited < kWaitMs && !receiving(); ++waited) bob.Settle(1);
+  ASSERT_TRUE(receiving()) << bob.Screen();
   Kill(bob);
   CheckAndRepair();
-  std::string received;
+  std::string received;  // empty when the kill came after the receive had ended
   LaunchWithPassword(bob, "banana", &received);
-  EXPECT_TRUE(received == "BOB: 1 Messages received." || received == "BOB: 2 Messages received.") << received;
+  EXPECT_TRUE(received.empty() || received == "BOB: 1 Messages received." ||
+              received == "BOB: 2 Messages received.")
+      << received;
   ASSERT_TRUE(bob.WaitFor("Second try")) << bob.Screen();
 
   // 3. A sending process is killed in the middle of its run.

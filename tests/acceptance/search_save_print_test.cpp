@@ -3,10 +3,10 @@
 // two found messages to one file with word wrap and prints the list to
 // the file that stands for his printer.
 #include <ctime>
-#include <regex>
 
 #include "tests/acceptance/workstations.h"
 #include "tests/screens/e2e_fixture.h"
+#include "tests/screens/list_stamp.h"
 #include "platform/sys/clock.h"
 #include "store/criteria.h"
 #include "store/mailbox.h"
@@ -16,36 +16,20 @@ namespace acceptance {
 namespace {
 
 using e2e::Key;
+using screens_test::ListLine;
+using screens_test::Stamp;
+using screens_test::StampInRow;
 
 const std::string kLong(80, 'x');
-
-struct Stamp {
-  std::string date, time;  // as the list shows them
-};
 
 class SearchSavePrint : public Workstations {
  protected:
   void Send(Workstation& ws, const std::string& subject, const std::string& firstLine) {
-    ws.term->Press(Key::kF2);
-    ASSERT_TRUE(ws.WaitFor("Create Message")) << ws.Screen();
-    ws.Settle();
-    for (const std::string& text : std::vector<std::string>{"BOB", "", "", "", subject, ""}) ws.Fill(text);
+    ws.OpenCreate({"BOB", "", "", "", subject, ""});
     ws.term->Type(firstLine);
     ws.term->Press(Key::kEnter);
     ws.term->Type(kLong);
-    ws.term->Press(Key::kF9);
-    ASSERT_TRUE(ws.WaitFor("Message sent successfully")) << ws.Screen();
-    ws.term->Press(Key::kF10);
-    ASSERT_TRUE(ws.WaitGone("Create Message")) << ws.Screen();
-  }
-  Stamp StampOf(Workstation& ws, const std::string& subject) {
-    static const std::regex kWhen("(\\d\\d-\\d\\d-\\d\\d) +(\\d?\\d:\\d\\d[ap])");
-    std::smatch m;
-    const std::string row = ws.Row(ws.RowOf(subject));
-    EXPECT_TRUE(std::regex_search(row, m, kWhen)) << row;
-    if (m.empty()) return {};
-    const std::string time = m[2].str();
-    return {m[1].str(), std::string(6 - time.size(), ' ') + time};
+    ws.SendForm("Create Message");
   }
 };
 
@@ -55,20 +39,8 @@ std::string Saved(const std::string& subject, const std::string& firstLine, cons
          "\r\n\r\n" + firstLine + "\r\n" + kLong.substr(0, 76) + "\r\n" + kLong.substr(76) + "\r\n";
 }
 
-// A list line as printed: the first 78 columns of the list.
-std::string ListLine(const std::string& marks, const std::string& from, const std::string& subject,
-                     const Stamp& when) {
-  std::string line(78, ' ');
-  line.replace(0, marks.size(), marks);
-  line.replace(7, from.size(), from);
-  line.replace(25, subject.size(), subject);
-  line.replace(57, when.date.size(), when.date);
-  line.replace(66, when.time.size(), when.time);
-  return line + "\r\n";
-}
-
 TEST_F(SearchSavePrint, FoundMessagesAreSavedWrappedAndTheListPrinted) {
-  MakeMailroom({{"ALICE", "APPLE"}, {"BOB", "BANANA"}, {"CAROL", "CHERRY"}});
+  MakeMailroom(kThreeUsers);
   WriteSystemIni();
   Prepare("ALICE");
   Prepare("BOB", "MSDOSPRINTER=LPT2");
@@ -111,7 +83,8 @@ TEST_F(SearchSavePrint, FoundMessagesAreSavedWrappedAndTheListPrinted) {
   for (const char* s : {"Budget one", "Lunch", "Budget two"}) ASSERT_TRUE(bob.WaitFor(s)) << bob.Screen();
   ASSERT_TRUE(WaitQueuesEmpty());
   bob.Settle(300);
-  const Stamp one = StampOf(bob, "Budget one"), two = StampOf(bob, "Budget two");
+  const Stamp one = StampInRow(bob.Row(bob.RowOf("Budget one")));
+  const Stamp two = StampInRow(bob.Row(bob.RowOf("Budget two")));
 
   // ALICE's mail of today only.
   const std::time_t now = std::time(nullptr);

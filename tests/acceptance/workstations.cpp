@@ -87,6 +87,27 @@ void Workstation::ClosePopups() {
   }
 }
 
+void Workstation::OpenCreate(const std::vector<std::string>& fields) {
+  term->Press(e2e::Key::kF2);
+  ASSERT_TRUE(WaitFor("Create Message")) << Screen();
+  Settle();
+  for (const std::string& text : fields) Fill(text);
+}
+
+void Workstation::SendForm(const std::string& form, const std::string& password) {
+  term->Press(e2e::Key::kF9);
+  if (!password.empty()) GivePassword(password);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term->Press(e2e::Key::kF10);
+  ASSERT_TRUE(WaitGone(form)) << Screen();
+}
+
+void Workstation::GivePassword(const std::string& password) {
+  ASSERT_TRUE(WaitFor("Encryption Password")) << Screen();
+  term->Type(password);
+  term->Press(e2e::Key::kF10);
+}
+
 int Workstations::Waiting() const {
   int n = 0;
   for (const auto& e : fs::directory_iterator(room_)) {
@@ -199,6 +220,13 @@ void Workstations::LaunchWithPassword(Workstation& ws, const std::string& passwo
   }
   ASSERT_TRUE(ws.WaitFor(title)) << ws.Screen();
   ws.Settle();
+}
+
+void Workstations::LaunchAll(const std::vector<Account>& accounts) {
+  for (const Account& a : accounts) {
+    LaunchWithPassword(Ws(a.name), a.password);
+    if (HasFatalFailure()) return;
+  }
 }
 
 void Workstations::Exit(Workstation& ws) {

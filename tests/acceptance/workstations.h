@@ -36,12 +36,23 @@ struct Workstation {
   void Fill(const std::string& text);  // types and presses Enter
   // Closes an "Incoming Mail" pop-up when one is up (Esc-Cancel).
   void ClosePopups();
+  // F2, then the header fields in order (To, From, Cc, Blind Cc, Subject,
+  // Attachments) each ended with Enter: the focus is then in the text.
+  void OpenCreate(const std::vector<std::string>& fields);
+  // F9 on a compose form titled `form`, the password when the message is
+  // enciphered, "Message sent successfully" and F10 closing the form.
+  void SendForm(const std::string& form, const std::string& password = "");
+  // Answers the "Encryption Password" dialog.
+  void GivePassword(const std::string& password);
 };
 
 struct Account {
   std::string name;
   std::string password;
 };
+
+// The three users of every story, with their passwords.
+inline const std::vector<Account> kThreeUsers = {{"ALICE", "APPLE"}, {"BOB", "BANANA"}, {"CAROL", "CHERRY"}};
 
 class Workstations : public ::testing::Test {
  protected:
@@ -69,6 +80,8 @@ class Workstations : public ::testing::Test {
   // login took mail in, the New Messages line goes into *received and
   // its box is closed; a box nobody expected fails the test.
   void LaunchWithPassword(Workstation& ws, const std::string& password, std::string* received = nullptr);
+  // LaunchWithPassword for each prepared account, side by side.
+  void LaunchAll(const std::vector<Account>& accounts);
   // Ctrl-X, yes, exit code 0 and the user's terminal back as it was.
   void Exit(Workstation& ws);
   void ExpectTerminalRestored(Workstation& ws);
