@@ -6,8 +6,6 @@ AlertDecision DecideAlert(bool beepSetting, bool popupSetting, std::uint16_t han
   const bool priority = handling & kHandlingPriority;
   AlertDecision d;
   d.beep = (beepSetting || priority) && depth > 0;
-  const bool wantsPopup = popupSetting || priority;
-  d.popup = wantsPopup && depth == 1;
-  d.popupHeld = wantsPopup && depth > 1;
+  d.popup = (popupSetting || priority) && depth == 1;
   return d;
 }

@@ -7,8 +7,7 @@
 
 struct AlertDecision {
   bool beep = false;
-  bool popup = false;      // open the pop-up
-  bool popupHeld = false;  // a pop-up is wanted, but one is already up
+  bool popup = false;  // open the pop-up; inside an open one, no second
 };
 
 AlertDecision DecideAlert(bool beepSetting, bool popupSetting, std::uint16_t handling, int depth);

@@ -23,6 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kRawName[] = "RECEIVE.TMP";
+// A stored message whose mailroom copy may not be gone yet.
+constexpr char kJournalExt[] = ".RCV";
 constexpr int kSetAsideSlots = 1000;
 constexpr uint32_t kRawChunk = 4096;
 
@@ -74,22 +76,91 @@ class QuietScope {
   bool pushed_;
 };
 
+std::string Join(const char* dir, const char* name) { return std::string(dir) + name; }
+
 bool IsDamage(int16_t code) { return code == kStoreErrDamaged || code == kStoreErrFormat; }
 
+// What a message's bytes are known by: their count and FNV-1a digest.
+struct RawMark {
+  uint64_t digest = 0xcbf29ce484222325ull;
+  uint64_t size = 0;
+  std::string Text() const {
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx %llu", static_cast<unsigned long long>(digest),
+                  static_cast<unsigned long long>(size));
+    return text;
+  }
+};
+
 // Raw stream bytes from the queue entry into a local file.
-int16_t CopyRaw(int16_t net, int16_t file) {
+int16_t CopyRaw(int16_t net, int16_t file, RawMark& mark) {
   static uint8_t buffer[kRawChunk];
   for (;;) {
     const int16_t got = NetRead(net, buffer, kRawChunk);
     if (got < 0) return got;
     if (got == 0) return 0;
+    for (int16_t i = 0; i < got; ++i) mark.digest = (mark.digest ^ buffer[i]) * 0x100000001b3ull;
+    mark.size += static_cast<uint64_t>(got);
     const int32_t put = FileWriteQuiet(file, buffer, static_cast<uint32_t>(got));
     if (put < 0) return static_cast<int16_t>(put);
     if (put < got) return kFileErrDiskFull;
   }
 }
 
-std::string Join(const char* dir, const char* name) { return std::string(dir) + name; }
+// A kill between storing a message and the mailroom's delete brings the
+// same bytes back, perhaps after newer ones.  Before a message's index
+// entry is completed, a journal file named after the bytes' digest records
+// the entry it completes; it goes once the mailroom's copy is gone.  Bytes
+// that come back and find their journal are stored again only when no
+// entry of the mailbox is the one recorded.
+std::string JournalPath(const MailboxSlot* box, const RawMark& mark) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08llX%s", static_cast<unsigned long long>(mark.digest >> 32), kJournalExt);
+  return Join(box->directory, name);
+}
+
+// What tells one stored message from another, whatever index it has now.
+std::string Identity(const IndexSummary& s) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%08x %08x %04x %.*s\x1f%.*s", s.time, s.date, s.handling,
+                static_cast<int>(strnlen(s.fromName, sizeof s.fromName)), s.fromName,
+                static_cast<int>(strnlen(s.subject, sizeof s.subject)), s.subject);
+  return text;
+}
+
+// The identity recorded for these bytes, or "" when none.
+std::string JournalIdentity(const MailboxSlot* box, const RawMark& mark) {
+  const int16_t h = FileOpenQuiet(JournalPath(box, mark).c_str(), kOpenReadDenyNone);
+  if (h < 0) return "";
+  char text[256] = "";
+  const int32_t got = FileReadQuiet(h, text, sizeof text - 1);
+  FileCloseQuiet(h);
+  const std::string all(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+  const std::string key = mark.Text() + "\n";
+  return all.rfind(key, 0) == 0 ? all.substr(key.size()) : "";
+}
+
+bool MailboxHolds(MailboxSlot* box, const std::string& identity) {
+  IndexSummary s;
+  for (int32_t i = FirstSummary(box, kDefaultCriteria, s); i >= 0; i = NextSummary(box, kDefaultCriteria, s))
+    if (s.valid && Identity(s) == identity) return true;
+  return false;
+}
+
+int16_t JournalWrite(const MailboxSlot* box, const RawMark& mark, const IndexSummary& summary) {
+  const int16_t h = FileCreateQuiet(JournalPath(box, mark).c_str(), 0);
+  if (h < 0) return h;
+  const std::string text = mark.Text() + "\n" + Identity(summary);
+  const int32_t put = FileWriteQuiet(h, text.data(), static_cast<uint32_t>(text.size()));
+  int16_t rc = put < 0 ? static_cast<int16_t>(put) : put < static_cast<int32_t>(text.size()) ? kFileErrDiskFull : 0;
+  if (rc == 0) rc = FileFlushQuiet(h);
+  FileCloseQuiet(h);
+  return rc;
+}
+
+void JournalClear(const MailboxSlot* box, const RawMark& mark) {
+  FileDeleteQuiet(JournalPath(box, mark).c_str());
+}
 
 // Keeps the raw copy under the first free DAMAGED.nnn; its name, or "".
 std::string SetAside(const MailboxSlot* box, const std::string& raw) {
@@ -107,7 +178,7 @@ std::string SetAside(const MailboxSlot* box, const std::string& raw) {
 
 // Stores the raw copy as a new message of the mailbox; the slot is
 // dropped again on any failure.
-int16_t StoreRaw(MailboxSlot* box, int16_t raw, TakeResult& out) {
+int16_t StoreRaw(MailboxSlot* box, int16_t raw, const RawMark& mark, TakeResult& out) {
   if (FileSeekQuiet(raw, 0, 0) < 0) return kFileErrOther;
   const int32_t index = AddMessageSlot(box);
   if (index < 0) return static_cast<int16_t>(index);
@@ -117,6 +188,9 @@ int16_t StoreRaw(MailboxSlot* box, int16_t raw, TakeResult& out) {
   if (rc >= 0) rc = FileFlushQuiet(box->messageHandle);
   if (rc >= 0) {
     SummaryFromRecord(record, out.summary);
+    rc = JournalWrite(box, mark, out.summary);
+  }
+  if (rc >= 0) {
     box->currentIndex = index;
     rc = WriteSummary(box, out.summary);
   }
@@ -126,6 +200,7 @@ int16_t StoreRaw(MailboxSlot* box, int16_t raw, TakeResult& out) {
   if (rc < 0) {
     DeleteMessageSlot(box, index);
     FileFlushQuiet(box->indexHandle);
+    JournalClear(box, mark);
     return rc;
   }
   out.index = index;
@@ -181,7 +256,8 @@ void ReceiveFaultClear() {
 TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   TakeResult out;
   char taken[16] = "";
-  char app[] = "MLNORVEL";
+  char app[sizeof kReceiveApp];
+  std::memcpy(app, kReceiveApp, sizeof app);
   const int16_t queued = NetReadQueue(taken);
   if (queued < 0) {
     out.code = queued;
@@ -210,19 +286,24 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   if (raw < 0) {
     rc = raw;
   } else {
-    rc = CopyRaw(net, raw);
+    RawMark mark;
+    rc = CopyRaw(net, raw, mark);
     if (rc >= 0) rc = FileFlushQuiet(raw);
-    if (rc >= 0) rc = StoreRaw(box, raw, out);
-    // The mailbox copy is on the disk: the mailroom's may go, at once, as
-    // a kill from here to the close brings the message a second time.
-    if (rc >= 0) NetClose(net);
+    const std::string identity = rc >= 0 ? JournalIdentity(box, mark) : "";
+    if (!identity.empty() && MailboxHolds(box, identity)) {
+      out.outcome = TakeOutcome::kAlreadyStored;
+    } else if (rc >= 0) {
+      rc = StoreRaw(box, raw, mark, out);
+      out.outcome = TakeOutcome::kStored;
+    }
+    // The mailbox copy is on the disk: the mailroom's may go.
+    if (rc >= 0 && NetClose(net) == 0) JournalClear(box, mark);
     FileCloseQuiet(raw);
   }
 
   if (rc >= 0) {
     MailboxClose(box, false);
     FileDeleteQuiet(rawPath.c_str());
-    out.outcome = TakeOutcome::kStored;
     return out;
   }
   if (IsDamage(rc) && !(out.extra = SetAside(box, rawPath)).empty()) {
@@ -242,6 +323,10 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
 }
 
 int DropUnfinishedMessages(const char* user, const char* mailboxRoot) {
+  // Only a mailbox that exists can hold such records; none is made here.
+  char dirName[9], owner[kNameFieldSize];
+  MailboxDirName(user, '0', dirName);
+  if (CheckMailboxDir(mailboxRoot, dirName, owner) != 1 || std::strcmp(owner, user) != 0) return 0;
   QuietScope quiet;
   MailboxSlot* box = OpenMailbox(user, mailboxRoot);
   if (!box) return 0;

@@ -23,7 +23,8 @@ extern char gArrivalUser[kNameFieldSize];
 std::uint16_t PollNewMail();
 
 enum class TakeOutcome {
-  kStored,       // in the mailbox; the mailroom copy is gone
+  kStored,         // in the mailbox; the mailroom copy is gone
+  kAlreadyStored,  // came back after an interrupted receive had stored it
   kQueueFailed,  // _NetReadQueue refused; nothing changed
   kOpenFailed,   // the taken file could not be opened; it stays taken
   kReturned,     // could not be stored now; back in the queue
@@ -44,7 +45,8 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot);
 
 // Drops index records that an interrupted receive added but never
 // finished (no summary was written).  Their messages are still in the
-// mailroom and arrive again.  The number dropped.
+// mailroom and arrive again.  A mailbox that does not exist is not made.
+// The number dropped.
 int DropUnfinishedMessages(const char* user, const char* mailboxRoot);
 
 // Failure memory, so a fault that persists is shown once: true when

@@ -6,6 +6,7 @@
 #include "delivery/receive.h"
 #include "delivery/tune.h"
 #include "platform/term/console.h"
+#include "shell/help_context.h"
 #include "shell/incoming_popup.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
@@ -46,6 +47,7 @@ void ReportFailure(const TakeResult& r) {
       MsgBox(kMsgTextBuffer, nullptr);
       break;
     case TakeOutcome::kStored:
+    case TakeOutcome::kAlreadyStored:
       break;
   }
 }
@@ -66,6 +68,11 @@ bool InsertIntoShownList(const TakeResult& r) {
 // One receive; true when a message was stored.
 bool ReceiveOne() {
   ++gScreen.receiveDepth;
+  // The screen under the receive (a field being typed in) gets its
+  // cursor back as it was.
+  int cursorRow = 0, cursorCol = 0;
+  plat::Con().GetCursorPos(&cursorRow, &cursorCol);
+  const plat::CursorShape cursorShape = plat::Con().GetCursorShape();
   const bool mainUp = gMainScreenActive;
   if (mainUp) {
     StatusLine("Receiving new mail.", kStatusPush + kStatusBlink);
@@ -93,6 +100,8 @@ bool ReceiveOne() {
     if (alert.popup && RunIncomingPopup(user.c_str(), r.index, inList) < 0) MsgBox(kMsgNoMemory, nullptr);
   }
   --gScreen.receiveDepth;
+  plat::Con().SetCursorShape(cursorShape);
+  plat::Con().SetCursorPos(cursorRow, cursorCol);
   return r.outcome == TakeOutcome::kStored;
 }
 
@@ -131,12 +140,13 @@ void PlayAlertTune(uint16_t repeat) {
 }
 
 int16_t NewMessagesHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
   if (ev->op == EvInit) {
     const std::string text = gUserName + ": " + std::to_string(gReceivedCount) + " Messages received.";
     OutputSetText(kNewMessagesText, text.c_str());
     return 0;
   }
-  return ev->op == EvCommand && ev->w1 == kNewMessagesOk ? 1 : 0;
+  return ev->op == EvCommand && ev->w1 == kNewMessagesOk ? HelpContextLeave(1) : 0;
 }
 
 int16_t ArrivalEventHook(UiEvent* ev) {

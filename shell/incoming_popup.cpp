@@ -3,6 +3,7 @@
 #include <string>
 
 #include "delivery/receipt.h"
+#include "shell/help_context.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_state.h"
 #include "shell/menu_dispatch.h"
@@ -102,20 +103,21 @@ void IncomingPopupLineInserted() {
 }
 
 int16_t IncomingPopupHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      if (!ReadPopupMessage()) return 1;
+      if (!ReadPopupMessage()) return HelpContextLeave(1);
       OutputSetText(kToField, gCurrentMessage.toName);
       OutputSetText(kFromField, gCurrentMessage.fromName);
       OutputSetText(kSubjectField, gCurrentMessage.subject);
       gPopup.countdown = gSettings.popupDelay;
       return 0;
     case EvTick:
-      if (gPopup.countdown > 0 && --gPopup.countdown == 0) return 1;
+      if (gPopup.countdown > 0 && --gPopup.countdown == 0) return HelpContextLeave(1);
       return 0;
     case EvCommand:
-      if (ev->w1 == kCancel) return 1;
-      if (ev->w1 == kView) return View();
+      if (ev->w1 == kCancel) return HelpContextLeave(1);
+      if (ev->w1 == kView) return HelpContextLeave(View());
       return 0;
     case EvMenuCommand:
       MenuDispatch(ev);

@@ -1,6 +1,7 @@
 #include "shell/mail_alert.h"
 
 #include "shell/arrival.h"
+#include "shell/help_context.h"
 #include "shell/menu_dispatch.h"
 #include "shell/settings.h"
 #include "ui/controls/controls.h"
@@ -46,6 +47,7 @@ std::string IncomingActionText(uint8_t action) {
 }
 
 int16_t MailAlertHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
       OptionSelect(gSettings.incomingAction & kIncomingBeep
@@ -56,9 +58,9 @@ int16_t MailAlertHandler(UiEvent* ev) {
     case EvCommand:
       if (ev->w1 == kOk) {
         Save();
-        return 1;
+        return HelpContextLeave(1);
       }
-      return ev->w1 == kCancel ? 1 : 0;
+      return ev->w1 == kCancel ? HelpContextLeave(1) : 0;
     case EvMenuCommand:
       MenuDispatch(ev);
       return 0;

@@ -39,8 +39,8 @@ const Row kRows[] = {
     {kCmdExitView, CmdLeave},
     {kCmdAbout, CmdAbout},
     {kCmdViewPrevious, CmdViewPrevious},
-    {kCmdSetMailAlert, CmdSetMailAlert},
     {kCmdHelp, CmdHelp},
+    {kCmdSetMailAlert, CmdSetMailAlert},
 };
 
 struct Handler {

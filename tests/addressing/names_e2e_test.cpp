@@ -371,7 +371,7 @@ TEST_F(NamesE2E, AutoLoginListThatCannotBeWrittenIsNotNamedInMailIni) {
   Settle(300);
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitFor("File access violation")) << Screen();
-  EXPECT_NE(Screen().find("default.nmy"), std::string::npos) << Screen();
+  EXPECT_TRUE(WaitFor("default.nmy")) << Screen();  // the box may still be drawing
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitGone("Set Login/Password")) << Screen();
   EXPECT_EQ(MailIni().find("YOURS="), std::string::npos) << MailIni();

@@ -3,9 +3,13 @@
 // the host directory ORVEL_FAULT_DIR behave as its content says:
 //   "readonly"  opening for writing or creating fails with EROFS;
 //   "full"      every write fails with ENOSPC;
-//   "slow"      every write takes a quarter of a second.
+//   "slow"      every write takes a quarter of a second;
+//   "nosync"    every fsync fails with EIO;
+//   "killclose" deleting a taken queue file (a name whose extension is a
+//               letter and two digits) kills the process first.
 // Removing the flag file mends the disk at once.
 #include <dlfcn.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,9 +70,22 @@ bool RefuseWrite(int fd) {
   return fault == "full";
 }
 
+bool TakenName(const char* path) {
+  const char* dot = std::strrchr(path, '.');
+  return dot && std::strlen(dot) == 4 && dot[1] >= 'A' && dot[1] <= 'J' && dot[2] >= '0' && dot[2] <= '9' &&
+         dot[3] >= '0' && dot[3] <= '9';
+}
+
 }  // namespace
 
 extern "C" {
+
+int unlink(const char* path) {
+  if (Under(path) && TakenName(path) && Fault() == "killclose") raise(SIGKILL);
+  using Fn = int (*)(const char*);
+  static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "unlink"));
+  return real(path);
+}
 
 int open(const char* path, int flags, ...) {
   mode_t mode = 0;
@@ -85,6 +102,16 @@ int open(const char* path, int flags, ...) {
   using Fn = int (*)(const char*, int, ...);
   static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "open"));
   return real(path, flags, mode);
+}
+
+int fsync(int fd) {
+  if (FdUnder(fd) && Fault() == "nosync") {
+    errno = EIO;
+    return -1;
+  }
+  using Fn = int (*)(int);
+  static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "fsync"));
+  return real(fd);
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {

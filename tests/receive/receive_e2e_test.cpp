@@ -358,6 +358,8 @@ class FaultE2E : public ReceiveE2E {
 
 TEST_F(FaultE2E, ReadOnlyMailboxLosesNothingAndTellsOnce) { Run("readonly", "File access violation"); }
 TEST_F(FaultE2E, FullDiskLosesNothingAndTellsOnce) { Run("full", "Disk is full."); }
+// Written but not confirmed on the disk is not stored: the mailroom keeps it.
+TEST_F(FaultE2E, MailboxThatCannotFlushLosesNothingAndTellsOnce) { Run("nosync", "Error opening file"); }
 
 TEST_F(ReceiveE2E, SlowMailboxShowsReceivingNewMail) {
   Install({{"BOB", "", "INCOMING_ACTION="}});
@@ -390,6 +392,38 @@ TEST_F(ReceiveE2E, HalfWrittenEntryIsDroppedAtLogin) {
   const auto stored = StoredMessages("BOB");
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].subject, "whole one");
+}
+
+// Killed after the message was stored and before the mailroom let go of
+// it: the message comes back, and is recognised instead of stored again.
+TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
+  Install({{"BOB", "", ""}});
+  const std::string flag = root_ + "/fault";
+  std::ofstream(flag) << "killclose";
+  e2e::Terminal first;
+  ASSERT_TRUE(first.Start({ORVELVIO_PATH}, {"ORVELUSER=BOB", "ORVELSYS=" + root_, "ORVEL_SOUND=none",
+                                            "LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
+                                            "ORVEL_FAULT_DIR=" + root_ + "/mailroom"}));
+  ASSERT_TRUE(first.WaitForText("Mailbox: BOB")) << first.ScreenText();
+  Queue("BOB", "ALICE", "exactly once");
+  int code = 0;
+  ASSERT_TRUE(first.WaitForExit(5000, &code));
+  EXPECT_EQ(code, -SIGKILL);
+  ASSERT_EQ(StoredMessages("BOB").size(), 1u);
+  EXPECT_EQ(MailroomFiles().size(), 1u) << testing::PrintToString(MailroomFiles());  // the taken file
+  std::filesystem::remove(flag);
+  // A newer message may well be taken before the one that comes back.
+  Queue("BOB", "ALICE", "in between");
+
+  Start({}, {"ORVELUSER=BOB"});
+  ASSERT_GE(DrainAnsweringBoxes(10000), 0) << testing::PrintToString(MailroomFiles()) << Screen();
+  Settle(300);
+  const auto stored = StoredMessages("BOB");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].subject, "in between");
+  EXPECT_EQ(stored[1].subject, "exactly once");
+  for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
+    EXPECT_NE(e.path().extension(), ".RCV") << "journal left: " << e.path();
 }
 
 TEST_F(ReceiveE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) {

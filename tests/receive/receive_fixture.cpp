@@ -39,6 +39,21 @@ void ReceiveE2E::StartOther(e2e::Terminal& other, const std::string& user) {
   ASSERT_TRUE(other.WaitForText("Mailbox: " + user));
 }
 
+int ReceiveE2E::DrainAnsweringBoxes(int ms) {
+  int boxes = 0;
+  const bool drained = Until(
+      [&] {
+        if (Screen().find("SORRY!") != std::string::npos) {
+          ++boxes;
+          term_.Press(e2e::Key::kF10);
+          term_.Pump(100);
+        }
+        return MailroomFiles().empty();
+      },
+      ms);
+  return drained ? boxes : -1;
+}
+
 bool ReceiveE2E::MarkedNew(const std::string& subject) const {
   const int row = RowOf(subject);
   return row > 0 && Row(row).find("1--N") != std::string::npos;

@@ -35,6 +35,11 @@ class ReceiveE2E : public screens_test::ScreensE2E {
     }
     return pred();
   }
+  // Waits until the mailroom holds no message, answering the boxes on the
+  // way: a message whose killed taker let go only a moment ago is refused
+  // for a second or two ("in use").  The number of boxes answered, or -1
+  // when the mailroom did not empty.
+  int DrainAnsweringBoxes(int ms);
   // The list row of a subject carries the new mark.
   bool MarkedNew(const std::string& subject) const;
 };

@@ -94,19 +94,8 @@ TEST_F(KillE2E, KilledReceiverNeverLosesOrCorruptsAMessage) {
   }
   // A client that is left alone takes in what the killed ones left.
   Start({}, {"ORVELUSER=BOB"});
-  // A message whose killed taker let go only a moment ago is refused for
-  // a second or two ("in use"); the box is answered and the poll goes on.
-  int boxes = 0;
-  ASSERT_TRUE(Until(
-      [&] {
-        if (Screen().find("SORRY!") != std::string::npos) {
-          ++boxes;
-          term_.Press(e2e::Key::kF10);
-          term_.Pump(100);
-        }
-        return MailroomFiles().empty();
-      },
-      30000)) << testing::PrintToString(MailroomFiles()) << Screen();
+  const int boxes = DrainAnsweringBoxes(30000);
+  ASSERT_GE(boxes, 0) << testing::PrintToString(MailroomFiles()) << Screen();
   Settle(500);
   term_.Signal(SIGTERM);
   WaitExit();

@@ -169,23 +169,23 @@ TEST(AlertRules, Table) {
     bool beepSet, popupSet;
     uint16_t handling;
     int depth;
-    bool beep, popup, held;
+    bool beep, popup;
   };
   const Row rows[] = {
-      {true, false, 0, 1, true, false, false},      // the defaults: beep only
-      {false, false, 0x20, 1, true, true, false},   // priority with no action at all
-      {false, false, 0, 1, false, false, false},
-      {false, true, 0, 1, false, true, false},
-      {true, true, 0x20, 0, false, false, false},   // login held the depth at -1
-      {true, true, 0, 2, true, false, true},        // inside an open pop-up
-      {false, false, 0x28, 2, true, false, true},   // certified priority, nested
+      {true, false, 0, 1, true, false},      // the defaults: beep only
+      {false, false, 0x20, 1, true, true},   // priority with no action at all
+      {false, false, 0, 1, false, false},
+      {false, true, 0, 1, false, true},
+      {false, false, 0x08, 1, false, false}, // certified alone is no priority
+      {true, true, 0x20, 0, false, false},   // login held the depth at -1
+      {true, true, 0, 2, true, false},       // inside an open pop-up
+      {false, false, 0x28, 2, true, false},  // certified priority, nested
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.beepSet << r.popupSet << " h=" << r.handling << " d=" << r.depth);
     const AlertDecision d = DecideAlert(r.beepSet, r.popupSet, r.handling, r.depth);
     EXPECT_EQ(d.beep, r.beep);
     EXPECT_EQ(d.popup, r.popup);
-    EXPECT_EQ(d.popupHeld, r.held);
   }
 }
 
