@@ -9,8 +9,12 @@
 #include "tests/acceptance/load_message.h"
 #include "tests/acceptance/workstations.h"
 
+// The full load runs under a name of its own, so its label stays its own.
 #ifndef LOAD_MESSAGES
 #define LOAD_MESSAGES 60
+#define LOAD_FIXTURE EveryoneAtOnce
+#else
+#define LOAD_FIXTURE EveryoneAtOnceFull
 #endif
 
 namespace acceptance {
@@ -21,9 +25,9 @@ constexpr int kMessages = LOAD_MESSAGES;
 
 static_assert(kMessages % kProcesses == 0, "every process sends as many");
 
-class EveryoneAtOnce : public Workstations {};
+class LOAD_FIXTURE : public Workstations {};
 
-TEST_F(EveryoneAtOnce, IdleClientsReceiveTheirOwnMailExactlyOnce) {
+TEST_F(LOAD_FIXTURE, IdleClientsReceiveTheirOwnMailExactlyOnce) {
   const std::vector<std::string> users = {"ALICE", "BOB", "CAROL"};
   MakeMailroom(kThreeUsers);
   WriteSystemIni();
