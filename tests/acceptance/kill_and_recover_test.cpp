@@ -116,10 +116,11 @@ TEST_F(KillAndRecover, NothingConfirmedIsLostAndNothingHalfWrittenArrives) {
   ASSERT_GE(confirmed.size(), 20u);
   ASSERT_LT(confirmed.size(), 400u) << "the driver finished before the kill";
   CheckAndRepair();
-  LaunchWithPassword(carol, "cherry", &received);
-  EXPECT_NE(received.find("CAROL: "), std::string::npos) << received;
+  // CAROL is away: her share is read out of her queue through the
+  // dispatcher, as an administrator would; BOB's client takes his.
+  const std::vector<Arrived> carolQueue = TakeQueue("CAROL", "CHERRY");
   ASSERT_TRUE(WaitQueuesEmpty());
-  for (Workstation* ws : {&alice, &bob, &carol}) {
+  for (Workstation* ws : {&alice, &bob}) {
     ws->ClosePopups();
     Exit(*ws);
   }
@@ -154,7 +155,7 @@ TEST_F(KillAndRecover, NothingConfirmedIsLostAndNothingHalfWrittenArrives) {
   const std::vector<std::string> order = {"BOB", "CAROL"};
   for (const std::string& user : order) {
     std::map<std::string, int> load;
-    for (const Arrived& m : Mailbox(user)) {
+    for (const Arrived& m : user == "CAROL" ? carolQueue : Mailbox(user)) {
       if (m.subject.rfind("Load 9-", 0) != 0) continue;
       const int n = std::stoi(m.subject.substr(7));
       EXPECT_LE(n, last + 1) << user << " got a message never sent: " << m.subject;

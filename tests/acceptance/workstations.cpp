@@ -279,7 +279,7 @@ std::vector<std::string> Workstations::MailboxFiles(const std::string& user) con
   return out;
 }
 
-std::vector<Arrived> Workstations::TakeQueue(const std::string& user) {
+std::vector<Arrived> Workstations::TakeQueue(const std::string& user, const std::string& password) {
   if (!bound_) {
     screens_test::EnsureStorePool();
     setenv("ORVEL_DRIVES", "C=/", 1);
@@ -287,6 +287,11 @@ std::vector<Arrived> Workstations::TakeQueue(const std::string& user) {
     EXPECT_EQ(DispatcherStart((std::string("C:") + QUAYNET_PATH).c_str(), 0, 0, 0, 0, ("C:" + room_).c_str()), 0);
     bound_ = true;
   }
+  // Once a name is registered here, registering it again does not ask for
+  // the password, which the reader below does not know.
+  char app[] = "MLNORVEL";
+  std::string name = user, secret = password;
+  EXPECT_EQ(NetSubmitName(app, name.data(), secret.data()), 0) << user;
   return send_test::TakeQueue(user.c_str());
 }
 

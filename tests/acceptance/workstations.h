@@ -94,8 +94,9 @@ class Workstations : public ::testing::Test {
   bool WaitQueuesEmpty(int ms = 120000);
   // The raw bytes of every file of a user's mailbox directory but its index.
   std::vector<std::string> MailboxFiles(const std::string& user) const;
-  // Copies waiting in a queue, taken out through the dispatcher.
-  std::vector<Arrived> TakeQueue(const std::string& user);
+  // Copies waiting in a queue, taken out through the dispatcher by this
+  // process logged in as the user.
+  std::vector<Arrived> TakeQueue(const std::string& user, const std::string& password);
   // The mailroom holds only its registry, routes and counters; quayadm
   // check finds nothing; every start directory holds only the files the
   // user put there and those named in `allowed`.
