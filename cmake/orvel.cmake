@@ -29,3 +29,48 @@ function(orvel_test name)
 endfunction()
 
 include(GoogleTest)
+
+# orvel_fuzz_tests(PREFIX TARGETS names...)
+#   Registers, inside the main build, the tests that build the calling
+#   folder's libFuzzer project with clang and run each target for 8 s over
+#   its seed corpus, and for 10 minutes under the stress label (fixture
+#   PREFIX_fuzz).  Without a clang that can link the fuzzer runtime nothing
+#   is registered.
+function(orvel_fuzz_tests prefix)
+  cmake_parse_arguments(ARG "" "" "TARGETS" ${ARGN})
+  find_program(ORVEL_CLANGXX NAMES clang++ clang++-14)
+  if(NOT ORVEL_CLANGXX)
+    message(STATUS "${prefix} fuzz targets: no clang++, not registered")
+    return()
+  endif()
+  # clang without its fuzzer runtime (Debian: libclang-rt-dev) cannot link them.
+  if(NOT DEFINED CACHE{ORVEL_FUZZ_RUNTIME})
+    set(probe ${CMAKE_BINARY_DIR}/fuzz_probe.cpp)
+    file(WRITE ${probe} "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+    execute_process(COMMAND ${ORVEL_CLANGXX} -fsanitize=fuzzer,address ${probe} -o ${CMAKE_BINARY_DIR}/fuzz_probe
+      RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+    if(probe_result EQUAL 0)
+      set(ORVEL_FUZZ_RUNTIME ON CACHE INTERNAL "clang links libFuzzer targets")
+    else()
+      set(ORVEL_FUZZ_RUNTIME OFF CACHE INTERNAL "clang links libFuzzer targets")
+    endif()
+  endif()
+  if(NOT ORVEL_FUZZ_RUNTIME)
+    message(STATUS "${prefix} fuzz targets: ${ORVEL_CLANGXX} has no fuzzer runtime, not registered")
+    return()
+  endif()
+  set(fuzz_build ${CMAKE_CURRENT_BINARY_DIR}/project)
+  set(runner ${PROJECT_SOURCE_DIR}/tests/store/fuzz/run_fuzz.sh)
+  add_test(NAME ${prefix}_fuzz_build
+    COMMAND ${runner} build ${CMAKE_CURRENT_SOURCE_DIR} ${fuzz_build} ${ORVEL_CLANGXX})
+  set_tests_properties(${prefix}_fuzz_build PROPERTIES FIXTURES_SETUP ${prefix}_fuzz TIMEOUT 900)
+  foreach(target ${ARG_TARGETS})
+    add_test(NAME ${prefix}_${target}
+      COMMAND ${runner} run ${CMAKE_CURRENT_SOURCE_DIR} ${fuzz_build} ${target} 8)
+    set_tests_properties(${prefix}_${target} PROPERTIES FIXTURES_REQUIRED ${prefix}_fuzz TIMEOUT 120)
+    add_test(NAME ${prefix}_${target}_long
+      COMMAND ${runner} run ${CMAKE_CURRENT_SOURCE_DIR} ${fuzz_build} ${target} 600)
+    set_tests_properties(${prefix}_${target}_long PROPERTIES
+      FIXTURES_REQUIRED ${prefix}_fuzz LABELS stress TIMEOUT 900)
+  endforeach()
+endfunction()

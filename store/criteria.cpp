@@ -46,6 +46,11 @@ std::int16_t MatchCriteria(const IndexSummary& s, const SearchCriteria& c) {
   return 1;
 }
 
+namespace {
+constexpr unsigned kTwoDigitPivot = 80;
+constexpr unsigned kMaxYear = 255;  // years since 1900 in the packed date's top byte
+}  // namespace
+
 std::uint32_t ParseDate(const char* text) {
   if (!text || text[0] == 0) return kNoDate;
   constexpr unsigned kCap = 100000;  // far beyond any valid part; keeps the sum bounded
@@ -59,7 +64,14 @@ std::uint32_t ParseDate(const char* text) {
     if (*p != 0) ++p;
   }
   unsigned month = parts[0], day = parts[1], year = parts[2];
-  if (year > 100) year -= 1900;  // wraps below zero for 101..1899, which is then refused
-  if (month < 1 || month > 12 || day < 1 || day > 31 || year > 99) return kBadDate;
+  // Two digits are what the list shows, so they must reach this century's
+  // mail: 80-99 are 1980-1999, 00-79 are 2000-2079.  Four digits are taken
+  // as written, as far as the one-byte year goes.
+  if (year < kTwoDigitPivot) {
+    year += 100;
+  } else if (year > 99) {
+    year = year >= 1900 ? year - 1900 : kMaxYear + 1;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year > kMaxYear) return kBadDate;
   return (year << 24) | (month << 16) | (day << 8);
 }

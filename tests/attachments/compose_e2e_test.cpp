@@ -14,6 +14,7 @@
 #include "store/message.h"
 #include "store/stream.h"
 #include "tests/attachments/files_e2e_fixture.h"
+#include "tests/harness/file_times.h"
 #include "tests/delivery/queue_reader.h"
 #include "ui/files/files.h"
 
@@ -26,15 +27,7 @@ using screens_test::Msg;
 constexpr long kBigStamp = 662643930;  // December 1990
 constexpr long kAllStamp = 631152000;  // January 1990
 
-long MTime(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_mtime) : -1;
-}
-
-void Stamp(const std::string& path, long when) {
-  struct timespec times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
+void Stamp(const std::string& path, long when) { ASSERT_TRUE(e2e::SetFileMTime(path, when)) << path; }
 
 bool Contains(const Bytes& hay, const Bytes& needle) {
   return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
@@ -218,8 +211,8 @@ TEST_P(RoundTripE2E, AttachedFilesComeBackByteForByteWithTheirTimeStamps) {
   Quit();
   EXPECT_EQ(ReadFile(work_ + "/out/BIG.BIN"), big);
   EXPECT_EQ(ReadFile(work_ + "/out/ALL.BIN"), all);
-  EXPECT_EQ(MTime(work_ + "/out/BIG.BIN"), kBigStamp);
-  EXPECT_EQ(MTime(work_ + "/out/ALL.BIN"), kAllStamp);
+  EXPECT_EQ(e2e::FileMTime(work_ + "/out/BIG.BIN"), kBigStamp);
+  EXPECT_EQ(e2e::FileMTime(work_ + "/out/ALL.BIN"), kAllStamp);
 }
 INSTANTIATE_TEST_SUITE_P(Enciphered, RoundTripE2E, ::testing::Bool());
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/attachments/files_e2e_fixture.h"
+#include "tests/harness/file_times.h"
 
 namespace attach_test {
 namespace {
@@ -18,11 +19,6 @@ Bytes EveryByte() {
   Bytes b;
   for (int v = 0; v < 256; ++v) b.push_back(static_cast<std::uint8_t>(v));
   return b;
-}
-
-long MTime(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_mtime) : -1;
 }
 
 class ExtractE2E : public FilesE2E {};
@@ -55,7 +51,7 @@ TEST_F(ExtractE2E, OneAttachmentFromTheListAndFromTheView) {
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Extract Attachments")) << Screen();
   EXPECT_EQ(ReadFile(work_ + "/DATA.BIN"), EveryByte());
-  EXPECT_EQ(MTime(work_ + "/DATA.BIN"), 662643930);
+  EXPECT_EQ(e2e::FileMTime(work_ + "/DATA.BIN"), 662643930);
 
   // From the view: the file is there, and No keeps it.
   WriteFile(work_ + "/DATA.BIN", Bytes{'m', 'i', 'n', 'e'});

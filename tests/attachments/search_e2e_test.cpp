@@ -136,7 +136,7 @@ TEST_F(SearchE2E, ABadDateKeepsTheDialogOnThatFieldAndCancelKeepsTheCriteria) {
   OpenSearch();
   term_.Alt('2');  // off
   term_.Alt('e');
-  term_.Type("1-1-2000");
+  term_.Type("13-1-90");
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitFor("Illegal date format.")) << Screen();
   term_.Press(Key::kEnter);

@@ -157,7 +157,8 @@ void Terminal::Feed(const char* data, std::size_t n) {
 }
 
 bool Terminal::Start(const std::vector<std::string>& argv,
-                     const std::vector<std::string>& env) {
+                     const std::vector<std::string>& env,
+                     const std::string& workDir) {
   if (argv.empty()) return false;
   // A second program on the same terminal: the first one's end must not
   // count as this one's.
@@ -185,6 +186,7 @@ bool Terminal::Start(const std::vector<std::string>& argv,
       auto eq = e.find('=');
       if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

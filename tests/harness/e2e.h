@@ -52,9 +52,12 @@ class Terminal {
   // Text shown before the program starts, as the user's own screen.
   void Print(std::string_view text);
   // Starts argv[0] with TERM=xterm-256color, a UTF-8 locale and the extra
-  // NAME=value environment entries.
+  // NAME=value environment entries, in workDir when one is given (the
+  // program's start directory; a directory that cannot be entered ends
+  // the child with code 126).
   bool Start(const std::vector<std::string>& argv,
-             const std::vector<std::string>& env = {});
+             const std::vector<std::string>& env = {},
+             const std::string& workDir = "");
 
   // ---- input ----
   void Send(std::string_view bytes);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -316,3 +318,20 @@ TEST(Harness, OtherTerminalsGiveTheSameKeys) {
 }
 
 }  // namespace
+
+TEST(Harness, ProgramStartsInTheGivenDirectory) {
+  char tmpl[] = "/tmp/orvel-harness-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  e2e::Terminal term;
+  ASSERT_TRUE(term.Start({"/bin/sh", "-c", "pwd; sleep 1"}, {}, dir));
+  EXPECT_TRUE(term.WaitForText(dir, 5000)) << term.ScreenText();
+  int code = -100;
+  ASSERT_TRUE(term.WaitForExit(10000, &code));
+  EXPECT_EQ(code, 0);
+  // A start directory that cannot be entered never runs the program.
+  e2e::Terminal missing;
+  ASSERT_TRUE(missing.Start({"/bin/sh", "-c", "exit 0"}, {}, dir + "/absent"));
+  ASSERT_TRUE(missing.WaitForExit(10000, &code));
+  EXPECT_EQ(code, 126);
+  rmdir(dir.c_str());
+}

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "tests/screens/e2e_fixture.h"
+#include "tests/screens/list_stamp.h"
 
 namespace screens_test {
 namespace {
@@ -20,28 +20,10 @@ using e2e::Key;
 constexpr const char kCopiesLabel[] = "Number of copies to print:";
 constexpr const char kRetry[] = "Printer not ready, retry?";
 
-// When a message was stored, as the mailbox list shows it: the date and
-// the six-column time.
-struct Stamp {
-  std::string date, time;
-};
-
 // A rendered message as the printer gets it: two blanks before each line.
 std::string Printed(const std::string& from, const std::string& subject, const Stamp& when) {
   return "  To: ALICE\r\n  From: " + from + "\r\n  Subject: " + subject + "\r\n  Date: " + when.date +
          "    Time: " + when.time + "\r\n  \r\n  Body of " + subject + "\r\n\f";
-}
-
-// A list line as printed: the list's first 78 columns.
-std::string ListLine(const std::string& marks, const std::string& from, const std::string& subject,
-                     const Stamp& when) {
-  std::string line(78, ' ');
-  line.replace(0, marks.size(), marks);
-  line.replace(7, from.size(), from);
-  line.replace(25, subject.size(), subject);
-  line.replace(57, when.date.size(), when.date);
-  line.replace(66, when.time.size(), when.time);
-  return line + "\r\n";
 }
 
 class PrintE2E : public ScreensE2E {
@@ -78,15 +60,7 @@ class PrintE2E : public ScreensE2E {
     }
     return got;
   }
-  Stamp StampOf(const std::string& subject) {
-    static const std::regex kWhen("(\\d\\d-\\d\\d-\\d\\d) +(\\d?\\d:\\d\\d[ap])");
-    std::smatch m;
-    const std::string row = Row(RowOf(subject));
-    EXPECT_TRUE(std::regex_search(row, m, kWhen)) << row;
-    if (m.empty()) return {};
-    const std::string time = m[2].str();
-    return {m[1].str(), std::string(6 - time.size(), ' ') + time};
-  }
+  Stamp StampOf(const std::string& subject) { return StampInRow(Row(RowOf(subject))); }
 };
 
 TEST_F(PrintE2E, TwoCopiesOfTwoMarkedItemsPrintInListOrderAndMarkBothRead) {

@@ -123,8 +123,16 @@ TEST(ParseDateTest, Forms) {
       {"1-1-90", 0x5A010100u},
       {"1-1-1990", 0x5A010100u},
       {"2-31-90", 0x5A021F00u},    // day not checked against the month
-      {"1-1-2000", 0xFFFFFFFFu},   // 2000 - 1900 = 100, above 99
-      {"1-1-00", 0x00010100u},
+      // Mail of this century is found by the two-digit year the list shows.
+      {"1-1-2000", 0x64010100u},
+      {"1-1-00", 0x64010100u},
+      {"12-25-26", 0x7E0C1900u},
+      {"1-1-79", 0xB3010100u},
+      {"1-1-80", 0x50010100u},
+      {"12-31-99", 0x630C1F00u},
+      {"1-1-2155", 0xFF010100u},
+      {"1-1-2156", 0xFFFFFFFFu},
+      {"1-1-1900", 0x00010100u},
       {"1 2-3 1-9 0", 0x5A0C1F00u},  // spaces inside a number are skipped
       {"13-1-90", 0xFFFFFFFFu},
       {"0-1-90", 0xFFFFFFFFu},
