@@ -173,6 +173,7 @@ struct ProtectedCase {
   const char* line;
   bool protectedOn;
 };
+void PrintTo(const ProtectedCase& c, std::ostream* os) { *os << (*c.line ? c.line : "no PROTECTED line"); }
 class OpenMailboxE2E : public ScreensE2E, public ::testing::WithParamInterface<ProtectedCase> {};
 
 TEST_P(OpenMailboxE2E, ProtectedListsOnlyLoggedInNames) {
@@ -201,7 +202,11 @@ TEST_P(OpenMailboxE2E, ProtectedListsOnlyLoggedInNames) {
 }
 INSTANTIATE_TEST_SUITE_P(Protected, OpenMailboxE2E,
                          ::testing::Values(ProtectedCase{"PROTECTED=Y", true}, ProtectedCase{"PROTECTED=N", false},
-                                           ProtectedCase{"", true}));
+                                           ProtectedCase{"", true}),
+                         [](const ::testing::TestParamInfo<ProtectedCase>& info) {
+                           const std::string line = info.param.line;
+                           return line.empty() ? std::string("NoLine") : line.substr(line.find('=') + 1);
+                         });
 
 TEST_F(MailboxE2E, MailboxTooLargeForThePoolShowsOneMessageAndTheRest) {
   Install({{"ALICE", "", ""}});
