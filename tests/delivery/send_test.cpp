@@ -97,6 +97,9 @@ struct BulkCase {
   bool viaServer;
 };
 
+void PrintTo(const BulkCase& c, std::ostream* os) {
+  *os << "server \"" << c.server << "\", count " << c.count << ", to " << c.to;
+}
 class BulkTest : public SendTest, public ::testing::WithParamInterface<BulkCase> {};
 
 TEST_P(BulkTest, CopiesGoThroughTheServerOrDirect) {

@@ -157,6 +157,7 @@ struct WrapCase {
   std::vector<std::string> rows;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << "width " << c.width << ": \"" << c.text << "\""; }
 class WrapTable : public CoreFixture, public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(WrapTable, Rows) {
