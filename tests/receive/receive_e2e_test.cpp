@@ -242,6 +242,33 @@ TEST_F(ReceiveE2E, MailArrivingUnderThePopupMovesItsLineAndOpensNoSecondPopup) {
   EXPECT_EQ(screen.find("first arrival", screen.find("first arrival") + 1), std::string::npos) << screen;
 }
 
+TEST_F(ReceiveE2E, KeptCopyOfAReplyFromThePopupViewLeavesTheViewedLineAlone) {
+  Install({{"BOB", "", "INCOMING_ACTION=POPUP\nAUTO_SELF=Y"}, {"ALICE", "", ""}});
+  StartAs("BOB");
+  Queue("BOB", "ALICE", "Minutes");
+  ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
+  Settle();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Body of Minutes")) << Screen();
+  Settle(300);
+  term_.Ctrl('r');
+  ASSERT_TRUE(WaitFor("Reply to Message")) << Screen();
+  Settle(300);
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  Settle(500);
+  // The copy went in at the top while the view was up: the viewed
+  // message's line is the one rebuilt, not the copy's.
+  const std::string screen = Screen();
+  ASSERT_NE(screen.find("Re: Minutes"), std::string::npos) << screen;
+  const size_t first = screen.find("  Minutes");
+  ASSERT_NE(first, std::string::npos) << screen;
+  EXPECT_EQ(screen.find("  Minutes", first + 1), std::string::npos) << screen;
+  EXPECT_NE(Row(RowOf("  Minutes")).find("1---"), std::string::npos) << screen;
+}
+
 TEST_F(ReceiveE2E, LoginReceivesEverythingWaitingAndReportsTheCount) {
   Install({{"BOB", "", "INCOMING_ACTION=BEEP,POPUP"}});
   Queue("BOB", "ALICE", "Report", 3);
