@@ -138,6 +138,7 @@ void StoredInShown(int32_t index, const IndexSummary& summary) {
   MailboxRequestRefresh();
   // A pop-up's view may be under this compose screen, its line now one lower.
   IncomingPopupLineInserted();
+  ++gScreen.position;  // a view open from the list keeps its own line
 }
 
 SendEnvironment Environment() {
