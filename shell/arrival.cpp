@@ -62,6 +62,7 @@ bool InsertIntoShownList(const TakeResult& r) {
   if (MailboxInsertLine(r.summary, r.index, 0) < 0) return false;
   MailboxRequestRefresh();
   IncomingPopupLineInserted();
+  ++gScreen.position;  // a view open from the list keeps its own line
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/compose.h"
 #include "shell/compose_dialogs.h"
 #include "shell/compose_state.h"
+#include "shell/incoming_popup.h"
 #include "shell/mailbox_screen.h"
 #include "shell/mailbox_screen_line.h"
 #include "shell/mailbox_screen_state.h"
@@ -135,6 +136,9 @@ void StoredInShown(int32_t index, const IndexSummary& summary) {
   ListSetRedraw(kMailboxListId, 0);
   ListInsert(kMailboxListId, 0, line);
   MailboxRequestRefresh();
+  // A pop-up's view may be under this compose screen, its line now one lower.
+  IncomingPopupLineInserted();
+  ++gScreen.position;  // a view open from the list keeps its own line
 }
 
 SendEnvironment Environment() {

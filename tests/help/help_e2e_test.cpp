@@ -76,6 +76,21 @@ TEST_F(HelpE2E, F1InAFieldShowsTheFieldsTopicAndEscReturnsToIt) {
   EXPECT_TRUE(WaitFor("View message")) << Screen();
 }
 
+// The list is not sorted, so typed letters do not search it: its topic
+// must not promise that they do.
+TEST_F(HelpE2E, TheMailboxListsTopicNamesOnlyKeysTheListObeys) {
+  StartAlice();
+  ASSERT_TRUE(WaitFor("second note")) << Screen();
+  OpenHelp();
+  ASSERT_TRUE(TopicStartsWith("THE MAILBOX SCREEN")) << Screen();
+  std::string seen = Screen();
+  term_.Press(Key::kPgDn);
+  Settle();
+  seen += Screen();
+  EXPECT_NE(seen.find("leave Orvel"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("jump to that sender"), std::string::npos) << seen;
+}
+
 TEST_F(HelpE2E, F1InTheSubjectFieldOfCreateShowsTopic23) {
   StartAlice();
   term_.Press(Key::kF2);

@@ -1,6 +1,7 @@
 // Receiving through the real program: an idle client takes mail from the
 // mailroom by itself, alerts as its settings ask, reports what a login
 // received, and loses nothing when its mailbox cannot be written.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -240,6 +241,57 @@ TEST_F(ReceiveE2E, MailArrivingUnderThePopupMovesItsLineAndOpensNoSecondPopup) {
   EXPECT_LT(RowOf("second arrival"), first);
   const std::string screen = Screen();
   EXPECT_EQ(screen.find("first arrival", screen.find("first arrival") + 1), std::string::npos) << screen;
+}
+
+TEST_F(ReceiveE2E, KeptCopyOfAReplyFromThePopupViewLeavesTheViewedLineAlone) {
+  Install({{"BOB", "", "INCOMING_ACTION=POPUP\nAUTO_SELF=Y"}, {"ALICE", "", ""}});
+  StartAs("BOB");
+  Queue("BOB", "ALICE", "Minutes");
+  ASSERT_TRUE(WaitFor("Incoming Mail", 5000)) << Screen();
+  Settle();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Body of Minutes")) << Screen();
+  Settle(300);
+  term_.Ctrl('r');
+  ASSERT_TRUE(WaitFor("Reply to Message")) << Screen();
+  Settle(300);
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  Settle(500);
+  // The copy went in at the top while the view was up: the viewed
+  // message's line is the one rebuilt, not the copy's.
+  const std::string screen = Screen();
+  ASSERT_NE(screen.find("Re: Minutes"), std::string::npos) << screen;
+  const size_t first = screen.find("  Minutes");
+  ASSERT_NE(first, std::string::npos) << screen;
+  EXPECT_EQ(screen.find("  Minutes", first + 1), std::string::npos) << screen;
+  EXPECT_NE(Row(RowOf("  Minutes")).find("1---"), std::string::npos) << screen;
+}
+
+TEST_F(ReceiveE2E, DeleteFromAViewAfterAnArrivalDeletesTheViewedMessage) {
+  Install({{"BOB", "", "INCOMING_ACTION=\nWARN_DELETE=N"}});
+  Seed("BOB", {Msg("CAROL", "older letter"), Msg("DAVID", "viewed letter")});
+  StartAs("BOB");
+  ASSERT_TRUE(WaitFor("viewed letter")) << Screen();
+  term_.Press(Key::kHome);
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Body of viewed letter")) << Screen();
+  // Its line moves down under the view.
+  Queue("BOB", "ALICE", "arrival");
+  ASSERT_TRUE(Until([&] { return MailroomFiles().empty() && StoredMessages("BOB").size() == 3; }, 5000));
+  Settle(300);
+  term_.Ctrl('d');
+  ASSERT_TRUE(WaitGone("Body of viewed letter")) << Screen();
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  Settle(300);
+  std::vector<std::string> subjects;
+  for (const auto& m : StoredMessages("BOB")) subjects.push_back(m.subject);
+  std::sort(subjects.begin(), subjects.end());
+  EXPECT_EQ(subjects, (std::vector<std::string>{"arrival", "older letter"}));
+  EXPECT_EQ(Screen().find("viewed letter"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("older letter"), std::string::npos) << Screen();
 }
 
 TEST_F(ReceiveE2E, LoginReceivesEverythingWaitingAndReportsTheCount) {
