@@ -122,22 +122,32 @@ int NetSend(int count, std::size_t size, const char* queue = "BENCH001") {
   return std::min(failed, 255);
 }
 
-// The receiving side of one run, polled: Start once, then Take until it
-// answers false (nothing waiting now).
+// The receiving side of one run, polled like the client polls: a look
+// (_NetCheckQueue) selects the queue, then takes go on until it is empty.
+// Registering again before each look lets the look touch the disk at once
+// instead of after the check interval (1.8 s), which would time the
+// interval instead of the mail.
 struct NetReceiver {
   std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(32768);
   char app[9] = "MLNORVEL", user[6] = "BENCH";
+  bool selected = false;
   bool Start() {
     char pw[] = "";
-    if (Lib().submit(app, user, pw) != 0) return false;
+    return Lib().submit(app, user, pw) == 0;
+  }
+  bool Look() {
     char a[24], u[24];
-    // The first look selects the queue; then takes go on while it answers.
-    for (int i = 0; i < 100000 && Lib().check(a, u) != 1; ++i) ::usleep(100);
-    return true;
+    if (!Start()) return false;
+    selected = Lib().check(a, u) == 1;
+    return selected;
   }
   int Take() {
+    if (!selected && !Look()) return 0;
     char name[16] = {};
-    if (Lib().readQueue(name) != 0) return 0;
+    if (Lib().readQueue(name) != 0) {
+      selected = false;
+      return 0;
+    }
     int16_t h = Lib().open(name, app, user, 1);
     if (h == 0) return -1;
     while (Lib().read(h, buf.data(), 32768) > 0) {
