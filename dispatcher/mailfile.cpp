@@ -34,6 +34,20 @@ std::int16_t OpenExisting(const std::string& path, Access access, FileHandle& ou
   return Open(path, ModeWord(access), plat::Disposition::OpenExisting, out);
 }
 
+std::int16_t OpenUnshared(const std::string& path, Access access, FileHandle& out) {
+  out = 0;
+  int err = plat::FileOpenUnsharedHost(path, ModeWord(access), out);
+  if (err != 0) out = 0;
+  return Code(err);
+}
+
+std::int16_t TryShare(FileHandle h) { return Code(plat::FileShareTryHost(h)); }
+
+bool ShareWouldWait(FileHandle h) {
+  bool wait = false;
+  return plat::FileShareWouldWaitHost(h, wait) == 0 && wait;
+}
+
 std::int16_t CreateExclusive(const std::string& path, FileHandle& out) {
   std::int16_t rc = Open(path, ModeWord(Access::Exclusive), plat::Disposition::CreateNew, out);
   if (rc == 0) ShareWithGroup(path, out);

@@ -17,6 +17,13 @@ enum class Access {
 using FileHandle = plat::FileHandle;
 
 std::int16_t OpenExisting(const std::string& path, Access access, FileHandle& out);
+// An open that waits for its share: opened now, sharing nothing until
+// TryShare succeeds (a file code while others' shares conflict);
+// ShareWouldWait tells cheaply whether a try would fail now.  Nothing but
+// these and CloseFile may use the handle before its share is taken.
+std::int16_t OpenUnshared(const std::string& path, Access access, FileHandle& out);
+std::int16_t TryShare(FileHandle h);
+bool ShareWouldWait(FileHandle h);
 // New file, exclusive; -1290 when it exists.
 std::int16_t CreateExclusive(const std::string& path, FileHandle& out);
 std::int16_t CreateOrReplace(const std::string& path, Access access, FileHandle& out);

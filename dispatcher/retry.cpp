@@ -13,11 +13,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Micros = std::chrono::microseconds;
 
-// A holder keeps a mailroom file for about a millisecond: waiting for the
-// next clock tick would waste most of the budget, so the waits start short
-// and grow.  Jitter keeps contenders from retrying in step.
-constexpr long kFirstWaitUs = 20;
-constexpr long kLongestWaitUs = 400;
+// A holder keeps a mailroom file for a fraction of a millisecond: waiting
+// for the next clock tick would waste most of the budget, so the looks
+// start short and grow.  Jitter keeps contenders from looking in step.
+constexpr long kFirstWaitUs = 10;
+constexpr long kLongestWaitUs = 200;
 
 long Jittered(long us) {
   thread_local std::minstd_rand rng(std::random_device{}());
@@ -36,17 +36,48 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
   // would take: a pause is in hundredths of a second.
   const auto budget = Micros(static_cast<long>(policy.count - 1) * std::max<int>(policy.pause, 0) * 10'000);
   const auto deadline = Clock::now() + budget;
+  std::int16_t rc = OpenExisting(path, access, out);
+  if (!Busy(rc)) return rc;
+  // The wait is on an open that shares nothing yet: each look is one lock
+  // query instead of an open, and the share is tried once the holder has
+  // let go, so waiters neither crowd the mailroom nor miss the release.
+  FileHandle waiting = 0;
+  auto giveUp = [&](std::int16_t code) {
+    if (waiting) CloseFile(waiting);
+    return code;
+  };
   long wait = kFirstWaitUs;
-  for (int attempt = 1;; ++attempt) {
-    std::int16_t rc = OpenExisting(path, access, out);
-    if (!Busy(rc)) return rc;
-    const auto now = Clock::now();
-    if (now >= deadline && attempt >= policy.count) return kFerrSharing;
+  for (int attempt = 1;;) {
+    auto now = Clock::now();
+    if (now >= deadline && attempt >= policy.count) return giveUp(kFerrSharing);
     if (now < deadline) {
       const auto left = std::chrono::duration_cast<Micros>(deadline - now);
       std::this_thread::sleep_for(std::min(Micros(Jittered(wait)), left));
       wait = std::min(wait * 2, kLongestWaitUs);
+      now = Clock::now();
     }
+    if (!waiting) {
+      ++attempt;
+      rc = OpenUnshared(path, access, waiting);
+      if (Busy(rc)) continue;
+      if (rc != 0) return giveUp(rc);
+    }
+    if (now < deadline && ShareWouldWait(waiting)) continue;
+    ++attempt;
+    rc = TryShare(waiting);
+    if (rc == 0 && !HeldIsLinked(waiting)) {
+      // Deleted or replaced while we waited: the name leads elsewhere now.
+      CloseFile(waiting);
+      waiting = 0;
+      rc = OpenExisting(path, access, out);
+      if (!Busy(rc)) return rc;
+      continue;
+    }
+    if (rc == 0) {
+      out = waiting;
+      return 0;
+    }
+    if (!Busy(rc)) return giveUp(rc);
   }
 }
 

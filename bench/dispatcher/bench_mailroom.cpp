@@ -122,32 +122,23 @@ int NetSend(int count, std::size_t size, const char* queue = "BENCH001") {
   return std::min(failed, 255);
 }
 
-// The receiving side of one run, polled like the client polls: a look
-// (_NetCheckQueue) selects the queue, then takes go on until it is empty.
-// Registering again before each look lets the look touch the disk at once
-// instead of after the check interval (1.8 s), which would time the
-// interval instead of the mail.
+// The receiving side of one run, polled: Start once, then Take until it
+// answers false (nothing waiting now).
 struct NetReceiver {
   std::vector<std::uint8_t> buf = std::vector<std::uint8_t>(32768);
   char app[9] = "MLNORVEL", user[6] = "BENCH";
-  bool selected = false;
   bool Start() {
     char pw[] = "";
-    return Lib().submit(app, user, pw) == 0;
-  }
-  bool Look() {
+    if (Lib().submit(app, user, pw) != 0) return false;
     char a[24], u[24];
-    if (!Start()) return false;
-    selected = Lib().check(a, u) == 1;
-    return selected;
+    // The first look selects the queue; then takes go on while it answers,
+    // as they do after an arrival.
+    for (int i = 0; i < 100000 && Lib().check(a, u) != 1; ++i) ::usleep(100);
+    return true;
   }
   int Take() {
-    if (!selected && !Look()) return 0;
     char name[16] = {};
-    if (Lib().readQueue(name) != 0) {
-      selected = false;
-      return 0;
-    }
+    if (Lib().readQueue(name) != 0) return 0;
     int16_t h = Lib().open(name, app, user, 1);
     if (h == 0) return -1;
     while (Lib().read(h, buf.data(), 32768) > 0) {
@@ -247,6 +238,14 @@ double RunOnce(Kind kind, int senders, std::size_t size, int backlog, bool& fail
     ::waitpid(p, &status, 0);
     failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
   }
+  // The receiver's first look waits for a message queued before the clock
+  // starts: a look that finds nothing would hold the next one back for the
+  // check interval (1.8 s), timing the interval instead of the mail.
+  NetReceiver net;
+  if (kind == kQuaynet) {
+    StartDispatcher();
+    failed |= NetSend(1, size) != 0 || !net.Start() || net.Take() != 1;
+  }
   const auto start = std::chrono::steady_clock::now();
   std::vector<pid_t> pids;
   for (int s = 0; s < senders; ++s) {
@@ -255,11 +254,6 @@ double RunOnce(Kind kind, int senders, std::size_t size, int backlog, bool& fail
     pids.push_back(p);
   }
   // Received until every sender has ended and all it queued is in.
-  NetReceiver net;
-  if (kind == kQuaynet) {
-    StartDispatcher();
-    failed |= !net.Start();
-  }
   int expected = each * senders, got = 0, running = senders;
   while (got < expected || running > 0) {
     int n = kind == kQuaynet ? net.Take() : DirReceiveSome(room.dir, expected - got);

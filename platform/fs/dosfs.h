@@ -106,6 +106,15 @@ using FileHandle = int;  // 1 and up; never 0
 
 int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disposition,
                  unsigned attributes, FileHandle& out);
+// An open of an existing file that waits for its share: the file is opened
+// at once but takes no share, so no other open sees it.  FileShareTryHost
+// takes the share (kSharingViolation while another open's conflicts), and
+// FileShareWouldWaitHost tells by one lock query, without taking anything,
+// whether a try would fail now.  Nothing else may use the handle before a
+// try has succeeded.
+int FileOpenUnsharedHost(const std::string& dosPath, unsigned openMode, FileHandle& out);
+int FileShareTryHost(FileHandle h);
+int FileShareWouldWaitHost(FileHandle h, bool& wait);
 int FileReadHost(FileHandle h, void* buffer, std::uint32_t count, std::uint32_t& done);
 int FileWriteHost(FileHandle h, const void* buffer, std::uint32_t count, std::uint32_t& done);
 // origin 0 start, 1 current, 2 end

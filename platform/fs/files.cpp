@@ -111,24 +111,19 @@ int LinkThenUnlink(const std::string& srcHost, const std::string& dstHost) {
   return os2::kOk;
 }
 
-int LookupOpen(FileHandle h, OpenFile& f) { return detail::HandleLookup(h, f) ? os2::kOk : os2::kInvalidHandle; }
+// A handle whose share is still to take is good for nothing else.
+int LookupOpen(FileHandle h, OpenFile& f) {
+  if (!detail::HandleLookup(h, f)) return os2::kInvalidHandle;
+  return f.unshared ? os2::kAccessDenied : os2::kOk;
+}
 
 }  // namespace
 
-int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disposition, unsigned attributes,
-                 FileHandle& out) {
-  out = 0;
-  OpenFile file;
-  if (IsDeviceName(dosPath)) {
-    if (int rc = detail::DeviceOpen(dosPath, openMode, file)) return rc;
-    if (int rc = detail::HandleInsert(file, out)) {
-      detail::DeviceClose(file);
-      return rc;
-    }
-    return os2::kOk;
-  }
-  ShareRequest req;
-  if (int rc = DecodeMode(openMode, req)) return rc;
+namespace {
+
+// The descriptors of an open whose share is not taken yet; kOk or an error.
+int OpenDescriptors(const std::string& dosPath, const ShareRequest& req, Disposition disposition, OpenFile& file,
+                    bool& created, mode_t& mode) {
   Resolved r;
   if (int rc = detail::Resolve(dosPath, r)) return rc;
   if (r.components.empty()) return os2::kAccessDenied;  // the root directory itself
@@ -142,7 +137,7 @@ int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disp
   int access = req.read && req.write ? O_RDWR : req.write ? O_WRONLY : truncating ? O_RDWR : O_RDONLY;
   int fd = -1;
   struct stat st {};
-  bool created = false;
+  created = false;
   int rc = os2::kOk;
   if (disposition == Disposition::OpenExisting) {
     rc = OpenRegular(host, access, 0, fd, st);
@@ -165,25 +160,92 @@ int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disp
     close(fd);
     return os2::kAccessDenied;
   }
-  auto closeAll = [&file] {
-    if (file.lockFd != file.fd) close(file.lockFd);
-    close(file.fd);
-  };
-  if ((rc = detail::ShareAcquire(file.lockFd, access == O_RDONLY ? -1 : fd, req))) {
-    closeAll();
+  mode = st.st_mode;
+  return os2::kOk;
+}
+
+void CloseDescriptors(const OpenFile& file) {
+  if (file.lockFd != file.fd) close(file.lockFd);
+  close(file.fd);
+}
+
+}  // namespace
+
+int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disposition, unsigned attributes,
+                 FileHandle& out) {
+  out = 0;
+  OpenFile file;
+  if (IsDeviceName(dosPath)) {
+    if (int rc = detail::DeviceOpen(dosPath, openMode, file)) return rc;
+    if (int rc = detail::HandleInsert(file, out)) {
+      detail::DeviceClose(file);
+      return rc;
+    }
+    return os2::kOk;
+  }
+  ShareRequest req;
+  if (int rc = DecodeMode(openMode, req)) return rc;
+  bool created = false;
+  mode_t mode = 0;
+  if (int rc = OpenDescriptors(dosPath, req, disposition, file, created, mode)) return rc;
+  const bool truncating = disposition == Disposition::CreateOrTruncate;
+  int rc = detail::ShareAcquire(file.lockFd, req.write || truncating ? file.fd : -1, req);
+  if (rc) {
+    CloseDescriptors(file);
     return rc;
   }
-  if (truncating && !created && ftruncate(fd, 0) != 0) {
+  if (truncating && !created && ftruncate(file.fd, 0) != 0) {
     rc = Errno();
-    closeAll();
+    CloseDescriptors(file);
     return rc;
   }
-  if ((created || truncating) && (attributes & attr::kReadOnly)) fchmod(fd, st.st_mode & 07555);
+  if ((created || truncating) && (attributes & attr::kReadOnly)) fchmod(file.fd, mode & 07555);
+  file.openMode = openMode;
   if ((rc = detail::HandleInsert(file, out))) {
-    closeAll();
+    CloseDescriptors(file);
     return rc;
   }
   return os2::kOk;
+}
+
+int FileOpenUnsharedHost(const std::string& dosPath, unsigned openMode, FileHandle& out) {
+  out = 0;
+  if (IsDeviceName(dosPath)) return os2::kAccessDenied;
+  ShareRequest req;
+  if (int rc = DecodeMode(openMode, req)) return rc;
+  OpenFile file;
+  bool created = false;
+  mode_t mode = 0;
+  if (int rc = OpenDescriptors(dosPath, req, Disposition::OpenExisting, file, created, mode)) return rc;
+  file.openMode = openMode;
+  file.unshared = true;
+  if (int rc = detail::HandleInsert(file, out)) {
+    CloseDescriptors(file);
+    return rc;
+  }
+  return os2::kOk;
+}
+
+int FileShareTryHost(FileHandle h) {
+  OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  if (!f.unshared) return os2::kOk;
+  ShareRequest req;
+  if (int rc = DecodeMode(f.openMode, req)) return rc;
+  if (int rc = detail::ShareAcquire(f.lockFd, req.write ? f.fd : -1, req)) return rc;
+  f.unshared = false;
+  detail::HandleUpdate(h, f);
+  return os2::kOk;
+}
+
+int FileShareWouldWaitHost(FileHandle h, bool& wait) {
+  wait = false;
+  OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  if (!f.unshared) return os2::kOk;
+  ShareRequest req;
+  if (int rc = DecodeMode(f.openMode, req)) return rc;
+  return detail::ShareWouldConflict(f.lockFd, req, wait);
 }
 
 int FileReadHost(FileHandle h, void* buffer, std::uint32_t count, std::uint32_t& done) {
@@ -359,13 +421,22 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
 }
 
 int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string& to) {
-  std::string srcHost;
+  // In the exact directory the rename refuses an existing target and a
+  // missing source by itself: no look first, which matters to callers that
+  // rename while others wait for them.
+  std::string srcHost, dstHost;
+  if (detail::ExactHostPath(from, srcHost) && detail::ExactHostPath(to, dstHost)) {
+    OpenFile f;
+    if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+    if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
+    if (errno != EINVAL && errno != ENOSYS) return Errno();
+  }
   if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
   Resolved dst;
   if (int rc = detail::Resolve(to, dst)) return rc;
   if (dst.lastExists) return os2::kFileExists;
   if (dst.components.empty()) return os2::kAccessDenied;
-  const std::string dstHost = dst.host();
+  dstHost = dst.host();
   if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
   if (errno != EINVAL && errno != ENOSYS) return Errno();
   return LinkThenUnlink(srcHost, dstHost);

@@ -58,4 +58,12 @@ bool HandleRemove(FileHandle h, OpenFile& out) {
   return true;
 }
 
+bool HandleUpdate(FileHandle h, const OpenFile& file) {
+  HandleTable& t = Table();
+  std::lock_guard<std::mutex> g(t.lock);
+  if (h < 1 || static_cast<std::size_t>(h) > t.slots.size() || !t.slots[h - 1].used) return false;
+  t.slots[h - 1].file = file;
+  return true;
+}
+
 }  // namespace plat::detail

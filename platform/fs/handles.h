@@ -14,11 +14,14 @@ struct OpenFile {
   bool isDevice = false;    // a DOS device: no markers, never read
   bool isSocket = false;    // a printer command's standard input
   pid_t child = -1;         // that command
+  unsigned openMode = 0;    // the access and sharing asked for
+  bool unshared = false;    // opened without its share, which is still to take
 };
 
 // Smallest free handle (1 and up) or kTooManyOpenFiles.
 int HandleInsert(const OpenFile& file, FileHandle& out);
 bool HandleLookup(FileHandle h, OpenFile& out);
 bool HandleRemove(FileHandle h, OpenFile& out);
+bool HandleUpdate(FileHandle h, const OpenFile& file);
 
 }  // namespace plat::detail

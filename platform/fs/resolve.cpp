@@ -136,6 +136,18 @@ bool InExactDirectory(char drive, const std::string& root, const Components& lex
 
 }  // namespace
 
+bool ExactHostPath(const std::string& dosPath, std::string& host) {
+  if (!gExact.active) return false;
+  Components lexical;
+  char drive = 0;
+  std::string root;
+  if (Lexical(dosPath, drive, root, lexical) != os2::kOk || !InExactDirectory(drive, root, lexical)) return false;
+  Components spelled = gExact.spelled;
+  spelled.push_back(lexical.back());
+  host = JoinHost(root, spelled);
+  return true;
+}
+
 int ExactDirectoryFd(const std::string& dosDir) {
   if (!gExact.active) return -1;
   Components lexical;

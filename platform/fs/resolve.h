@@ -32,6 +32,10 @@ struct Resolved {
 // missing or not a directory), kAccessDenied, kFilenameExceedRange.
 int Resolve(const std::string& dosPath, Resolved& out);
 
+// The host path of a name directly inside the exact directory, spelled as
+// given, without touching the disk; false for any other path.
+bool ExactHostPath(const std::string& dosPath, std::string& host);
+
 // A descriptor of the exact directory (SetExactDirectory) when dosDir names
 // it, else -1.
 int ExactDirectoryFd(const std::string& dosDir);

@@ -70,23 +70,32 @@ int EachRun(const bool (&wanted)[4], Step step) {
   return os2::kOk;
 }
 
+// Marker order: has read, has write, denies read, denies write.
+struct Markers {
+  bool mine[4];
+  bool conflicts[4];
+  explicit Markers(const ShareRequest& req)
+      : mine{req.read, req.write, req.denyRead, req.denyWrite},
+        conflicts{req.denyRead, req.denyWrite, req.read, req.write} {}
+};
+
+int TestConflicts(int lockFd, const bool (&conflicts)[4]) {
+  return EachRun(conflicts, [&](off_t first, off_t len) {
+    bool held = false;
+    int r = HeldByOthers(lockFd, first, len, held);
+    return r != os2::kOk ? r : held ? os2::kSharingViolation : os2::kOk;
+  });
+}
+
 // One set-then-test step.  Setting first matters: two openers that both
 // test first could both find nothing and both get in.
 int SetAndTest(int lockFd, const ShareRequest& req) {
-  // Marker order: has read, has write, denies read, denies write.
-  const bool mine[4] = {req.read, req.write, req.denyRead, req.denyWrite};
-  const bool conflicts[4] = {req.denyRead, req.denyWrite, req.read, req.write};
-  int rc = EachRun(mine, [&](off_t first, off_t len) {
+  const Markers m(req);
+  int rc = EachRun(m.mine, [&](off_t first, off_t len) {
     int r = Lock(lockFd, F_RDLCK, first, false, len);
     return r == os2::kLockViolation ? os2::kSharingViolation : r;
   });
-  if (rc == os2::kOk) {
-    rc = EachRun(conflicts, [&](off_t first, off_t len) {
-      bool held = false;
-      int r = HeldByOthers(lockFd, first, len, held);
-      return r != os2::kOk ? r : held ? os2::kSharingViolation : os2::kOk;
-    });
-  }
+  if (rc == os2::kOk) rc = TestConflicts(lockFd, m.conflicts);
   if (rc != os2::kOk) ShareRelease(lockFd);
   return rc;
 }
@@ -121,6 +130,12 @@ int ShareAcquire(int lockFd, int serialFd, const ShareRequest& req) {
     if (rc != os2::kSharingViolation) break;
   }
   return rc;
+}
+
+int ShareWouldConflict(int lockFd, const ShareRequest& req, bool& conflict) {
+  int rc = TestConflicts(lockFd, Markers(req).conflicts);
+  conflict = rc == os2::kSharingViolation;
+  return conflict ? os2::kOk : rc;
 }
 
 void ShareRelease(int lockFd) { Unlock(lockFd, kMarkerBase, 5); }

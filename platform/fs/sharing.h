@@ -17,6 +17,10 @@ struct ShareRequest {
 // without one the step is retried a few times after a short random pause.
 int ShareAcquire(int lockFd, int serialFd, const ShareRequest& req);
 
+// Whether markers others hold through lockFd's file would make
+// ShareAcquire(req) fail now; takes nothing.
+int ShareWouldConflict(int lockFd, const ShareRequest& req, bool& conflict);
+
 // Drops every marker held through lockFd.
 void ShareRelease(int lockFd);
 
