@@ -124,19 +124,27 @@ std::int16_t CounterHold::Rebuild() {
   return Store(rebuilt);
 }
 
-std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held) {
+std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held, bool link) {
+  linked_ = false;
   for (std::uint16_t w = counter_.next_write; w < kQueueCapacity; ++w) {
     const std::string target = mailroom_ + NumberedFileName(queue_, w);
-    std::int16_t rc = held ? RenameHeldFile(held, sourcePath, target) : RenameFile(sourcePath, target);
+    std::int16_t rc = 0;
+    bool unsupported = !link || !held;
+    if (!unsupported) rc = LinkHeldFile(held, sourcePath, target, unsupported);
+    if (unsupported) rc = held ? RenameHeldFile(held, sourcePath, target) : RenameFile(sourcePath, target);
     if (rc == kFerrExists) continue;
     if (rc != 0) return rc;
+    const bool linked = !unsupported;
     rc = Store({static_cast<std::uint16_t>(w + 1), counter_.next_read});
     if (rc != 0) {
       // Uncounted, the message would wait unseen until the next send.
-      if (held) RenameHeldFile(held, target, sourcePath); else RenameFile(target, sourcePath);
+      if (linked) DeleteHeldFile(held, target);
+      else if (held) RenameHeldFile(held, target, sourcePath);
+      else RenameFile(target, sourcePath);
       return rc;
     }
     appended_ = w;
+    linked_ = linked;
     return 0;
   }
   return kErrQueueFull;

@@ -39,9 +39,13 @@ class CounterHold {
   // it): the next number is tried.  `held`, when not 0, is an exclusive
   // handle of the source kept open through the rename.  -10003 when 999
   // numbers are in use.
-  std::int16_t Append(const std::string& sourcePath, FileHandle held = 0);
+  // With `link`, the held source gets the queue name as a second name
+  // instead (renamed where the file system has no links); linked() tells
+  // which, and the caller drops the source name after the release.
+  std::int16_t Append(const std::string& sourcePath, FileHandle held = 0, bool link = false);
   // The number the last Append gave.
   std::uint16_t appended() const { return appended_; }
+  bool linked() const { return linked_; }
   // Sets W and R from the numbered files present: R the lowest, W one past
   // the highest (both 0 when there are none).
   std::int16_t Rebuild();
@@ -64,6 +68,7 @@ class CounterHold {
   bool fresh_ = false;
   QueueCounter counter_;
   std::uint16_t appended_ = 0;
+  bool linked_ = false;
 };
 
 // Takes message `number` back out of its queue once the counter is let go:

@@ -7,6 +7,7 @@
 #include "dispatcher/netware.h"
 #include "dispatcher/pause.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/sending_dir.h"
 #include "dispatcher/taken.h"
 #include "dispatcher/quaynet.h"
 #include "dispatcher/text.h"
@@ -43,7 +44,7 @@ std::int16_t CreateTempFile(HandleSlot& slot) {
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     std::string name = s.temp_names.NextName();
     if (plat::IsRefusedName(name)) continue;
-    std::int16_t rc = CreateExclusive(s.mailroom + name, slot.file);
+    std::int16_t rc = CreateExclusive(SendingPrefix() + name, slot.file);
     if (rc == 0 && !HeldIsLinked(slot.file)) {
       // Removed as a left-over before our locks were set.
       CloseFile(slot.file);
@@ -72,7 +73,7 @@ void SendNotice(const char* recipient) {
 
 std::int16_t QueueSend(HandleSlot& slot) {
   DispatcherState& s = State();
-  const std::string temp = s.mailroom + slot.temp_name;
+  const std::string temp = SendingPrefix() + slot.temp_name;
   if (slot.write_error != 0) {
     DeleteHeldFile(slot.file, temp);
     CloseFile(slot.file);
@@ -94,11 +95,14 @@ std::int16_t QueueSend(HandleSlot& slot) {
   rc = hold.Acquire(true);
   if (rc != 0) return discard(rc);
   if (s.reset_attributes) SetNormalAttributes(temp);
-  rc = hold.Append(temp, slot.file);
+  // Written apart, the message is queued by a second name, so the hold
+  // does not wait for a rename between two directories.
+  rc = hold.Append(temp, slot.file, SendingPrefix() != s.mailroom);
   const std::uint16_t number = hold.appended();
   std::int16_t released = hold.Release();
   if (s.reset_attributes) SetNormalAttributes(hold.path());
   if (rc != 0) return discard(rc);
+  if (hold.linked()) DeleteHeldFile(slot.file, temp);
   // The queuing rename survives a crash only once the directory is on
   // disk; a send answered as failed must not arrive, so it is withdrawn.
   rc = CloseFile(slot.file);
@@ -174,7 +178,7 @@ HandleSlot* OpenSlot(std::int16_t handle) {
 std::int16_t AbandonSlot(HandleSlot slot) {
   DispatcherState& s = State();
   if (!slot.reading()) {
-    std::int16_t rc = DeleteHeldFile(slot.file, s.mailroom + slot.temp_name);
+    std::int16_t rc = DeleteHeldFile(slot.file, SendingPrefix() + slot.temp_name);
     CloseFile(slot.file);
     return rc == 0 ? 0 : s.Fail(rc);
   }

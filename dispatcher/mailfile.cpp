@@ -106,6 +106,12 @@ std::int16_t RenameFile(const std::string& from, const std::string& to) {
   return Code(plat::FileRenameHost(from, to));
 }
 
+std::int16_t LinkHeldFile(FileHandle h, const std::string& from, const std::string& to, bool& unsupported) {
+  int err = plat::FileLinkHeldHost(h, from, to);
+  unsupported = err == plat::os2::kNotSameDevice;
+  return unsupported ? 0 : Code(err);
+}
+
 std::int16_t RenameHeldFile(FileHandle h, const std::string& from, const std::string& to) {
   return Code(plat::FileRenameHeldHost(h, from, to));
 }

@@ -48,6 +48,10 @@ bool HeldIsNamed(FileHandle h, const std::string& path);
 // holder renames, the same answer for less.
 bool HeldIsLinked(FileHandle h);
 std::int16_t RenameFile(const std::string& from, const std::string& to);
+// Gives the file an exclusive handle holds a second name without letting
+// it go; -1290 when the name is taken.  `unsupported` when the file system
+// has no links (nothing was done).
+std::int16_t LinkHeldFile(FileHandle h, const std::string& from, const std::string& to, bool& unsupported);
 // Renames the file an exclusive handle holds, without letting it go.
 std::int16_t RenameHeldFile(FileHandle h, const std::string& from, const std::string& to);
 // Seconds since the held file was last renamed or otherwise changed.

@@ -77,6 +77,7 @@ struct DispatcherState {
   // the counter.
   std::int64_t temp_grace_seconds = 60;
   std::string error_path;           // the mailroom a failed start named
+  std::string sending_prefix;       // where temporary files go; found on first use
 
   DispatcherState();
   // Records a failure: the detail code, and -8 as the last result.

@@ -151,6 +151,10 @@ bool FileExistsHost(const std::string& dosPath);
 // so nobody can open it between an open and a rename.  Never replaces; the
 // name must still lead to the held file.
 int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string& to);
+// Gives the file that `h` holds one more name, in the same or another
+// directory, while the handle stays open; never replaces (kFileExists).
+// kNotSameDevice or kAccessDenied where the file system has no links.
+int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to);
 // Seconds since the held file's status last changed (a rename changes it).
 int FileStatusAgeHost(FileHandle h, std::int64_t& seconds);
 // Flushes a directory itself to the disk, so renames into it survive a
@@ -161,6 +165,8 @@ int DirFlushHost(const std::string& dosDir);
 // searched for in other cases.  For a directory whose file names one
 // program makes in one spelling.  An empty path ends it.
 void SetExactDirectory(const std::string& dosDir);
+// One more such directory beside the one set last.
+void AddExactDirectory(const std::string& dosDir);
 // Never replaces: an existing target gives kFileExists and both files stay.
 // A file held open elsewhere gives kSharingViolation; names on two drives
 // kNotSameDevice.  A change of case only is allowed.

@@ -420,6 +420,25 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
   return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
 }
 
+int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to) {
+  std::string srcHost, dstHost;
+  if (!detail::ExactHostPath(from, srcHost)) {
+    if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
+  }
+  if (!detail::ExactHostPath(to, dstHost)) {
+    Resolved dst;
+    if (int rc = detail::Resolve(to, dst)) return rc;
+    if (dst.lastExists) return os2::kFileExists;
+    if (dst.components.empty()) return os2::kAccessDenied;
+    dstHost = dst.host();
+  }
+  OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  if (link(srcHost.c_str(), dstHost.c_str()) == 0) return os2::kOk;
+  if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return os2::kNotSameDevice;
+  return Errno();
+}
+
 int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string& to) {
   // In the exact directory the rename refuses an existing target and a
   // missing source by itself: no look first, which matters to callers that

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cctype>
 #include <memory>
+#include <vector>
 
 #include "platform/fs/dosfs.h"
 
@@ -121,51 +122,56 @@ struct ExactDirectory {
   std::string root;            // the drive's host root when it was set
   Components upper;            // its components, upper case
   Components spelled;          // as the host spells them
-  bool active = false;
   int fd = -1;                 // opened when first flushed
 };
-ExactDirectory gExact;
+// A program's own directory and the one its files are written in first.
+std::vector<ExactDirectory> gExact;
 
-bool InExactDirectory(char drive, const std::string& root, const Components& lexical) {
-  if (!gExact.active || drive != gExact.drive || root != gExact.root) return false;
-  if (lexical.size() != gExact.upper.size() + 1) return false;
-  for (std::size_t i = 0; i < gExact.upper.size(); ++i)
-    if (UpperAscii(lexical[i]) != gExact.upper[i]) return false;
-  return true;
+ExactDirectory* InExactDirectory(char drive, const std::string& root, const Components& lexical) {
+  for (ExactDirectory& d : gExact) {
+    if (drive != d.drive || root != d.root || lexical.size() != d.upper.size() + 1) continue;
+    bool same = true;
+    for (std::size_t i = 0; same && i < d.upper.size(); ++i) same = UpperAscii(lexical[i]) == d.upper[i];
+    if (same) return &d;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 bool ExactHostPath(const std::string& dosPath, std::string& host) {
-  if (!gExact.active) return false;
+  if (gExact.empty()) return false;
   Components lexical;
   char drive = 0;
   std::string root;
-  if (Lexical(dosPath, drive, root, lexical) != os2::kOk || !InExactDirectory(drive, root, lexical)) return false;
-  Components spelled = gExact.spelled;
+  if (Lexical(dosPath, drive, root, lexical) != os2::kOk) return false;
+  const ExactDirectory* d = InExactDirectory(drive, root, lexical);
+  if (!d) return false;
+  Components spelled = d->spelled;
   spelled.push_back(lexical.back());
   host = JoinHost(root, spelled);
   return true;
 }
 
 int ExactDirectoryFd(const std::string& dosDir) {
-  if (!gExact.active) return -1;
+  if (gExact.empty()) return -1;
   Components lexical;
   char drive = 0;
   std::string root;
   if (Lexical(dosDir, drive, root, lexical) != os2::kOk) return -1;
   lexical.push_back("");   // InExactDirectory compares the parent of a name
-  if (!InExactDirectory(drive, root, lexical)) return -1;
-  if (gExact.fd < 0) gExact.fd = open(JoinHost(root, gExact.spelled).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return gExact.fd;
+  ExactDirectory* d = InExactDirectory(drive, root, lexical);
+  if (!d) return -1;
+  if (d->fd < 0) d->fd = open(JoinHost(root, d->spelled).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return d->fd;
 }
 
 int Resolve(const std::string& dosPath, Resolved& out) {
   out = Resolved{};
   Components lexical;
   if (int rc = Lexical(dosPath, out.drive, out.root, lexical)) return rc;
-  if (InExactDirectory(out.drive, out.root, lexical)) {
-    out.components = gExact.spelled;
+  if (const ExactDirectory* d = InExactDirectory(out.drive, out.root, lexical)) {
+    out.components = d->spelled;
     out.components.push_back(lexical.back());
     if (fstatat(AT_FDCWD, out.host().c_str(), &out.st, AT_SYMLINK_NOFOLLOW) == 0) {
       out.haveStat = true;
@@ -208,8 +214,13 @@ bool IsRefusedName(const std::string& component) {
 }
 
 void SetExactDirectory(const std::string& dosDir) {
-  if (detail::gExact.fd >= 0) close(detail::gExact.fd);
-  detail::gExact = detail::ExactDirectory{};
+  for (const detail::ExactDirectory& d : detail::gExact)
+    if (d.fd >= 0) close(d.fd);
+  detail::gExact.clear();
+  AddExactDirectory(dosDir);
+}
+
+void AddExactDirectory(const std::string& dosDir) {
   if (dosDir.empty()) return;
   detail::Resolved r;
   detail::Components lexical;
@@ -217,11 +228,12 @@ void SetExactDirectory(const std::string& dosDir) {
   std::string root;
   if (detail::Lexical(dosDir, drive, root, lexical) != os2::kOk) return;
   if (detail::Resolve(dosDir, r) != os2::kOk || !r.lastExists) return;
-  detail::gExact.drive = drive;
-  detail::gExact.root = root;
-  for (const std::string& c : lexical) detail::gExact.upper.push_back(detail::UpperAscii(c));
-  detail::gExact.spelled = r.components;
-  detail::gExact.active = true;
+  detail::ExactDirectory d;
+  d.drive = drive;
+  d.root = root;
+  for (const std::string& c : lexical) d.upper.push_back(detail::UpperAscii(c));
+  d.spelled = r.components;
+  detail::gExact.push_back(std::move(d));
 }
 
 int ResolvePath(const std::string& dosPath, std::string& hostPath) {

@@ -14,6 +14,7 @@
 
 #include "tests/acceptance/load_message.h"
 #include "tests/acceptance/workstations.h"
+#include "tests/common/mailroom_listing.h"
 
 namespace acceptance {
 namespace {
@@ -34,8 +35,9 @@ class KillAndRecover : public Workstations {
  protected:
   // A send file being written: eight characters, no extension.
   bool TempFileInMailroom() const {
-    for (const auto& e : fs::directory_iterator(room_)) {
-      const std::string name = e.path().filename().string();
+    for (std::string name : testing_mailroom::MailroomListing(room_)) {
+      const auto slash = name.rfind('/');
+      if (slash != std::string::npos) name = name.substr(slash + 1);
       if (name.size() == 8 && name.find('.') == std::string::npos) return true;
     }
     return false;

@@ -20,6 +20,7 @@
 #include "store/mailbox.h"
 #include "store/message.h"
 #include "tests/screens/e2e_fixture.h"
+#include "tests/common/mailroom_listing.h"
 
 namespace acceptance {
 namespace fs = std::filesystem;
@@ -298,8 +299,8 @@ std::vector<Arrived> Workstations::TakeQueue(const std::string& user, const std:
 void Workstations::ExpectNothingLeftBehind(const std::map<std::string, std::set<std::string>>& allowed) {
   std::string report;
   EXPECT_EQ(Quayadm("check", &report), 0) << report;
-  for (const auto& entry : fs::directory_iterator(room_)) {
-    const std::string name = Upper(entry.path().filename().string());
+  for (const std::string& entry : testing_mailroom::MailroomListing(room_)) {
+    const std::string name = Upper(entry);
     const bool counter = name.size() > 4 && name.substr(name.size() - 4) == ".CNT";
     EXPECT_TRUE(name == "NAMES.DAT" || name == "ROUTES.DAT" || counter) << "left in the mailroom: " << name;
   }

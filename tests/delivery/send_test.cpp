@@ -8,6 +8,7 @@
 
 #include "addressing/names_tables.h"
 #include "tests/delivery/send_fixture.h"
+#include "tests/common/mailroom_listing.h"
 
 namespace send_test {
 namespace {
@@ -238,15 +239,7 @@ TEST_F(SendTest, AListThatDoesNotParseNamesItsFieldAndPosition) {
   EXPECT_TRUE(TakeQueue("BOB").empty());  // nothing goes when one list fails
 }
 
-std::set<std::string> MailroomFiles(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') names.insert(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
+std::set<std::string> MailroomFiles(const std::string& dir) { return testing_mailroom::MailroomListing(dir); }
 
 TEST_F(SendTest, AFailedWriteLeavesNothingOfThatCopyAndTheOthersArrive) {
   setenv("QUAYNET_REAL", QUAYNET_PATH, 1);

@@ -22,6 +22,7 @@
 #include "dispatcher/state.h"
 #include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
+#include "tests/common/mailroom_listing.h"
 
 namespace quaytest {
 
@@ -90,13 +91,7 @@ class MailroomTest : public ::testing::Test {
     return ::stat(Host(name).c_str(), &st) == 0;
   }
   std::set<std::string> Listing(const std::string& where = "") const {
-    std::set<std::string> names;
-    if (DIR* d = ::opendir((where.empty() ? dir_ : where).c_str())) {
-      while (dirent* e = ::readdir(d))
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.insert(e->d_name);
-      ::closedir(d);
-    }
-    return names;
+    return testing_mailroom::MailroomListing(where.empty() ? dir_ : where);
   }
 
   // NAMES.DAT with a header of `headerFill` bytes and the given records.

@@ -288,9 +288,11 @@ TEST_F(QueueTest, TemporaryNameLoopIsBounded) {
   // With a frozen clock the names are predictable: make every one exist.
   plat::SetClockSource(&FrozenClock);
   quay::TempNameGenerator mirror(&FrozenClockValue);
+  // Where messages are written: the sending directory.
+  ::mkdir(Host(quay::kSendingDirName).c_str(), 0770);
   for (int i = 0; i < 200; ++i) {
     std::string n = mirror.NextName();
-    if (!plat::IsRefusedName(n)) WriteHostFile(Host(n), Bytes{});
+    if (!plat::IsRefusedName(n)) WriteHostFile(Host(std::string(quay::kSendingDirName) + "/" + n), Bytes{});
   }
   const auto before = Listing();
   char q[] = "ANN00001", app[] = "X", who[] = "ANN";

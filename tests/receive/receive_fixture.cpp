@@ -1,4 +1,5 @@
 #include "tests/receive/receive_fixture.h"
+#include "tests/common/mailroom_listing.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,10 +16,8 @@ void ReceiveE2E::Queue(const std::string& user, const std::string& from, const s
 
 std::vector<std::string> ReceiveE2E::MailroomFiles() const {
   std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(root_ + "/mailroom")) {
-    const std::string name = e.path().filename().string();
+  for (const std::string& name : testing_mailroom::MailroomListing(root_ + "/mailroom"))
     if (name != "NAMES.DAT" && name != "ROUTES.DAT") out.push_back(name);
-  }
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "binding_fixture.h"
+#include "tests/common/mailroom_listing.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ TEST_F(BindingTest, UpperCasedPathFindsTheLibraryAndStartsIt) {
   char bytes[] = "partial";
   ASSERT_EQ(NetWrite(h, bytes, 7), 7);
   EXPECT_EQ(NetAbandon(h), 0);
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(inst_.Path("mailroom"))) {
-    (void)e;
-    ++files;
-  }
-  EXPECT_EQ(files, 1);  // NAMES.DAT alone
+  EXPECT_EQ(testing_mailroom::MailroomListing(inst_.Path("mailroom")), std::set<std::string>{"NAMES.DAT"});
 }
 
 TEST_F(BindingTest, StartOnAMailroomWithoutNamesDatFails) {

@@ -1,0 +1,48 @@
+#include "dispatcher/sending_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dispatcher/state.h"
+#include "platform/fs/dosfs.h"
+
+namespace quay {
+namespace {
+
+bool IsDirectory(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Made with the mailroom's own permissions and group, so every member of
+// the group can write there as in the mailroom.
+bool MakeLikeMailroom(const std::string& mailroomHost, const std::string& host) {
+  struct stat room {};
+  if (::stat(mailroomHost.c_str(), &room) != 0) return false;
+  if (::mkdir(host.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (!IsDirectory(host)) return false;
+  [[maybe_unused]] int ignored = ::chown(host.c_str(), static_cast<uid_t>(-1), room.st_gid);
+  ::chmod(host.c_str(), room.st_mode & 07777);
+  return true;
+}
+
+}  // namespace
+
+const std::string& SendingPrefix() {
+  DispatcherState& s = State();
+  if (!s.sending_prefix.empty() || s.mailroom.empty()) return s.sending_prefix;
+  const std::string dir = s.mailroom + kSendingDirName;
+  std::string roomHost, host;
+  if (plat::ResolvePath(s.mailroom, roomHost) == 0 && plat::ResolvePath(dir, host) == 0 &&
+      (IsDirectory(host) || MakeLikeMailroom(roomHost, host))) {
+    plat::AddExactDirectory(dir);
+    s.sending_prefix = dir + "\\";
+  } else {
+    s.sending_prefix = s.mailroom;
+  }
+  return s.sending_prefix;
+}
+
+}  // namespace quay

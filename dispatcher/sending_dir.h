@@ -1,0 +1,21 @@
+// Where messages are written before they are queued.
+//
+// Their own directory inside the mailroom: making a written message safe
+// on disk then never has to write out the mailroom directory itself, which
+// every sender and receiver changes all the time.  A mailroom where that
+// directory cannot be made keeps them beside the queues, as before.
+#pragma once
+#include <string>
+
+namespace quay {
+
+// The directory's name inside the mailroom; not a name any mailroom file
+// can have (seven characters, no extension).
+inline constexpr const char* kSendingDirName = "SENDING";
+
+// The prefix of temporary files in the current mailroom, with its final
+// backslash: the sending directory, made on first use, or the mailroom;
+// empty while no mailroom is in force.
+const std::string& SendingPrefix();
+
+}  // namespace quay

@@ -1,0 +1,37 @@
+// What a mailroom holds, as tests compare it: its own entries, with the
+// sending directory opened up.  Files being written there are listed as
+// "SENDING/NAME"; the directory itself is no leftover.
+#pragma once
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "dispatcher/sending_dir.h"
+
+namespace testing_mailroom {
+
+inline std::set<std::string> EntriesOf(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+inline std::set<std::string> MailroomListing(const std::string& hostDir) {
+  std::set<std::string> names = EntriesOf(hostDir);
+  const std::string sending = quay::kSendingDirName;
+  struct stat st {};
+  if (names.count(sending) && ::stat((hostDir + "/" + sending).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    names.erase(sending);
+    for (const std::string& n : EntriesOf(hostDir + "/" + sending)) names.insert(sending + "/" + n);
+  }
+  return names;
+}
+
+}  // namespace testing_mailroom
