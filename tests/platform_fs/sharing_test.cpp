@@ -250,8 +250,8 @@ TEST_F(Sharing, AWaitingOpenLooksAndTriesAsAnOpenWould) {
       EXPECT_EQ(plat::FileShareTryHost(waiting), allowed ? os2::kOk : os2::kSharingViolation);
       if (!allowed) {
         // A failed try leaves the holder's share whole.
-        Holder second(kFile, kModes[held]);
-        EXPECT_EQ(second.result(), kAllowed[held][held] ? os2::kOk : os2::kSharingViolation);
+        Holder second(kFile, 0x12);
+        EXPECT_EQ(second.result(), os2::kSharingViolation);
         second.Release();
         other.Release();
         wait = true;
