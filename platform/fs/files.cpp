@@ -381,6 +381,8 @@ namespace {
 int NameLeadsToHeld(FileHandle h, const std::string& dosPath, std::string& host) {
   detail::OpenFile f;
   if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  // A waiting handle holds nothing: the file may be someone else's still.
+  if (f.unshared) return os2::kAccessDenied;
   Resolved r;
   if (int rc = detail::Resolve(dosPath, r)) return rc;
   if (!r.lastExists) return os2::kFileNotFound;
@@ -447,6 +449,7 @@ int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string&
   if (detail::ExactHostPath(from, srcHost) && detail::ExactHostPath(to, dstHost)) {
     OpenFile f;
     if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+    if (f.unshared) return os2::kAccessDenied;
     if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
     if (errno != EINVAL && errno != ENOSYS) return Errno();
   }
