@@ -57,9 +57,13 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
       now = Clock::now();
     }
     if (!waiting) {
-      ++attempt;
+      // Only a refused open counts as an attempt: one that gets in is
+      // where the attempts are made from now on.
       rc = OpenUnshared(path, access, waiting);
-      if (Busy(rc)) continue;
+      if (Busy(rc)) {
+        ++attempt;
+        continue;
+      }
       if (rc != 0) return giveUp(rc);
     }
     if (now < deadline && ShareWouldWait(waiting)) continue;
