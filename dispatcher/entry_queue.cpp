@@ -41,6 +41,10 @@ int TakeFreeHandle() {
 
 std::int16_t CreateTempFile(HandleSlot& slot) {
   DispatcherState& s = State();
+  if (UnnamedTemps() && CreateUnnamed(s.mailroom, slot.file) == 0) {
+    slot.temp_name[0] = '\0';
+    return 0;
+  }
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     std::string name = s.temp_names.NextName();
     if (plat::IsRefusedName(name)) continue;
@@ -73,10 +77,14 @@ void SendNotice(const char* recipient) {
 
 std::int16_t QueueSend(HandleSlot& slot) {
   DispatcherState& s = State();
-  const std::string temp = SendingPrefix() + slot.temp_name;
-  if (slot.write_error != 0) {
-    DeleteHeldFile(slot.file, temp);
+  // Empty for a file that has no name yet.
+  const std::string temp = slot.temp_name[0] ? SendingPrefix() + slot.temp_name : std::string();
+  auto drop = [&] {
+    if (!temp.empty()) DeleteHeldFile(slot.file, temp);
     CloseFile(slot.file);
+  };
+  if (slot.write_error != 0) {
+    drop();
     return s.Fail(slot.write_error);
   }
   // Durable before visible, and flushed before the counter is held, so the
@@ -86,23 +94,23 @@ std::int16_t QueueSend(HandleSlot& slot) {
   // A send that cannot be queued is removed: the caller learns that
   // nothing was sent, and no file is left that nobody will ever queue.
   auto discard = [&](std::int16_t code) {
-    DeleteHeldFile(slot.file, temp);
-    CloseFile(slot.file);
+    drop();
     return s.Fail(code);
   };
   if (rc != 0) return discard(rc);
   CounterHold hold(s.mailroom, slot.target, Policy());
   rc = hold.Acquire(true);
   if (rc != 0) return discard(rc);
-  if (s.reset_attributes) SetNormalAttributes(temp);
-  // Written apart, the message is queued by a second name, so the hold
-  // does not wait for a rename between two directories.
-  rc = hold.Append(temp, slot.file, SendingPrefix() != s.mailroom);
+  if (s.reset_attributes && !temp.empty()) SetNormalAttributes(temp);
+  // The queue name comes as a link: a file written without a name gets its
+  // first, one written in the sending directory a second, and the hold
+  // waits for no rename between two directories.
+  rc = hold.Append(temp, slot.file, temp.empty() || SendingPrefix() != s.mailroom);
   const std::uint16_t number = hold.appended();
   std::int16_t released = hold.Release();
   if (s.reset_attributes) SetNormalAttributes(hold.path());
   if (rc != 0) return discard(rc);
-  if (hold.linked()) DeleteHeldFile(slot.file, temp);
+  if (hold.linked() && !temp.empty()) DeleteHeldFile(slot.file, temp);
   // The queuing rename survives a crash only once the directory is on
   // disk; a send answered as failed must not arrive, so it is withdrawn.
   rc = CloseFile(slot.file);
@@ -178,7 +186,7 @@ HandleSlot* OpenSlot(std::int16_t handle) {
 std::int16_t AbandonSlot(HandleSlot slot) {
   DispatcherState& s = State();
   if (!slot.reading()) {
-    std::int16_t rc = DeleteHeldFile(slot.file, SendingPrefix() + slot.temp_name);
+    std::int16_t rc = slot.temp_name[0] ? DeleteHeldFile(slot.file, SendingPrefix() + slot.temp_name) : 0;
     CloseFile(slot.file);
     return rc == 0 ? 0 : s.Fail(rc);
   }

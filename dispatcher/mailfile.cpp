@@ -142,27 +142,50 @@ std::int16_t SetNormalAttributes(const std::string& path) {
   return Code(plat::FileSetAttributes(path, plat::attr::kNormal));
 }
 
-void ShareWithGroup(const std::string& path, FileHandle h) {
-  plat::FileSetPermissionsHost(h, 0660);
-  std::string host;
-  if (plat::ResolvePath(path, host) != 0) return;
-  std::string dir = host.substr(0, host.find_last_of('/') + 1);
-  // A set-group-id directory gives its group to every new file itself;
-  // which directories are is looked up once.
+namespace {
+
+// The group a directory gives its new files, or 0 when it gives them its
+// own by itself (set-group-id); looked up once per directory.
+bool GroupToGive(const std::string& dirHost, gid_t& gid) {
   static std::string knownDir;
   static bool knownSetGid = false;
-  struct stat file {}, directory {};
-  if (dir != knownDir) {
-    if (dir.empty() || ::stat(dir.c_str(), &directory) != 0) return;
-    knownDir = dir;
+  static gid_t knownGid = 0;
+  if (dirHost != knownDir) {
+    struct stat directory {};
+    if (dirHost.empty() || ::stat(dirHost.c_str(), &directory) != 0) return false;
+    knownDir = dirHost;
     knownSetGid = (directory.st_mode & S_ISGID) != 0;
+    knownGid = directory.st_gid;
   }
-  if (knownSetGid) return;
-  if (::stat(host.c_str(), &file) != 0 || ::stat(dir.c_str(), &directory) != 0) return;
-  // Succeeds when this process belongs to the directory's group.
-  if (file.st_gid != directory.st_gid) {
-    [[maybe_unused]] int ignored = ::chown(host.c_str(), static_cast<uid_t>(-1), directory.st_gid);
+  gid = knownGid;
+  return !knownSetGid;
+}
+
+void GiveGroup(const std::string& dirHost, FileHandle h) {
+  plat::FileSetPermissionsHost(h, 0660);
+  gid_t gid = 0;
+  // Succeeds when this process belongs to the directory's group; a new
+  // file has ours already.
+  if (GroupToGive(dirHost, gid) && gid != ::getegid()) plat::FileSetGroupHost(h, gid);
+}
+
+}  // namespace
+
+void ShareWithGroup(const std::string& path, FileHandle h) {
+  std::string host;
+  if (plat::ResolvePath(path, host) != 0) return;
+  GiveGroup(host.substr(0, host.find_last_of('/') + 1), h);
+}
+
+std::int16_t CreateUnnamed(const std::string& dir, FileHandle& out) {
+  std::int16_t rc = Code(plat::FileCreateUnnamedHost(dir, out));
+  if (rc != 0) {
+    out = 0;
+    return rc;
   }
+  std::string host;
+  if (plat::ResolvePath(dir, host) == 0) GiveGroup(host + "/", out);
+  return 0;
 }
 
 }  // namespace quay

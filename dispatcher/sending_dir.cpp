@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "dispatcher/mailfile.h"
 #include "dispatcher/state.h"
 #include "platform/fs/dosfs.h"
 
@@ -43,6 +44,28 @@ const std::string& SendingPrefix() {
     s.sending_prefix = s.mailroom;
   }
   return s.sending_prefix;
+}
+
+bool UnnamedTemps() {
+  DispatcherState& s = State();
+  if (s.unnamed_temps < 0 && !s.mailroom.empty()) {
+    s.unnamed_temps = 0;
+    FileHandle h = 0;
+    if (CreateUnnamed(s.mailroom, h) == 0) {
+      // Some systems make such files but cannot name them: found by naming
+      // one where only the dispatcher looks.
+      std::string name = s.temp_names.NextName();
+      while (plat::IsRefusedName(name)) name = s.temp_names.NextName();
+      const std::string probe = SendingPrefix() + name;
+      bool unsupported = false;
+      if (LinkHeldFile(h, "", probe, unsupported) == 0 && !unsupported) {
+        DeleteHeldFile(h, probe);
+        s.unnamed_temps = 1;
+      }
+      CloseFile(h);
+    }
+  }
+  return s.unnamed_temps == 1;
 }
 
 }  // namespace quay

@@ -126,6 +126,9 @@ int FileFlushHost(FileHandle h);                   // fsync
 // Host permission bits (chmod) of an open file, for callers that share a
 // directory with a group.
 int FileSetPermissionsHost(FileHandle h, unsigned hostMode);
+// The host group of an open file (fchown); kAccessDenied where the process
+// may not give it.
+int FileSetGroupHost(FileHandle h, unsigned hostGroup);
 // Packed last-write date (year-1900, month, day, 0 from the high byte down)
 // and time (hours, minutes, seconds, hundredths), in local time.
 int FileGetStampHost(FileHandle h, std::uint32_t& date, std::uint32_t& time);
@@ -155,7 +158,13 @@ int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string&
 // Gives the file that `h` holds one more name, in the same or another
 // directory, while the handle stays open; never replaces (kFileExists).
 // kNotSameDevice or kAccessDenied where the file system has no links.
+// An empty `from` names the file of a handle made by FileCreateUnnamedHost.
 int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to);
+// A new file in the directory without any name yet, held deny-all: nobody
+// sees it until FileLinkHeldHost gives it one, and it leaves nothing
+// behind when its holder dies first.  kAccessDenied where the directory's
+// file system cannot make such files.
+int FileCreateUnnamedHost(const std::string& dosDir, FileHandle& out);
 // Seconds since the held file's status last changed (a rename changes it).
 int FileStatusAgeHost(FileHandle h, std::int64_t& seconds);
 // Flushes a directory itself to the disk, so renames into it survive a

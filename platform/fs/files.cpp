@@ -338,6 +338,12 @@ int FileSetPermissionsHost(FileHandle h, unsigned hostMode) {
   return fchmod(f.fd, static_cast<mode_t>(hostMode & 07777)) == 0 ? os2::kOk : Errno();
 }
 
+int FileSetGroupHost(FileHandle h, unsigned hostGroup) {
+  OpenFile f;
+  if (int rc = LookupOpen(h, f)) return rc;
+  return fchown(f.fd, static_cast<uid_t>(-1), static_cast<gid_t>(hostGroup)) == 0 ? os2::kOk : Errno();
+}
+
 int FileGetStampHost(FileHandle h, std::uint32_t& date, std::uint32_t& time) {
   OpenFile f;
   if (int rc = LookupOpen(h, f)) return rc;
@@ -422,9 +428,38 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
   return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
 }
 
+int FileCreateUnnamedHost(const std::string& dosDir, FileHandle& out) {
+  out = 0;
+  int fd = -1;
+  const int dir = detail::ExactDirectoryFd(dosDir);
+  if (dir >= 0) {
+    fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  } else {
+    std::string host;
+    if (int rc = ResolvePath(dosDir, host)) return rc;
+    fd = open(host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? os2::kPathNotFound : os2::kAccessDenied;
+  OpenFile file;
+  file.fd = file.lockFd = fd;
+  file.canRead = file.canWrite = true;
+  file.unnamed = true;
+  file.openMode = mode::kReadWrite | mode::kDenyAll;
+  ShareRequest req;
+  req.read = req.write = req.denyRead = req.denyWrite = true;
+  int rc = detail::ShareAcquire(fd, fd, req);
+  if (rc == os2::kOk) rc = detail::HandleInsert(file, out);
+  if (rc != os2::kOk) close(fd);
+  return rc;
+}
+
 int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to) {
   std::string srcHost, dstHost;
-  if (!detail::ExactHostPath(from, srcHost)) {
+  OpenFile held;
+  if (from.empty()) {
+    if (!detail::HandleLookup(h, held) || !held.unnamed) return os2::kInvalidHandle;
+    srcHost = "/proc/self/fd/" + std::to_string(held.fd);
+  } else if (!detail::ExactHostPath(from, srcHost)) {
     if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
   }
   if (!detail::ExactHostPath(to, dstHost)) {
@@ -435,9 +470,12 @@ int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& t
     dstHost = dst.host();
   }
   OpenFile f;
-  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
-  if (link(srcHost.c_str(), dstHost.c_str()) == 0) return os2::kOk;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket || f.unshared) return os2::kInvalidHandle;
+  // An unnamed file is reached through its descriptor's link in /proc.
+  if (linkat(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), from.empty() ? AT_SYMLINK_FOLLOW : 0) == 0)
+    return os2::kOk;
   if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return os2::kNotSameDevice;
+  if (from.empty() && errno == ENOENT) return os2::kNotSameDevice;   // no /proc
   return Errno();
 }
 

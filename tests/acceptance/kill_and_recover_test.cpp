@@ -33,9 +33,16 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 
 class KillAndRecover : public Workstations {
  protected:
-  // A send file being written: eight characters, no extension.
-  bool TempFileInMailroom() const {
-    for (std::string name : testing_mailroom::MailroomListing(room_)) {
+  // A message being written: the client holds a file of the mailroom that
+  // has no name yet, or one of eight characters and no extension.
+  bool WritingAMessage(const Workstation& ws) const {
+    std::error_code ec;
+    const std::string room = fs::canonical(room_, ec).string() + "/";
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(ws.term->Pid()) + "/fd", ec)) {
+      const std::string target = fs::read_symlink(e.path(), ec).string();
+      if (ec || target.rfind(room, 0) != 0) continue;
+      std::string name = target.substr(room.size());
+      if (name.rfind("#", 0) == 0 && name.find(" (deleted)") != std::string::npos) return true;
       const auto slash = name.rfind('/');
       if (slash != std::string::npos) name = name.substr(slash + 1);
       if (name.size() == 8 && name.find('.') == std::string::npos) return true;
@@ -78,8 +85,8 @@ TEST_F(KillAndRecover, NothingConfirmedIsLostAndNothingHalfWrittenArrives) {
   // 1. ALICE is killed while her copies are being written.
   SendBig(alice, "BOB, CAROL", "Figures");
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-  while (!TempFileInMailroom() && std::chrono::steady_clock::now() < until) alice.Settle(1);
-  ASSERT_TRUE(TempFileInMailroom()) << alice.Screen();
+  while (!WritingAMessage(alice) && std::chrono::steady_clock::now() < until) alice.Settle(1);
+  ASSERT_TRUE(WritingAMessage(alice)) << alice.Screen();
   Kill(alice);
   EXPECT_EQ(alice.Screen().find("Message sent successfully"), std::string::npos);
   CheckAndRepair();

@@ -335,16 +335,31 @@ TEST_F(QueueTest, FailedWriteIsNeverQueued) {
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
+// A message is written as a file without a name where the file system
+// makes them, else under a name in the sending directory: either way an
+// abandoned or given-up send leaves nothing.
+struct TempWay {
+  const char* name;
+  int unnamed;          // what the dispatcher found the mailroom can do
+  std::size_t seen;     // files that show while the message is written
+};
+constexpr TempWay kTempWays[] = {{"unnamed", 1, 0}, {"named", 0, 1}};
+
 TEST_F(QueueTest, AbandonSendRemovesTheTemporaryFile) {
-  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
-  int16_t h = _NetOpen(q, app, who, 0);
-  ASSERT_NE(h, 0);
-  Bytes data(100, 1);
-  ASSERT_EQ(_NetWrite(h, data.data(), 100), 100);
-  EXPECT_EQ(Leftovers().size(), 1u);
-  EXPECT_EQ(_NetAbandon(h), 0);
-  EXPECT_EQ(Leftovers(), std::set<std::string>{});
-  EXPECT_EQ(_NetClose(h), -105);
+  for (const TempWay& way : kTempWays) {
+    SCOPED_TRACE(way.name);
+    quay::State().unnamed_temps = way.unnamed;
+    char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+    int16_t h = _NetOpen(q, app, who, 0);
+    ASSERT_NE(h, 0);
+    Bytes data(100, 1);
+    ASSERT_EQ(_NetWrite(h, data.data(), 100), 100);
+    EXPECT_EQ(Leftovers().size(), way.seen);
+    EXPECT_EQ(_NetAbandon(h), 0);
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+    EXPECT_EQ(_NetClose(h), -105);
+    EXPECT_EQ(Check(), 0);
+  }
 }
 
 TEST_F(QueueTest, AbandonReadPutsTheMessageBack) {
@@ -377,11 +392,15 @@ TEST_F(QueueTest, AbandonReadRecreatesAMissingCounter) {
 }
 
 TEST_F(QueueTest, RestartGivesUpOpenHandles) {
-  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
-  ASSERT_NE(_NetOpen(q, app, who, 0), 0);
-  EXPECT_EQ(Leftovers().size(), 1u);
-  ASSERT_EQ(Start(), 0);
-  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+  for (const TempWay& way : kTempWays) {
+    SCOPED_TRACE(way.name);
+    quay::State().unnamed_temps = way.unnamed;
+    char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+    ASSERT_NE(_NetOpen(q, app, who, 0), 0);
+    EXPECT_EQ(Leftovers().size(), way.seen);
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+  }
 }
 
 TEST_F(QueueTest, CreatedFilesAreGroupReadWrite) {
