@@ -237,6 +237,9 @@ double RunOnce(Kind kind, int senders, std::size_t size, int backlog, bool& fail
     int status = 0;
     ::waitpid(p, &status, 0);
     failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    // Waiting messages have long been on the disk: the runs must not time
+    // the writing out of a backlog made a moment ago.
+    ::sync();
   }
   // The receiver's first look waits for a message queued before the clock
   // starts: a look that finds nothing would hold the next one back for the
