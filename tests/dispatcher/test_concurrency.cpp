@@ -47,12 +47,13 @@ std::string QueueOf(int recipient) { return "RCPT000" + std::to_string(recipient
 // and yields instead of sleeping.  A take that finds the queue empty after
 // the look found its counter (emptied by another receiver, or a counter a
 // sender has only just made) is no failure: every message is counted at
-// the end.  0, or the step that failed.
+// the end.  `clientRetries` keeps the client's retry settings instead of
+// patient ones.  0, or the step that failed.
 int DrainQueue(const std::string& user, const std::string& logPath, const std::string& done,
-               bool eager) {
+               bool eager, bool clientRetries = false) {
   quay::ResetState();
   char mailroom[] = "M:\\";
-  if (_NetInitStart(1, 3000, 1, 0, mailroom) != 0) return 20;
+  if (_NetInitStart(1, clientRetries ? 0 : 3000, clientRetries ? 0 : 1, 0, mailroom) != 0) return 20;
   std::string name = user;
   char app[] = "MLNORVEL", pw[] = "";
   if (_NetSubmitName(app, name.data(), pw) != 0) return 21;
@@ -89,63 +90,77 @@ int DrainQueue(const std::string& user, const std::string& logPath, const std::s
 
 }  // namespace
 
-class ConcurrencyTest : public MailroomTest {};
+class ConcurrencyTest : public MailroomTest {
+ protected:
+  // `senders` processes each send `messages` to the three receivers, which
+  // run at the same time: every message arrives once, to its recipient,
+  // and nothing is left.  With `clientRetries` every process keeps the
+  // client's retry settings, and no send may fail for the contention.
+  void EverySendArrives(int senders, int messages, bool clientRetries) {
+    std::vector<Bytes> records;
+    for (int r = 0; r < kReceivers; ++r)
+      records.push_back(HandMadeNameRecord(("USER" + std::to_string(r)).c_str(), "MLNORVEL", QueueOf(r).c_str()));
+    WriteNames(records);
+    const std::string done = dir_ + "-done";
+    ::unlink(done.c_str());
 
-TEST_F(ConcurrencyTest, EverySendArrivesExactlyOnce) {
-  std::vector<Bytes> records;
-  for (int r = 0; r < kReceivers; ++r)
-    records.push_back(HandMadeNameRecord(("USER" + std::to_string(r)).c_str(), "MLNORVEL", QueueOf(r).c_str()));
-  WriteNames(records);
-  const std::string done = dir_ + "-done";
-  ::unlink(done.c_str());
-
-  std::vector<pid_t> receivers, senders;
-  for (int r = 0; r < kReceivers; ++r) {
-    receivers.push_back(Spawn([&, r]() -> int {
-      return DrainQueue("USER" + std::to_string(r), dir_ + "-got" + std::to_string(r), done, false);
-    }));
-  }
-  for (int s = 0; s < kSenders; ++s) {
-    senders.push_back(Spawn([&, s]() -> int {
-      quay::ResetState();
-      if (Start("M:\\", 1, 3000, 1) != 0) return 20;
-      for (int m = 0; m < kMessages; ++m) {
-        Plan p = PlanOf(s, m);
-        const Bytes payload = MakePayload(s, m, p.size);
-        int rc = SendPayload(QueueOf(p.recipient), payload);
-        // A full queue (999 waiting) refuses the send; wait for the reader.
-        for (int tries = 0; rc == 3 && quay::State().last_error == -10003 && tries < 3000; ++tries) {
-          ::usleep(10000);
-          rc = SendPayload(QueueOf(p.recipient), payload);
+    std::vector<pid_t> receivers, sending;
+    for (int r = 0; r < kReceivers; ++r) {
+      receivers.push_back(Spawn([&, r]() -> int {
+        return DrainQueue("USER" + std::to_string(r), dir_ + "-got" + std::to_string(r), done, false, clientRetries);
+      }));
+    }
+    for (int s = 0; s < senders; ++s) {
+      sending.push_back(Spawn([&, s]() -> int {
+        quay::ResetState();
+        if ((clientRetries ? Start("M:\\") : Start("M:\\", 1, 3000, 1)) != 0) return 20;
+        for (int m = 0; m < messages; ++m) {
+          Plan p = PlanOf(s, m);
+          const Bytes payload = MakePayload(s, m, p.size);
+          int rc = SendPayload(QueueOf(p.recipient), payload);
+          // A full queue (999 waiting) refuses the send; wait for the reader.
+          for (int tries = 0; rc == 3 && quay::State().last_error == -10003 && tries < 3000; ++tries) {
+            ::usleep(10000);
+            rc = SendPayload(QueueOf(p.recipient), payload);
+          }
+          if (rc != 0) {
+            std::fprintf(stderr, "sender %d message %d: send step %d failed, detail %d\n", s, m, rc,
+                         quay::State().last_error);
+            return 40 + rc;
+          }
         }
-        if (rc != 0) {
-          std::fprintf(stderr, "sender %d message %d: send step %d failed, detail %d\n", s, m, rc,
-                       quay::State().last_error);
-          return 40 + rc;
-        }
-      }
-      return 0;
-    }));
-  }
-  for (pid_t p : senders) EXPECT_EQ(WaitExit(p), 0);
-  WriteHostFile(done, Bytes{});
-  for (pid_t p : receivers) EXPECT_EQ(WaitExit(p), 0);
-  ::unlink(done.c_str());
+        return 0;
+      }));
+    }
+    for (pid_t p : sending) EXPECT_EQ(WaitExit(p), 0);
+    WriteHostFile(done, Bytes{});
+    for (pid_t p : receivers) EXPECT_EQ(WaitExit(p), 0);
+    ::unlink(done.c_str());
 
-  std::map<std::pair<int, int>, int> arrivals;   // (sender, seq) -> receiver
-  int duplicates = 0;
-  for (int r = 0; r < kReceivers; ++r) {
-    std::ifstream in(dir_ + "-got" + std::to_string(r));
-    int s = 0, m = 0;
-    while (in >> s >> m) duplicates += !arrivals.emplace(std::make_pair(s, m), r).second;
-    ::unlink((dir_ + "-got" + std::to_string(r)).c_str());
+    std::map<std::pair<int, int>, int> arrivals;   // (sender, seq) -> receiver
+    int duplicates = 0;
+    for (int r = 0; r < kReceivers; ++r) {
+      std::ifstream in(dir_ + "-got" + std::to_string(r));
+      int s = 0, m = 0;
+      while (in >> s >> m) duplicates += !arrivals.emplace(std::make_pair(s, m), r).second;
+      ::unlink((dir_ + "-got" + std::to_string(r)).c_str());
+    }
+    EXPECT_EQ(duplicates, 0);
+    EXPECT_EQ(arrivals.size(), static_cast<std::size_t>(senders * messages));
+    int misdelivered = 0;
+    for (const auto& [key, r] : arrivals) misdelivered += PlanOf(key.first, key.second).recipient != r;
+    EXPECT_EQ(misdelivered, 0);
+    EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
   }
-  EXPECT_EQ(duplicates, 0);
-  EXPECT_EQ(arrivals.size(), static_cast<std::size_t>(kSenders * kMessages));
-  int misdelivered = 0;
-  for (const auto& [key, r] : arrivals) misdelivered += PlanOf(key.first, key.second).recipient != r;
-  EXPECT_EQ(misdelivered, 0);
-  EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+};
+
+TEST_F(ConcurrencyTest, EverySendArrivesExactlyOnce) { EverySendArrives(kSenders, kMessages, false); }
+
+// Sixteen senders and three receivers with the client's retry settings
+// (five tries a tenth of a second apart): contention alone never makes a
+// send fail.
+TEST_F(ConcurrencyTest, ClientRetrySettingsCarrySixteenSendersAndThreeReceivers) {
+  EverySendArrives(16, kMessages / 2, true);
 }
 
 // Many senders and one fast reader on one queue, all on one processor so
