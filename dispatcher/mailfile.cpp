@@ -166,7 +166,8 @@ void GiveGroup(const std::string& dirHost, FileHandle h) {
   gid_t gid = 0;
   // Succeeds when this process belongs to the directory's group; a new
   // file has ours already.
-  if (GroupToGive(dirHost, gid) && gid != ::getegid()) plat::FileSetGroupHost(h, gid);
+  static const gid_t ours = ::getegid();
+  if (GroupToGive(dirHost, gid) && gid != ours) plat::FileSetGroupHost(h, gid);
 }
 
 }  // namespace
