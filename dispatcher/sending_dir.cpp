@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "dispatcher/errors.h"
 #include "dispatcher/mailfile.h"
 #include "dispatcher/state.h"
 #include "platform/fs/dosfs.h"
@@ -54,13 +55,19 @@ bool UnnamedTemps() {
     if (CreateUnnamed(s.mailroom, h) == 0) {
       // Some systems make such files but cannot name them: found by naming
       // one where only the dispatcher looks.
-      std::string name = s.temp_names.NextName();
-      while (plat::IsRefusedName(name)) name = s.temp_names.NextName();
-      const std::string probe = SendingPrefix() + name;
-      bool unsupported = false;
-      if (LinkHeldFile(h, "", probe, unsupported) == 0 && !unsupported) {
-        DeleteHeldFile(h, probe);
-        s.unnamed_temps = 1;
+      // A name someone else has is no answer: another one is tried.
+      for (int attempt = 0; attempt < 8 && s.unnamed_temps == 0; ++attempt) {
+        const std::string name = s.temp_names.NextName();
+        if (plat::IsRefusedName(name)) continue;
+        const std::string probe = SendingPrefix() + name;
+        bool unsupported = false;
+        const std::int16_t rc = LinkHeldFile(h, "", probe, unsupported);
+        if (rc == 0 && !unsupported) {
+          DeleteHeldFile(h, probe);
+          s.unnamed_temps = 1;
+        } else if (rc != kFerrExists || unsupported) {
+          break;
+        }
       }
       CloseFile(h);
     }

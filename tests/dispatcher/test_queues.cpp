@@ -284,8 +284,32 @@ std::uint32_t FrozenClockValue() { return 0x0A0B0C0D; }
 plat::ClockReading FrozenClock() { return {FrozenClockValue(), 0}; }
 }  // namespace
 
+// Whether files without a name can be queued is found by naming one in the
+// sending directory: a name someone else has there is no answer, and the
+// next one is tried.
+TEST_F(QueueTest, TheTryOfUnnamedFilesStepsOverNamesInUse) {
+  plat::SetClockSource(&FrozenClock);
+  quay::TempNameGenerator mirror(&FrozenClockValue);
+  ::mkdir(Host(quay::kSendingDirName).c_str(), 0770);
+  std::set<std::string> inUse;
+  while (inUse.size() < 3) {
+    std::string n = mirror.NextName();
+    if (plat::IsRefusedName(n)) continue;
+    WriteHostFile(Host(std::string(quay::kSendingDirName) + "/" + n), Bytes{7});
+    inUse.insert(std::string(quay::kSendingDirName) + "/" + n);
+  }
+  ASSERT_EQ(Send("ANN00001", Pattern(100, 3)), 0) << ErrorText();
+  EXPECT_EQ(quay::State().unnamed_temps, 1);
+  std::set<std::string> expected = inUse;
+  expected.insert({"ANN00001.CNT", "ANN00001.000"});
+  EXPECT_EQ(Leftovers(), expected);
+  for (const std::string& n : inUse) EXPECT_EQ(ReadHostFile(Host(n)), Bytes{7});
+  EXPECT_EQ(Receive(Take()), Pattern(100, 3));
+}
+
 TEST_F(QueueTest, TemporaryNameLoopIsBounded) {
   // With a frozen clock the names are predictable: make every one exist.
+  quay::State().unnamed_temps = 0;   // messages written under names
   plat::SetClockSource(&FrozenClock);
   quay::TempNameGenerator mirror(&FrozenClockValue);
   // Where messages are written: the sending directory.
