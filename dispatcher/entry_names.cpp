@@ -8,6 +8,7 @@
 #include "dispatcher/names_file.h"
 #include "dispatcher/netware.h"
 #include "dispatcher/quaynet.h"
+#include "dispatcher/taken.h"
 #include "dispatcher/text.h"
 
 using namespace quay;
@@ -83,6 +84,7 @@ int16_t _NetRemoveName(char* app, char* user) {
   DispatcherState& s = State();
   if (user[0] == '*') {
     for (NameSlot& slot : s.names) slot.Clear();
+    DropTakenAheadOfGoneQueues();
     return 0;
   }
   UpperInPlace(user);
@@ -94,6 +96,7 @@ int16_t _NetRemoveName(char* app, char* user) {
       freed = true;
     }
   }
+  DropTakenAheadOfGoneQueues();
   return freed ? 0 : kNetNotFound;
 }
 

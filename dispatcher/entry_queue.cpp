@@ -1,5 +1,6 @@
 // Queues: looking for mail, taking it, and the five message handles.
 #include <cstring>
+#include <vector>
 
 #include "dispatcher/counter.h"
 #include "dispatcher/entry_common.h"
@@ -25,6 +26,8 @@ constexpr int kTempAttempts = 64;
 constexpr std::uint16_t kMaxTransfer = 0x7FFF;
 // How old a listing of the mailroom may be while a queue is busy.
 constexpr std::int64_t kBusyScanMs = 2000;
+// Messages one take moves out of a busy queue at most.
+constexpr std::size_t kTakeAhead = 8;
 // Messages that leave the scramble mask behind in one pass.
 constexpr std::size_t kScrambleChunk = 0x8000;
 
@@ -224,7 +227,7 @@ int16_t _NetCheckQueue(char* app, char* user) {
     const int i = (s.next_check_slot + step) % kNameSlots;
     const NameSlot& slot = s.names[i];
     if (slot.free()) continue;
-    bool waiting = FileExists(s.mailroom + CounterFileName(slot.queue));
+    bool waiting = TakenAheadWaits(Upper(slot.queue)) || FileExists(s.mailroom + CounterFileName(slot.queue));
     if (waiting && !scanned && !glanced) {
       // A dead taker's message is older than the waiting ones: now and
       // then the names are read even while the queue is busy.
@@ -257,61 +260,76 @@ int16_t _NetReadQueue(char* fileName) {
   std::string staleName;
   if (FileHandle stale = ClaimKnownStale(queue, staleName)) return HandOut(staleName, stale, fileName);
 
+  std::string aheadName;
+  if (FileHandle ahead = 0; NextTakenAhead(queue, aheadName, ahead)) return HandOut(aheadName, ahead, fileName);
+
   CounterHold hold(s.mailroom, queue, Policy());
   std::int16_t rc = hold.Acquire(false);
   if (rc != 0) return s.Fail(rc);
-  for (;;) {
-    const QueueCounter c = hold.counter();
-    if (c.next_read >= c.next_write) {   // an empty queue: the counter goes
-      hold.Release();
-      return s.Fail(kErrNoQueue);
-    }
-    const std::string numbered = NumberedFileName(queue, c.next_read);
-    const std::string taken = TakenFileName(queue, c.next_read);
-    std::strcpy(fileName, numbered.c_str());
+  // A backlog is taken several at a time: one hold of the counter moves
+  // them out of the queue, and the next calls hand them out in order.
+  struct Took {
+    std::uint16_t number;
+    FileHandle held;
+  };
+  std::vector<Took> took;
+  const QueueCounter c = hold.counter();
+  std::uint16_t next = c.next_read;
+  std::int16_t failure = 0;
+  FileHandle stale = 0;
+  std::string staleTaken;
+  while (next < c.next_write && took.size() < kTakeAhead) {
+    const std::string numbered = NumberedFileName(queue, next);
+    const std::string taken = TakenFileName(queue, next);
+    if (took.empty()) std::strcpy(fileName, numbered.c_str());
     if (FileExists(s.mailroom + taken)) {
       // The name is still in use by an earlier take of this number.
-      FileHandle stale = 0;
-      if (!HandedOut(taken) && ClaimStaleTaken(s.mailroom + taken, stale)) {
-        hold.Release();
-        return HandOut(taken, stale, fileName);
-      }
-      hold.Release();
-      return s.Fail(kFerrSharing);
+      if (took.empty() && !(!HandedOut(taken) && ClaimStaleTaken(s.mailroom + taken, stale))) failure = kFerrSharing;
+      if (stale) staleTaken = taken;
+      break;
     }
     FileHandle held = 0;
     rc = OpenExisting(s.mailroom + numbered, Access::Exclusive, held);
     if (rc == kFerrNotFound) {
       // Nobody can fill this number any more: whoever was given it held
       // this counter, and we hold it now.
-      rc = hold.Store({c.next_write, static_cast<std::uint16_t>(c.next_read + 1)});
-      if (rc != 0) {
-        hold.Release();
-        return s.Fail(rc);
-      }
+      ++next;
       continue;
-    }
-    if (rc != 0) {
-      hold.Release();
-      return s.Fail(rc);
     }
     // Held from before the rename on: a taken file nobody holds is one
     // whose taker is gone.
-    rc = RenameHeldFile(held, s.mailroom + numbered, s.mailroom + taken);
-    if (rc == 0) rc = hold.Store({c.next_write, static_cast<std::uint16_t>(c.next_read + 1)});
+    if (rc == 0) rc = RenameHeldFile(held, s.mailroom + numbered, s.mailroom + taken);
     if (rc != 0) {
-      RenameHeldFile(held, s.mailroom + taken, s.mailroom + numbered);
-      CloseFile(held);
+      if (held) CloseFile(held);
+      if (took.empty()) failure = rc;
+      break;
+    }
+    took.push_back({next, held});
+    ++next;
+  }
+  auto letGo = [&] {
+    for (const Took& t : took) CloseFile(t.held);
+    if (stale) CloseFile(stale);
+  };
+  if (next != c.next_read) {
+    rc = hold.Store({c.next_write, next});
+    if (rc != 0) {
+      for (const Took& t : took)
+        RenameHeldFile(t.held, s.mailroom + TakenFileName(queue, t.number), s.mailroom + NumberedFileName(queue, t.number));
+      letGo();
       hold.Release();
       return s.Fail(rc);
     }
-    rc = hold.Release();
-    if (rc != 0) {
-      CloseFile(held);
-      return s.Fail(rc);
-    }
-    return HandOut(taken, held, fileName);
   }
+  rc = hold.Release();
+  if (rc != 0) {
+    letGo();
+    return s.Fail(rc);
+  }
+  if (stale) return HandOut(staleTaken, stale, fileName);
+  if (took.empty()) return s.Fail(failure != 0 ? failure : kErrNoQueue);
+  for (std::size_t i = 1; i < took.size(); ++i) KeepTakenAhead(TakenFileName(queue, took[i].number), took[i].held);
+  return HandOut(TakenFileName(queue, took.front().number), took.front().held, fileName);
 }
 
 int16_t _NetOpen(char* name, char* app, char* recipientName, int16_t mode) {

@@ -68,6 +68,7 @@ struct DispatcherState {
   std::int16_t last_result = 0;
   TempNameGenerator temp_names;
   std::vector<TakenHold> taken_holds;
+  std::vector<TakenHold> taken_ahead;   // taken by a take, not handed out yet; oldest first
   MailroomScan scan;
   // A taken file nobody holds is left alone this long after its take: a
   // taker of the previous version holds it only from its open on.

@@ -87,13 +87,56 @@ FileHandle TakeOverHold(const std::string& name) {
 }
 
 bool HandedOut(const std::string& name) {
+  auto named = [&](const TakenHold& t) { return t.name == name; };
   const auto& holds = State().taken_holds;
-  return std::any_of(holds.begin(), holds.end(), [&](const TakenHold& t) { return t.name == name; });
+  const auto& ahead = State().taken_ahead;
+  return std::any_of(holds.begin(), holds.end(), named) || std::any_of(ahead.begin(), ahead.end(), named);
+}
+
+namespace {
+bool OfQueue(const TakenHold& t, const std::string& queue) {
+  auto parsed = ParseQueueFileName(t.name);
+  return parsed && parsed->queue == queue;
+}
+}  // namespace
+
+void KeepTakenAhead(const std::string& name, FileHandle held) { State().taken_ahead.push_back({name, held}); }
+
+bool NextTakenAhead(const std::string& queue, std::string& name, FileHandle& held) {
+  auto& ahead = State().taken_ahead;
+  auto it = std::find_if(ahead.begin(), ahead.end(), [&](const TakenHold& t) { return OfQueue(t, queue); });
+  if (it == ahead.end()) return false;
+  name = it->name;
+  held = it->file;
+  ahead.erase(it);
+  return true;
+}
+
+bool TakenAheadWaits(const std::string& queue) {
+  const auto& ahead = State().taken_ahead;
+  return std::any_of(ahead.begin(), ahead.end(), [&](const TakenHold& t) { return OfQueue(t, queue); });
+}
+
+void DropTakenAheadOfGoneQueues() {
+  auto& ahead = State().taken_ahead;
+  for (auto it = ahead.begin(); it != ahead.end();) {
+    const bool registered = std::any_of(State().names.begin(), State().names.end(), [&](const NameSlot& n) {
+      return !n.free() && OfQueue(*it, Upper(n.queue));
+    });
+    if (registered) {
+      ++it;
+      continue;
+    }
+    CloseFile(it->file);
+    it = ahead.erase(it);
+  }
 }
 
 void DropTakenHolds() {
   for (const TakenHold& t : State().taken_holds) CloseFile(t.file);
   State().taken_holds.clear();
+  for (const TakenHold& t : State().taken_ahead) CloseFile(t.file);
+  State().taken_ahead.clear();
 }
 
 void RefreshScan(std::int64_t settledMs) {

@@ -19,7 +19,15 @@ void KeepTaken(const std::string& name, FileHandle held);
 // The hold of a handed-out name, moved to the caller; 0 when this process
 // did not hand it out.
 FileHandle TakeOverHold(const std::string& name);
+// Whether this process holds the taken file, handed out or not.
 bool HandedOut(const std::string& name);
+// Taken files a take moved out of the queue beyond the one it handed out:
+// held here, and handed out by the next takes of their queue in order.
+void KeepTakenAhead(const std::string& name, FileHandle held);
+bool NextTakenAhead(const std::string& queue, std::string& name, FileHandle& held);
+bool TakenAheadWaits(const std::string& queue);
+// Lets go of the ones of queues no registered name has any more.
+void DropTakenAheadOfGoneQueues();
 // Lets every hold go: their files come back to whoever asks next.
 void DropTakenHolds();
 

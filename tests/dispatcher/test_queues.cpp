@@ -9,6 +9,7 @@
 #include "dispatcher/constants.h"
 #include "dispatcher/errors.h"
 #include "dispatcher/mailfile.h"
+#include "dispatcher/queue_names.h"
 #include "dispatcher/tempname.h"
 
 using namespace quaytest;
@@ -94,10 +95,12 @@ TEST_F(QueueTest, CounterValuesAndTakenNames) {
     const char* taken;
     Bytes after;   // empty: the counter is gone
   } cases[] = {
+      // Numbers after the taken one without a file are passed over in the
+      // same take: whoever was given them held the counter, which we hold.
       {538, 537, "ANN00001.537", "ANN00001.F37", {}},
-      {600, 537, "ANN00001.537", "ANN00001.F37", Counter(600, 538)},
+      {600, 537, "ANN00001.537", "ANN00001.F37", {}},
       {999, 998, "ANN00001.998", "ANN00001.J98", {}},
-      {2, 0, "ANN00001.000", "ANN00001.A00", Counter(2, 1)},
+      {2, 0, "ANN00001.000", "ANN00001.A00", {}},
   };
   for (const auto& c : cases) {
     WriteHostFile(Host("ANN00001.CNT"), Counter(c.w, c.r));
@@ -397,11 +400,75 @@ TEST_F(QueueTest, AbandonReadPutsTheMessageBack) {
   std::uint8_t buf[100];
   ASSERT_EQ(_NetRead(h, buf, 100), 100);
   EXPECT_EQ(_NetAbandon(h), 0);
-  EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.001", "ANN00001.002"}));
-  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(3, 1));
+  // The second was taken with the first and waits here; the first is
+  // queued again behind it.
+  EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.A01", "ANN00001.000"}));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
   EXPECT_EQ(Receive(Take()), Pattern(10, 5));
   EXPECT_EQ(Receive(Take()), Pattern(3000, 4));
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+// A backlog leaves the queue several messages at a time, under one hold of
+// the counter; they are handed out one per take, in order, and only what
+// was handed out can be opened.
+TEST_F(QueueTest, ABacklogIsTakenAFewAtATimeAndHandedOutInOrder) {
+  constexpr int kWaiting = 10;
+  for (int i = 0; i < kWaiting; ++i) ASSERT_EQ(Send("ANN00001", Pattern(50 + i, i)), 0);
+  ASSERT_EQ(Check(), 1);
+  const std::string first = Take();
+  ASSERT_EQ(first, "ANN00001.A00");
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(kWaiting, 8));
+  std::set<std::string> expected = {"ANN00001.CNT", "ANN00001.008", "ANN00001.009"};
+  for (int i = 0; i < 8; ++i) expected.insert("ANN00001.A0" + std::to_string(i));
+  EXPECT_EQ(Leftovers(), expected);
+  char other[] = "ANN00001.A03", app[] = "X", who[] = "ANN";
+  EXPECT_EQ(_NetOpen(other, app, who, 1), 0);
+  EXPECT_EQ(LastErrorCode(), -1220);
+  EXPECT_EQ(Receive(first), Pattern(50, 0));
+  for (int i = 1; i < kWaiting; ++i) {
+    SCOPED_TRACE(i);
+    // The last ones wait here after the counter has gone.
+    if (i == 9) {
+      EXPECT_FALSE(Exists("ANN00001.CNT"));
+    }
+    EXPECT_EQ(Check(), 1);
+    const std::string name = Take();
+    EXPECT_EQ(name, quay::TakenFileName("ANN00001", static_cast<unsigned>(i)));
+    EXPECT_EQ(Receive(name), Pattern(50 + i, static_cast<unsigned>(i)));
+  }
+  EXPECT_EQ(Check(), 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+// Messages taken ahead are let go when their name is removed or the
+// dispatcher starts again: whoever polls next gets them.
+TEST_F(QueueTest, MessagesTakenAheadAreLetGoWithTheirName) {
+  quay::State().taken_grace_seconds = 0;
+  for (const bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "restart" : "name removed");
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Send("ANN00001", Pattern(20, i)), 0);
+    ASSERT_EQ(Check(), 1);
+    ASSERT_EQ(Receive(Take()), Pattern(20, 0));
+    char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+    if (restart) {
+      ASSERT_EQ(Start(), 0);
+    } else {
+      ASSERT_EQ(_NetRemoveName(app, user), 0);
+    }
+    EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.A01", "ANN00001.A02"}));
+    for (const char* taken : {"M:\\ANN00001.A01", "M:\\ANN00001.A02"}) {
+      quay::FileHandle h = 0;
+      EXPECT_EQ(quay::OpenExisting(taken, quay::Access::Exclusive, h), 0) << taken << " is still held";
+      if (h) quay::CloseFile(h);
+    }
+    ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
+    for (int i = 1; i < 3; ++i) {
+      ASSERT_EQ(Check(), 1);
+      EXPECT_EQ(Receive(Take()), Pattern(20, static_cast<unsigned>(i)));
+    }
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+  }
 }
 
 TEST_F(QueueTest, AbandonReadRecreatesAMissingCounter) {
