@@ -152,8 +152,7 @@ int FileHeldIsLinked(FileHandle h);
 bool FileExistsHost(const std::string& dosPath);
 // Renames the file that `h` holds (deny-all) while the handle stays open,
 // so nobody can open it between an open and a rename.  Never replaces; the
-// name must still lead to the held file, which is checked except in the
-// exact directory, whose names are the program's own.
+// name must still lead to the held file.
 int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string& to);
 // Gives the file that `h` holds one more name, in the same or another
 // directory, while the handle stays open; never replaces (kFileExists).

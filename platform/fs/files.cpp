@@ -480,17 +480,7 @@ int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& t
 }
 
 int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string& to) {
-  // In the exact directory the rename refuses an existing target and a
-  // missing source by itself: no look first, which matters to callers that
-  // rename while others wait for them.
   std::string srcHost, dstHost;
-  if (detail::ExactHostPath(from, srcHost) && detail::ExactHostPath(to, dstHost)) {
-    OpenFile f;
-    if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
-    if (f.unshared) return os2::kAccessDenied;
-    if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
-    if (errno != EINVAL && errno != ENOSYS) return Errno();
-  }
   if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
   Resolved dst;
   if (int rc = detail::Resolve(to, dst)) return rc;
