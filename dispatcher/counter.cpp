@@ -129,12 +129,15 @@ std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held,
   for (std::uint16_t w = counter_.next_write; w < kQueueCapacity; ++w) {
     const std::string target = mailroom_ + NumberedFileName(queue_, w);
     std::int16_t rc = 0;
-    bool unsupported = !link || !held;
-    if (!unsupported) rc = LinkHeldFile(held, sourcePath, target, unsupported);
-    if (unsupported) rc = held ? RenameHeldFile(held, sourcePath, target) : RenameFile(sourcePath, target);
+    bool linked = false;
+    if (link && held) {
+      bool unsupported = false;
+      rc = LinkHeldFile(held, sourcePath, target, unsupported);
+      linked = !unsupported;
+    }
+    if (!linked) rc = held ? RenameHeldFile(held, sourcePath, target) : RenameFile(sourcePath, target);
     if (rc == kFerrExists) continue;
     if (rc != 0) return rc;
-    const bool linked = !unsupported;
     rc = Store({static_cast<std::uint16_t>(w + 1), counter_.next_read});
     if (rc != 0) {
       // Uncounted, the message would wait unseen until the next send.

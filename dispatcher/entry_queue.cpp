@@ -284,8 +284,11 @@ int16_t _NetReadQueue(char* fileName) {
     if (took.empty()) std::strcpy(fileName, numbered.c_str());
     if (FileExists(s.mailroom + taken)) {
       // The name is still in use by an earlier take of this number.
-      if (took.empty() && !(!HandedOut(taken) && ClaimStaleTaken(s.mailroom + taken, stale))) failure = kFerrSharing;
-      if (stale) staleTaken = taken;
+      if (took.empty()) {
+        const bool claimed = !HandedOut(taken) && ClaimStaleTaken(s.mailroom + taken, stale);
+        if (claimed) staleTaken = taken;
+        else failure = kFerrSharing;
+      }
       break;
     }
     FileHandle held = 0;

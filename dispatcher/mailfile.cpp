@@ -41,8 +41,6 @@ std::int16_t OpenUnshared(const std::string& path, Access access, FileHandle& ou
   return Code(err);
 }
 
-std::int16_t TryShare(FileHandle h) { return Code(plat::FileShareTryHost(h)); }
-
 bool ShareWouldWait(FileHandle h) {
   bool wait = false;
   return plat::FileShareWouldWaitHost(h, wait) == 0 && wait;

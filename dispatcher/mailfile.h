@@ -17,12 +17,10 @@ enum class Access {
 using FileHandle = plat::FileHandle;
 
 std::int16_t OpenExisting(const std::string& path, Access access, FileHandle& out);
-// An open that waits for its share: opened now, sharing nothing until
-// TryShare succeeds (a file code while others' shares conflict);
-// ShareWouldWait tells cheaply whether a try would fail now.  Nothing but
-// these and CloseFile may use the handle before its share is taken.
+// An open that shares nothing, to watch a file others hold: ShareWouldWait
+// tells cheaply whether an open with `access` would fail now.  Nothing but
+// these and CloseFile may use the handle.
 std::int16_t OpenUnshared(const std::string& path, Access access, FileHandle& out);
-std::int16_t TryShare(FileHandle h);
 bool ShareWouldWait(FileHandle h);
 // A new file in `dir` with no name yet, held exclusively; LinkHeldFile
 // with an empty source gives it its name.  Refused where the file system

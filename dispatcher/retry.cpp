@@ -38,9 +38,11 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
   const auto deadline = Clock::now() + budget;
   std::int16_t rc = OpenExisting(path, access, out);
   if (!Busy(rc)) return rc;
-  // The wait is on an open that shares nothing yet: each look is one lock
-  // query instead of an open, and the share is tried once the holder has
-  // let go, so waiters neither crowd the mailroom nor miss the release.
+  // The wait is on an open that shares nothing: each look is one lock query
+  // instead of an open, so waiters do not crowd the mailroom.  The file is
+  // opened by its name again once the holder has let go; taking the share
+  // on the watching descriptor instead let a previous-version sender now
+  // and then find a fresh counter beside a waiting message.
   FileHandle waiting = 0;
   auto giveUp = [&](std::int16_t code) {
     if (waiting) CloseFile(waiting);
@@ -68,20 +70,13 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
     }
     if (now < deadline && ShareWouldWait(waiting)) continue;
     ++attempt;
-    rc = TryShare(waiting);
-    if (rc == 0 && !HeldIsLinked(waiting)) {
-      // Deleted or replaced while we waited: the name leads elsewhere now.
+    rc = OpenExisting(path, access, out);
+    if (!Busy(rc)) return giveUp(rc);
+    if (!HeldIsLinked(waiting)) {
+      // Deleted or replaced while we waited: watch what the name leads to now.
       CloseFile(waiting);
       waiting = 0;
-      rc = OpenExisting(path, access, out);
-      if (!Busy(rc)) return rc;
-      continue;
     }
-    if (rc == 0) {
-      out = waiting;
-      return 0;
-    }
-    if (!Busy(rc)) return giveUp(rc);
   }
 }
 

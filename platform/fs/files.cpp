@@ -226,12 +226,25 @@ int FileOpenUnsharedHost(const std::string& dosPath, unsigned openMode, FileHand
   return os2::kOk;
 }
 
-int FileShareTryHost(FileHandle h) {
-  OpenFile f;
+namespace {
+
+// The open behind a handle whose share is still to take, and the share it
+// asks for; `pending` false when the share is taken already.
+int PendingShare(FileHandle h, OpenFile& f, ShareRequest& req, bool& pending) {
+  pending = false;
   if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
   if (!f.unshared) return os2::kOk;
+  pending = true;
+  return DecodeMode(f.openMode, req);
+}
+
+}  // namespace
+
+int FileShareTryHost(FileHandle h) {
+  OpenFile f;
   ShareRequest req;
-  if (int rc = DecodeMode(f.openMode, req)) return rc;
+  bool pending = false;
+  if (int rc = PendingShare(h, f, req, pending); rc || !pending) return rc;
   if (int rc = detail::ShareAcquire(f.lockFd, req.write ? f.fd : -1, req)) return rc;
   f.unshared = false;
   detail::HandleUpdate(h, f);
@@ -241,10 +254,9 @@ int FileShareTryHost(FileHandle h) {
 int FileShareWouldWaitHost(FileHandle h, bool& wait) {
   wait = false;
   OpenFile f;
-  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
-  if (!f.unshared) return os2::kOk;
   ShareRequest req;
-  if (int rc = DecodeMode(f.openMode, req)) return rc;
+  bool pending = false;
+  if (int rc = PendingShare(h, f, req, pending); rc || !pending) return rc;
   return detail::ShareWouldConflict(f.lockFd, req, wait);
 }
 
@@ -454,13 +466,15 @@ int FileCreateUnnamedHost(const std::string& dosDir, FileHandle& out) {
 }
 
 int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to) {
+  OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket || f.unshared) return os2::kInvalidHandle;
   std::string srcHost, dstHost;
-  OpenFile held;
   if (from.empty()) {
-    if (!detail::HandleLookup(h, held) || !held.unnamed) return os2::kInvalidHandle;
-    srcHost = "/proc/self/fd/" + std::to_string(held.fd);
-  } else if (!detail::ExactHostPath(from, srcHost)) {
-    if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
+    if (!f.unnamed) return os2::kInvalidHandle;
+    // An unnamed file is reached through its descriptor's link in /proc.
+    srcHost = "/proc/self/fd/" + std::to_string(f.fd);
+  } else if (int rc = NameLeadsToHeld(h, from, srcHost)) {
+    return rc;
   }
   if (!detail::ExactHostPath(to, dstHost)) {
     Resolved dst;
@@ -469,9 +483,6 @@ int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& t
     if (dst.components.empty()) return os2::kAccessDenied;
     dstHost = dst.host();
   }
-  OpenFile f;
-  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket || f.unshared) return os2::kInvalidHandle;
-  // An unnamed file is reached through its descriptor's link in /proc.
   if (linkat(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), from.empty() ? AT_SYMLINK_FOLLOW : 0) == 0)
     return os2::kOk;
   if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return os2::kNotSameDevice;
