@@ -14,6 +14,7 @@
 #include "platform/fs/fileinfo.h"
 #include "platform/fs/handles.h"
 #include "platform/fs/resolve.h"
+#include "platform/fs/shared_flush.h"
 #include "platform/fs/sharing.h"
 
 namespace plat {
@@ -515,9 +516,13 @@ int FileStatusAgeHost(FileHandle h, std::int64_t& seconds) {
 }
 
 int DirFlushHost(const std::string& dosDir) {
-  // The directory a dispatcher works in keeps its descriptor open.
+  // The directory a dispatcher works in keeps its descriptor open, and is
+  // flushed together with the other processes that work in it.
   int cached = detail::ExactDirectoryFd(dosDir);
-  if (cached >= 0) return fsync(cached) == 0 ? os2::kOk : Errno();
+  if (cached >= 0) {
+    const int error = detail::SharedDirFlush(cached);
+    return error == 0 ? os2::kOk : OsErrorFromErrno(error);
+  }
   std::string host;
   if (int rc = ResolvePath(dosDir, host)) return rc;
   int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -2,27 +2,17 @@
 // leaves the old names file exactly as it was.  fsync is replaced for this
 // test program only.
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
 #include "tests/addressing/names_fixture.h"
+#include "tests/common/switched_fsync.h"
 
 namespace {
-int gFsyncErrno = 0;  // 0: flush for real
-}  // namespace
 
-extern "C" int fsync(int fd) {
-  if (gFsyncErrno) {
-    errno = gFsyncErrno;
-    return -1;
-  }
-  return static_cast<int>(syscall(SYS_fsync, fd));
-}
-
-namespace {
+using testfs::gFsyncErrno;
 
 class NamesSaveFailure : public namestest::NamesFixture {
  protected:
