@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -97,11 +98,17 @@ Record* Map(int fd) {
 
 // Records whose directory is gone (or is another now) are removed when a
 // new one is made, so directories made and removed by the thousand do not
-// leave theirs behind.  Only what this user owns can go.
+// leave theirs behind, and so are records half made by processes that
+// died.  Only what this user owns can go.
 void ClearRecordsOfGoneDirectories(const std::string& where) {
   DIR* d = opendir(where.c_str());
   if (!d) return;
   while (dirent* e = readdir(d)) {
+    int maker = 0;
+    if (std::sscanf(e->d_name, "orvel-flush-new-%d-", &maker) == 1) {
+      if (maker > 0 && kill(maker, 0) != 0 && errno == ESRCH) unlinkat(dirfd(d), e->d_name, 0);
+      continue;
+    }
     Identity id;
     if (!ParseRecordName(e->d_name, id)) continue;
     const int fd = openat(dirfd(d), e->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);

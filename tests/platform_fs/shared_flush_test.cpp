@@ -249,6 +249,14 @@ TEST_F(SharedFlush, RecordsOfDirectoriesThatAreGoneAreClearedAway) {
   ASSERT_TRUE(ReadFlushRecord(room, roomRecord, unused));
   ASSERT_TRUE(ReadFlushRecord(gone, goneRecord, unused));
   tree.File("records/orvel-flush-notes", "not a record");
+  // Half made by a process that has died, and by one still at it.
+  pid_t dead = ::fork();
+  if (dead == 0) _exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string halfDead = "records/orvel-flush-new-" + std::to_string(dead) + "-1";
+  const std::string halfLive = "records/orvel-flush-new-" + std::to_string(::getpid()) + "-99";
+  tree.File(halfDead, "");
+  tree.File(halfLive, "");
   ::close(gone);
   ASSERT_EQ(::rmdir(tree.host("gone").c_str()), 0);
   ASSERT_EQ(SharedDirFlush(fresh), 0);
@@ -256,6 +264,8 @@ TEST_F(SharedFlush, RecordsOfDirectoriesThatAreGoneAreClearedAway) {
   EXPECT_NE(::stat(goneRecord.c_str(), &st), 0);
   EXPECT_EQ(::stat(roomRecord.c_str(), &st), 0);
   EXPECT_TRUE(tree.Exists("records/orvel-flush-notes"));
+  EXPECT_FALSE(tree.Exists(halfDead));
+  EXPECT_TRUE(tree.Exists(halfLive));
   Record(fresh);
   ::close(fresh);
 }
