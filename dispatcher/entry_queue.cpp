@@ -44,10 +44,6 @@ int TakeFreeHandle() {
 
 std::int16_t CreateTempFile(HandleSlot& slot) {
   DispatcherState& s = State();
-  if (UnnamedTemps() && CreateUnnamed(s.mailroom, slot.file) == 0) {
-    slot.temp_name[0] = '\0';
-    return 0;
-  }
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     std::string name = s.temp_names.NextName();
     if (plat::IsRefusedName(name)) continue;
@@ -80,10 +76,9 @@ void SendNotice(const char* recipient) {
 
 std::int16_t QueueSend(HandleSlot& slot) {
   DispatcherState& s = State();
-  // Empty for a file that has no name yet.
-  const std::string temp = slot.temp_name[0] ? SendingPrefix() + slot.temp_name : std::string();
+  const std::string temp = SendingPrefix() + slot.temp_name;
   auto drop = [&] {
-    if (!temp.empty()) DeleteHeldFile(slot.file, temp);
+    DeleteHeldFile(slot.file, temp);
     CloseFile(slot.file);
   };
   if (slot.write_error != 0) {
@@ -91,8 +86,11 @@ std::int16_t QueueSend(HandleSlot& slot) {
     return s.Fail(slot.write_error);
   }
   // Durable before visible, and flushed before the counter is held, so the
-  // hold lasts a rename and a write.  The temporary file stays held until
-  // it is queued: one that nobody holds is left by a sender that is gone.
+  // hold lasts a rename and a write.  The flush finds the file with its
+  // name: one flushed with none would be on the disk as a deleted file,
+  // which a crash could leave under its queue name.  The temporary file
+  // stays held until it is queued: one that nobody holds is left by a
+  // sender that is gone.
   std::int16_t rc = Flush(slot.file);
   // A send that cannot be queued is removed: the caller learns that
   // nothing was sent, and no file is left that nobody will ever queue.
@@ -104,16 +102,15 @@ std::int16_t QueueSend(HandleSlot& slot) {
   CounterHold hold(s.mailroom, slot.target, Policy());
   rc = hold.Acquire(true);
   if (rc != 0) return discard(rc);
-  if (s.reset_attributes && !temp.empty()) SetNormalAttributes(temp);
-  // The queue name comes as a link: a file written without a name gets its
-  // first, one written in the sending directory a second, and the hold
-  // waits for no rename between two directories.
-  rc = hold.Append(temp, slot.file, temp.empty() || SendingPrefix() != s.mailroom);
+  if (s.reset_attributes) SetNormalAttributes(temp);
+  // A file written in the sending directory gets its queue name as a
+  // second name, and the hold waits for no rename between two directories.
+  rc = hold.Append(temp, slot.file, SendingPrefix() != s.mailroom);
   const std::uint16_t number = hold.appended();
   std::int16_t released = hold.Release();
   if (s.reset_attributes) SetNormalAttributes(hold.path());
   if (rc != 0) return discard(rc);
-  if (hold.linked() && !temp.empty()) DeleteHeldFile(slot.file, temp);
+  if (hold.linked()) DeleteHeldFile(slot.file, temp);
   // The queuing rename survives a crash only once the directory is on
   // disk; a send answered as failed must not arrive, so it is withdrawn.
   rc = CloseFile(slot.file);

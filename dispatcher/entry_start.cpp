@@ -57,7 +57,6 @@ int16_t _NetInitStart(int32_t interval, int32_t retries, int32_t pause, int32_t 
   s.names_path = s.mailroom + namesHost.substr(namesHost.find_last_of('/') + 1);
   plat::SetExactDirectory(s.mailroom);
   s.sending_prefix.clear();
-  s.unnamed_temps = -1;
   s.scan = MailroomScan{};
   s.error_path.clear();
 

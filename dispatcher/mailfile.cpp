@@ -176,15 +176,4 @@ void ShareWithGroup(const std::string& path, FileHandle h) {
   GiveGroup(host.substr(0, host.find_last_of('/') + 1), h);
 }
 
-std::int16_t CreateUnnamed(const std::string& dir, FileHandle& out) {
-  std::int16_t rc = Code(plat::FileCreateUnnamedHost(dir, out));
-  if (rc != 0) {
-    out = 0;
-    return rc;
-  }
-  std::string host;
-  if (plat::ResolvePath(dir, host) == 0) GiveGroup(host + "/", out);
-  return 0;
-}
-
 }  // namespace quay

@@ -22,10 +22,6 @@ std::int16_t OpenExisting(const std::string& path, Access access, FileHandle& ou
 // these and CloseFile may use the handle.
 std::int16_t OpenUnshared(const std::string& path, Access access, FileHandle& out);
 bool ShareWouldWait(FileHandle h);
-// A new file in `dir` with no name yet, held exclusively; LinkHeldFile
-// with an empty source gives it its name.  Refused where the file system
-// cannot make such files.
-std::int16_t CreateUnnamed(const std::string& dir, FileHandle& out);
 // New file, exclusive; -1290 when it exists.
 std::int16_t CreateExclusive(const std::string& path, FileHandle& out);
 std::int16_t CreateOrReplace(const std::string& path, Access access, FileHandle& out);

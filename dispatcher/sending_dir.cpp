@@ -47,32 +47,4 @@ const std::string& SendingPrefix() {
   return s.sending_prefix;
 }
 
-bool UnnamedTemps() {
-  DispatcherState& s = State();
-  if (s.unnamed_temps < 0 && !s.mailroom.empty()) {
-    s.unnamed_temps = 0;
-    FileHandle h = 0;
-    if (CreateUnnamed(s.mailroom, h) == 0) {
-      // Some systems make such files but cannot name them: found by naming
-      // one where only the dispatcher looks.
-      // A name someone else has is no answer: another one is tried.
-      for (int attempt = 0; attempt < 8 && s.unnamed_temps == 0; ++attempt) {
-        const std::string name = s.temp_names.NextName();
-        if (plat::IsRefusedName(name)) continue;
-        const std::string probe = SendingPrefix() + name;
-        bool unsupported = false;
-        const std::int16_t rc = LinkHeldFile(h, "", probe, unsupported);
-        if (rc == 0 && !unsupported) {
-          DeleteHeldFile(h, probe);
-          s.unnamed_temps = 1;
-        } else if (rc != kFerrExists || unsupported) {
-          break;
-        }
-      }
-      CloseFile(h);
-    }
-  }
-  return s.unnamed_temps == 1;
-}
-
 }  // namespace quay

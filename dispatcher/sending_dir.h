@@ -18,10 +18,4 @@ inline constexpr const char* kSendingDirName = "SENDING";
 // empty while no mailroom is in force.
 const std::string& SendingPrefix();
 
-// Whether messages can be written as files without a name, which get one
-// only when they are queued (tried once per mailroom).  A writer that dies
-// then leaves nothing behind, and making the message safe on disk writes
-// out no directory at all.
-bool UnnamedTemps();
-
 }  // namespace quay

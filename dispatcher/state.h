@@ -79,7 +79,6 @@ struct DispatcherState {
   std::int64_t temp_grace_seconds = 60;
   std::string error_path;           // the mailroom a failed start named
   std::string sending_prefix;       // where temporary files go; found on first use
-  int unnamed_temps = -1;           // files without a name work here: 1, 0, or not tried yet
 
   DispatcherState();
   // Records a failure: the detail code, and -8 as the last result.

@@ -157,13 +157,7 @@ int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string&
 // Gives the file that `h` holds one more name, in the same or another
 // directory, while the handle stays open; never replaces (kFileExists).
 // kNotSameDevice or kAccessDenied where the file system has no links.
-// An empty `from` names the file of a handle made by FileCreateUnnamedHost.
 int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to);
-// A new file in the directory without any name yet, held deny-all: nobody
-// sees it until FileLinkHeldHost gives it one, and it leaves nothing
-// behind when its holder dies first.  kAccessDenied where the directory's
-// file system cannot make such files.
-int FileCreateUnnamedHost(const std::string& dosDir, FileHandle& out);
 // Seconds since the held file's status last changed (a rename changes it).
 int FileStatusAgeHost(FileHandle h, std::int64_t& seconds);
 // Flushes a directory itself to the disk, so renames into it survive a

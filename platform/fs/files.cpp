@@ -441,42 +441,11 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
   return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
 }
 
-int FileCreateUnnamedHost(const std::string& dosDir, FileHandle& out) {
-  out = 0;
-  int fd = -1;
-  const int dir = detail::ExactDirectoryFd(dosDir);
-  if (dir >= 0) {
-    fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  } else {
-    std::string host;
-    if (int rc = ResolvePath(dosDir, host)) return rc;
-    fd = open(host.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  }
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? os2::kPathNotFound : os2::kAccessDenied;
-  OpenFile file;
-  file.fd = file.lockFd = fd;
-  file.canRead = file.canWrite = true;
-  file.unnamed = true;
-  file.openMode = mode::kReadWrite | mode::kDenyAll;
-  ShareRequest req;
-  req.read = req.write = req.denyRead = req.denyWrite = true;
-  int rc = detail::ShareAcquire(fd, fd, req);
-  if (rc == os2::kOk) rc = detail::HandleInsert(file, out);
-  if (rc != os2::kOk) close(fd);
-  return rc;
-}
-
 int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to) {
   OpenFile f;
   if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket || f.unshared) return os2::kInvalidHandle;
   std::string srcHost, dstHost;
-  if (from.empty()) {
-    if (!f.unnamed) return os2::kInvalidHandle;
-    // An unnamed file is reached through its descriptor's link in /proc.
-    srcHost = "/proc/self/fd/" + std::to_string(f.fd);
-  } else if (int rc = NameLeadsToHeld(h, from, srcHost)) {
-    return rc;
-  }
+  if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
   if (!detail::ExactHostPath(to, dstHost)) {
     Resolved dst;
     if (int rc = detail::Resolve(to, dst)) return rc;
@@ -484,10 +453,8 @@ int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& t
     if (dst.components.empty()) return os2::kAccessDenied;
     dstHost = dst.host();
   }
-  if (linkat(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), from.empty() ? AT_SYMLINK_FOLLOW : 0) == 0)
-    return os2::kOk;
+  if (linkat(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), 0) == 0) return os2::kOk;
   if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return os2::kNotSameDevice;
-  if (from.empty() && errno == ENOENT) return os2::kNotSameDevice;   // no /proc
   return Errno();
 }
 

@@ -16,7 +16,6 @@ struct OpenFile {
   pid_t child = -1;         // that command
   unsigned openMode = 0;    // the access and sharing asked for
   bool unshared = false;    // opened without its share, which is still to take
-  bool unnamed = false;     // made without a name, which a link gives it
 };
 
 // Smallest free handle (1 and up) or kTooManyOpenFiles.

@@ -33,8 +33,8 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 
 class KillAndRecover : public Workstations {
  protected:
-  // A message being written: the client holds a file of the mailroom that
-  // has no name yet, or one of eight characters and no extension.
+  // A message being written: the client holds a file of the mailroom of
+  // eight characters and no extension.
   bool WritingAMessage(const Workstation& ws) const {
     std::error_code ec;
     const std::string room = fs::canonical(room_, ec).string() + "/";
@@ -42,7 +42,6 @@ class KillAndRecover : public Workstations {
       const std::string target = fs::read_symlink(e.path(), ec).string();
       if (ec || target.rfind(room, 0) != 0) continue;
       std::string name = target.substr(room.size());
-      if (name.rfind("#", 0) == 0 && name.find(" (deleted)") != std::string::npos) return true;
       const auto slash = name.rfind('/');
       if (slash != std::string::npos) name = name.substr(slash + 1);
       if (name.size() == 8 && name.find('.') == std::string::npos) return true;

@@ -3,15 +3,18 @@
 // QUAY_FAIL_FSYNC on, QUAY_FAIL_FSYNC_COUNT calls (all when unset) answer -1
 // with EIO.  Without QUAY_FAIL_FSYNC every call goes to the C library.
 // QUAY_FSYNC_LOG names a file that gets one line per call, "ok" or "fail",
-// so a test can tell which flush it broke.
+// so a test can tell which flush it broke; QUAY_FSYNC_WHAT_LOG one that
+// gets what each call flushed: "directory", or "file" and the number of
+// names the file has.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -30,20 +33,28 @@ bool ShouldFail(long call) {
   return count < 0 || call < first + count;
 }
 
-void Log(bool failed) {
-  const char* path = std::getenv("QUAY_FSYNC_LOG");
+void Append(const char* variable, const std::string& line) {
+  const char* path = std::getenv(variable);
   if (!path || !*path) return;
   int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  const char* line = failed ? "fail\n" : "ok\n";
-  [[maybe_unused]] ssize_t n = ::write(fd, line, std::strlen(line));
+  [[maybe_unused]] ssize_t n = ::write(fd, line.data(), line.size());
   ::close(fd);
+}
+
+void Log(bool failed, int flushed) {
+  Append("QUAY_FSYNC_LOG", failed ? "fail\n" : "ok\n");
+  struct stat st {};
+  std::string what = "other\n";
+  if (::fstat(flushed, &st) == 0 && S_ISDIR(st.st_mode)) what = "directory\n";
+  else if (S_ISREG(st.st_mode)) what = "file " + std::to_string(st.st_nlink) + "\n";
+  Append("QUAY_FSYNC_WHAT_LOG", what);
 }
 
 int Intercept(const char* name, int fd) {
   const bool fail = ShouldFail(++g_calls);
   // The log is written before the errno is set: its own calls may change it.
-  Log(fail);
+  Log(fail, fd);
   if (fail) {
     errno = EIO;
     return -1;

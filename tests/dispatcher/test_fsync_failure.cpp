@@ -22,6 +22,7 @@ struct SendOutcome {
   int closed = 1;        // the _NetClose result
   std::string text;      // _NetGetError afterwards
   std::vector<std::string> flushes;   // "ok" or "fail", call by call
+  std::vector<std::string> flushed;   // what each call flushed
 };
 
 std::vector<std::string> Lines(const std::string& path) {
@@ -37,6 +38,7 @@ SendOutcome SendWithBrokenFlush(const std::string& scratch, std::uint32_t seq, s
                                 int failFrom, int failCount) {
   const std::string result = scratch + "/result." + std::to_string(seq);
   const std::string log = scratch + "/flushes." + std::to_string(seq);
+  const std::string whatLog = scratch + "/flushed." + std::to_string(seq);
   pid_t pid = Spawn([&]() -> int {
     ::setenv("LD_PRELOAD", QUAY_FAILING_FSYNC_PATH, 1);
     // An instrumented build wants its runtime first; the shim is not.
@@ -49,6 +51,7 @@ SendOutcome SendWithBrokenFlush(const std::string& scratch, std::uint32_t seq, s
     if (failCount > 0) ::setenv("QUAY_FAIL_FSYNC_COUNT", std::to_string(failCount).c_str(), 1);
     else ::unsetenv("QUAY_FAIL_FSYNC_COUNT");
     ::setenv("QUAY_FSYNC_LOG", log.c_str(), 1);
+    ::setenv("QUAY_FSYNC_WHAT_LOG", whatLog.c_str(), 1);
     const std::string q = kQueue, who = std::to_string(kSender), n = std::to_string(seq),
                       bytes = std::to_string(size);
     ::execl(QUAY_PEER_PATH, QUAY_PEER_PATH, "send", q.c_str(), who.c_str(), n.c_str(), bytes.c_str(),
@@ -61,6 +64,7 @@ SendOutcome SendWithBrokenFlush(const std::string& scratch, std::uint32_t seq, s
   if (!lines.empty()) out.closed = std::stoi(lines[0]);
   if (lines.size() > 1) out.text = lines[1];
   out.flushes = Lines(log);
+  out.flushed = Lines(whatLog);
   return out;
 }
 
@@ -71,16 +75,16 @@ struct BrokenFlushCase {
   bool earlier_message;   // the queue already holds a message
 };
 
-// Flush 1 is the message's temporary file, flush 2 the counter that
-// numbers it; later ones belong to taking the message back out.
+// Flush 1 is the message's temporary file, flush 2 the mailroom directory
+// that shows it queued.
 const BrokenFlushCase kCases[] = {
     {"MessageFlushFailsOnEmptyQueue", 1, 0, false},
     {"MessageFlushFailsOnceOnEmptyQueue", 1, 1, false},
     {"MessageFlushFailsBehindWaitingMessage", 1, 0, true},
-    {"CounterFlushFailsOnEmptyQueue", 2, 0, false},
-    {"CounterFlushFailsOnceOnEmptyQueue", 2, 1, false},
-    {"CounterFlushFailsBehindWaitingMessage", 2, 0, true},
-    {"CounterFlushFailsOnceBehindWaitingMessage", 2, 1, true},
+    {"DirectoryFlushFailsOnEmptyQueue", 2, 0, false},
+    {"DirectoryFlushFailsOnceOnEmptyQueue", 2, 1, false},
+    {"DirectoryFlushFailsBehindWaitingMessage", 2, 0, true},
+    {"DirectoryFlushFailsOnceBehindWaitingMessage", 2, 1, true},
 };
 
 void PrintTo(const BrokenFlushCase& c, std::ostream* os) { *os << c.name; }
@@ -187,6 +191,11 @@ TEST_F(MailroomTest, PreloadedFlushWithoutFailurePassesThrough) {
   EXPECT_EQ(sent.exit_code, 0);
   EXPECT_EQ(sent.closed, 0) << sent.text;
   EXPECT_EQ(sent.flushes, (std::vector<std::string>{"ok", "ok"}));
+  // The message is flushed with the name it is written under, so what the
+  // disk holds of it names it once: a file flushed before it had a name is
+  // on the disk as one that nobody can reach, and after a crash the queue
+  // would name a file that the disk has as deleted.  Then the directory.
+  EXPECT_EQ(sent.flushed, (std::vector<std::string>{"file 1", "directory"}));
   EXPECT_EQ(Listing(), (std::set<std::string>{"NAMES.DAT", "ANN00001.CNT", "ANN00001.000"}));
   EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
   std::string cmd = "rm -rf '" + scratch + "'";

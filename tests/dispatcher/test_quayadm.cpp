@@ -292,9 +292,7 @@ TEST_F(QuayadmTest, KilledSendersAndReceiversLeaveNothingCorrupt) {
     pid_t sender = Spawn([&, round]() -> int {
       quay::ResetState();
       Start("M:\\", 1, 200, 1);
-      // Written under names, which a killed sender leaves for check and
-      // repair to find (a file without a name leaves nothing).
-      quay::State().unnamed_temps = 0;
+      // A killed sender leaves its temporary file for check and repair.
       FILE* f = std::fopen(log.c_str(), "a");
       for (int m = 0;; ++m) {
         if (SendPayload("ANN00001", MakePayload(10 + round, m, 1 + (m * 7919) % 60000)) == 0) {

@@ -287,32 +287,8 @@ std::uint32_t FrozenClockValue() { return 0x0A0B0C0D; }
 plat::ClockReading FrozenClock() { return {FrozenClockValue(), 0}; }
 }  // namespace
 
-// Whether files without a name can be queued is found by naming one in the
-// sending directory: a name someone else has there is no answer, and the
-// next one is tried.
-TEST_F(QueueTest, TheTryOfUnnamedFilesStepsOverNamesInUse) {
-  plat::SetClockSource(&FrozenClock);
-  quay::TempNameGenerator mirror(&FrozenClockValue);
-  ::mkdir(Host(quay::kSendingDirName).c_str(), 0770);
-  std::set<std::string> inUse;
-  while (inUse.size() < 3) {
-    std::string n = mirror.NextName();
-    if (plat::IsRefusedName(n)) continue;
-    WriteHostFile(Host(std::string(quay::kSendingDirName) + "/" + n), Bytes{7});
-    inUse.insert(std::string(quay::kSendingDirName) + "/" + n);
-  }
-  ASSERT_EQ(Send("ANN00001", Pattern(100, 3)), 0) << ErrorText();
-  EXPECT_EQ(quay::State().unnamed_temps, 1);
-  std::set<std::string> expected = inUse;
-  expected.insert({"ANN00001.CNT", "ANN00001.000"});
-  EXPECT_EQ(Leftovers(), expected);
-  for (const std::string& n : inUse) EXPECT_EQ(ReadHostFile(Host(n)), Bytes{7});
-  EXPECT_EQ(Receive(Take()), Pattern(100, 3));
-}
-
 TEST_F(QueueTest, TemporaryNameLoopIsBounded) {
   // With a frozen clock the names are predictable: make every one exist.
-  quay::State().unnamed_temps = 0;   // messages written under names
   plat::SetClockSource(&FrozenClock);
   quay::TempNameGenerator mirror(&FrozenClockValue);
   // Where messages are written: the sending directory.
@@ -362,31 +338,21 @@ TEST_F(QueueTest, FailedWriteIsNeverQueued) {
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
-// A message is written as a file without a name where the file system
-// makes them, else under a name in the sending directory: either way an
+// A message is written under a name in the sending directory: an
 // abandoned or given-up send leaves nothing.
-struct TempWay {
-  const char* name;
-  int unnamed;          // what the dispatcher found the mailroom can do
-  std::size_t seen;     // files that show while the message is written
-};
-constexpr TempWay kTempWays[] = {{"unnamed", 1, 0}, {"named", 0, 1}};
-
 TEST_F(QueueTest, AbandonSendRemovesTheTemporaryFile) {
-  for (const TempWay& way : kTempWays) {
-    SCOPED_TRACE(way.name);
-    quay::State().unnamed_temps = way.unnamed;
-    char q[] = "ANN00001", app[] = "X", who[] = "ANN";
-    int16_t h = _NetOpen(q, app, who, 0);
-    ASSERT_NE(h, 0);
-    Bytes data(100, 1);
-    ASSERT_EQ(_NetWrite(h, data.data(), 100), 100);
-    EXPECT_EQ(Leftovers().size(), way.seen);
-    EXPECT_EQ(_NetAbandon(h), 0);
-    EXPECT_EQ(Leftovers(), std::set<std::string>{});
-    EXPECT_EQ(_NetClose(h), -105);
-    EXPECT_EQ(Check(), 0);
-  }
+  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+  int16_t h = _NetOpen(q, app, who, 0);
+  ASSERT_NE(h, 0);
+  Bytes data(100, 1);
+  ASSERT_EQ(_NetWrite(h, data.data(), 100), 100);
+  const std::set<std::string> writing = Leftovers();
+  ASSERT_EQ(writing.size(), 1u);
+  EXPECT_EQ(writing.begin()->rfind(std::string(quay::kSendingDirName) + "/", 0), 0u) << *writing.begin();
+  EXPECT_EQ(_NetAbandon(h), 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+  EXPECT_EQ(_NetClose(h), -105);
+  EXPECT_EQ(Check(), 0);
 }
 
 TEST_F(QueueTest, AbandonReadPutsTheMessageBack) {
@@ -483,15 +449,11 @@ TEST_F(QueueTest, AbandonReadRecreatesAMissingCounter) {
 }
 
 TEST_F(QueueTest, RestartGivesUpOpenHandles) {
-  for (const TempWay& way : kTempWays) {
-    SCOPED_TRACE(way.name);
-    quay::State().unnamed_temps = way.unnamed;
-    char q[] = "ANN00001", app[] = "X", who[] = "ANN";
-    ASSERT_NE(_NetOpen(q, app, who, 0), 0);
-    EXPECT_EQ(Leftovers().size(), way.seen);
-    ASSERT_EQ(Start(), 0);
-    EXPECT_EQ(Leftovers(), std::set<std::string>{});
-  }
+  char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+  ASSERT_NE(_NetOpen(q, app, who, 0), 0);
+  EXPECT_EQ(Leftovers().size(), 1u);
+  ASSERT_EQ(Start(), 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
 TEST_F(QueueTest, CreatedFilesAreGroupReadWrite) {

@@ -250,7 +250,6 @@ TEST_F(SelfHealingTest, FreshTakenFileNobodyHoldsWaitsOutTheGrace) {
 // still being written is held and stays.
 TEST_F(SelfHealingTest, TemporaryFilesOfGoneSendersAreRemoved) {
   quay::State().temp_grace_seconds = 0;
-  quay::State().unnamed_temps = 0;   // the live send's file has a name too
   WriteHostFile(Host("AB$%12CD"), Bytes{1, 2, 3});
   char q[] = "ANN00001", app[] = "MLNORVEL", who[] = "ANN";
   int16_t live = _NetOpen(q, app, who, 0);
