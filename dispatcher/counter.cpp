@@ -66,12 +66,17 @@ std::int16_t CounterHold::Acquire(bool create) {
       rc = ReadCounter(broken);
       std::uint64_t size = 0;
       if (rc == 0 && broken && FileSize(file_, size) == 0 && size == 0) {
-        // Empty: made a moment ago by a sender whose locks were not set
-        // yet, or left by one that died before counting anything.  Either
-        // way it is a new counter; numbers already in use are stepped over
-        // by the senders and found by the readers' look at the mailroom.
-        counter_ = QueueCounter{};
-        return 0;
+        // Empty: made a moment ago by a sender whose locks are not set
+        // yet, or left by one that died before counting anything.  It is
+        // deleted, as every version does: its maker then sees that it is
+        // gone and starts over.  Used as it is, it would be counted into
+        // by two, and a maker of the previous version takes a counter it
+        // made for new without reading it.
+        DeleteHeldFile(file_, k);
+        CloseFile(file_);
+        file_ = 0;
+        ShortPause();
+        continue;
       }
       if (rc == 0 && broken) rc = Rebuild();
       if (rc != 0) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "dispatcher/errors.h"
@@ -122,7 +123,11 @@ bool SecondsSinceChange(const std::string& path, std::int64_t& seconds) {
   std::string host;
   struct stat st {};
   if (plat::ResolvePath(path, host) != 0 || ::stat(host.c_str(), &st) != 0) return false;
-  seconds = static_cast<std::int64_t>(std::time(nullptr) - st.st_ctime);
+  // time() runs on the coarse clock, up to a tick behind the times a file
+  // system stamps: a file changed just now would be a second in the future.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  seconds = std::max<std::int64_t>(0, static_cast<std::int64_t>(now.tv_sec - st.st_ctim.tv_sec));
   return true;
 }
 

@@ -5,7 +5,9 @@
 // - QUAY_SHIM_CREATED: after an exclusive create succeeded, this file is
 //   made and the create waits until QUAY_SHIM_RESUME exists;
 // - QUAY_SHIM_READING: at the first read of such a file, this file is made
-//   and the read waits until QUAY_SHIM_RESUME exists.
+//   and the read waits until QUAY_SHIM_RESUME exists;
+// - QUAY_SHIM_CLOSED: after the first close of such a file, this file is
+//   made and the close waits until QUAY_SHIM_RESUME exists.
 // The waits end after ten seconds whatever happens.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -63,16 +65,19 @@ bool RefusedCreate(const char* path, int flags) {
   return true;
 }
 
-bool gReadPaused = false;
+bool gReadPaused = false, gClosePaused = false;
 
-void BeforeRead(int fd) {
-  if (gReadPaused || !Env("QUAY_SHIM_READING")) return;
+bool OfMatchingFile(int fd) {
   char link[64], target[4096];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   ssize_t n = ::readlink(link, target, sizeof target - 1);
-  if (n <= 0) return;
+  if (n <= 0) return false;
   target[n] = 0;
-  if (!Matches(target)) return;
+  return Matches(target);
+}
+
+void BeforeRead(int fd) {
+  if (gReadPaused || !Env("QUAY_SHIM_READING") || !OfMatchingFile(fd)) return;
   gReadPaused = true;
   SignalAndWait("QUAY_SHIM_READING");
 }
@@ -113,6 +118,16 @@ int openat(int dir, const char* path, int flags, ...) {
 int __open_2(const char* path, int flags) {
   if (RefusedCreate(path, flags)) return -1;
   return AfterOpen(path, flags, Real<int (*)(const char*, int)>("__open_2")(path, flags));
+}
+
+int close(int fd) {
+  const bool pause = !gClosePaused && Env("QUAY_SHIM_CLOSED") && OfMatchingFile(fd);
+  const int rc = Real<int (*)(int)>("close")(fd);
+  if (pause) {
+    gClosePaused = true;
+    SignalAndWait("QUAY_SHIM_CLOSED");
+  }
+  return rc;
 }
 
 ssize_t read(int fd, void* buf, size_t count) {

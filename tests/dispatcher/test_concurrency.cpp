@@ -5,6 +5,7 @@
 #include "tests/dispatcher/process_helpers.h"
 #include "tests/dispatcher/old_protocol.h"
 
+#include <fcntl.h>
 #include <sched.h>
 
 #include <map>
@@ -259,6 +260,28 @@ TEST_F(ConcurrencyTest, RouteDeletionNeverLosesAnotherOwnersAppend) {
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(stray, 0);
   EXPECT_EQ(Listing(), (std::set<std::string>{"NAMES.DAT", "ROUTES.DAT"}));
+}
+
+// A sender of the previous version has just made the counter and has not
+// set its locks yet when a sender of this one finds it empty.  That one
+// must leave it to its maker, who takes the file it made for new without
+// reading it and would number its message over the other's: the empty
+// file is deleted, and its maker starts over when it sees that.
+TEST_F(ConcurrencyTest, ACounterFoundEmptyIsLeftToItsMaker) {
+  WriteNames({HandMadeNameRecord("USER0", "MLNORVEL", QueueOf(0).c_str())});
+  ASSERT_EQ(Start("M:\\", 1, 3000, 1), 0);
+  const std::string counter = Host(QueueOf(0) + ".CNT");
+  const int made = ::open(counter.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+  ASSERT_GE(made, 0);
+  ASSERT_EQ(SendPayload(QueueOf(0), MakePayload(1, 0, 100)), 0) << ErrorText();
+  struct stat maker {};
+  ASSERT_EQ(::fstat(made, &maker), 0);
+  ::close(made);
+  EXPECT_EQ(maker.st_nlink, 0u) << "the send counted into a counter that another had just made";
+  EXPECT_EQ(ReadHostFile(counter), Counter(1, 0));
+  // The maker starts over and numbers after it.
+  ASSERT_EQ(oldproto::Send("M:\\", QueueOf(0), MakePayload(2, 0, 100), quay::RetryPolicy{5, 1}), 0);
+  EXPECT_EQ(ReadHostFile(counter), Counter(2, 0));
 }
 
 // Workstations of the previous version and of this one on one mailroom:

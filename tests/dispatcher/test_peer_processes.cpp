@@ -2,6 +2,7 @@
 // moment by a preloaded library while it holds a mailroom file, or whose
 // creates the disk refuses.
 #include "tests/dispatcher/mailroom_fixture.h"
+#include "tests/dispatcher/old_protocol.h"
 #include "tests/dispatcher/process_helpers.h"
 
 #include <cerrno>
@@ -24,6 +25,7 @@ struct Shim {
   int create_errno = 0;
   bool pause_after_create = false;
   bool pause_at_read = false;
+  bool pause_after_close = false;
 };
 
 class PeerTest : public MailroomTest {
@@ -53,6 +55,7 @@ class PeerTest : public MailroomTest {
       if (shim.create_errno) ::setenv("QUAY_SHIM_CREATE_ERRNO", std::to_string(shim.create_errno).c_str(), 1);
       if (shim.pause_after_create) ::setenv("QUAY_SHIM_CREATED", signal_.c_str(), 1);
       if (shim.pause_at_read) ::setenv("QUAY_SHIM_READING", signal_.c_str(), 1);
+      if (shim.pause_after_close) ::setenv("QUAY_SHIM_CLOSED", signal_.c_str(), 1);
       std::vector<char*> argv{const_cast<char*>(QUAY_PEER_PATH)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(const_cast<char*>(result_.c_str()));
@@ -166,6 +169,27 @@ TEST_F(PeerTest, TakenFileIsKeptFromOthersWhileItIsReceived) {
   ASSERT_EQ(_NetRead(h, buf, sizeof buf), 100);
   keptOut();   // being read
   EXPECT_EQ(_NetClose(h), 0);
+  EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+}
+
+// The moment a sender lets go of the counter its message is free: a
+// receiver of the previous version renames it at once and does not retry.
+TEST_F(PeerTest, AQueuedMessageIsFreeOnceItsCounterIs) {
+  Shim shim{".CNT"};
+  shim.pause_after_close = true;
+  pid_t peer = Launch(shim, {"send", "ANN00001", "3", "9", "700"});
+  ASSERT_TRUE(Stopped());
+  Bytes message;
+  const int received = oldproto::Receive("M:\\", "ANN00001", message, quay::RetryPolicy{5, 1});
+  Resume();
+  PeerResult r = Finish(peer);
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.result, 0) << r.text;
+  ASSERT_EQ(received, 0);
+  std::uint32_t sender = 0, seq = 0;
+  EXPECT_TRUE(CheckPayload(message, sender, seq));
+  EXPECT_EQ(sender, 3u);
+  EXPECT_EQ(seq, 9u);
   EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
 }
 

@@ -407,6 +407,29 @@ TEST_F(QueueTest, ABacklogIsTakenAFewAtATimeAndHandedOutInOrder) {
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
+// The age of a file just changed is never negative: a taken file let go
+// this instant is stale at once where no grace is wanted.
+TEST_F(QueueTest, AFileChangedThisInstantIsNotInTheFuture) {
+  WriteHostFile(Host("PROBE.DAT"), Bytes{1});
+  // Just after a second begins, the coarse clock is still in the last one.
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+  };
+  const time_t start = now().tv_sec;
+  int future = 0;
+  for (int i = 0;; ++i) {
+    const timespec t = now();
+    if (t.tv_sec > start && t.tv_nsec > 20'000'000) break;
+    ::chmod(Host("PROBE.DAT").c_str(), i % 2 ? 0660 : 0640);   // changes its status
+    std::int64_t since = -1;
+    ASSERT_TRUE(quay::SecondsSinceChange("M:\\PROBE.DAT", since));
+    future += since < 0;
+  }
+  EXPECT_EQ(future, 0);
+}
+
 // Messages taken ahead are let go when their name is removed or the
 // dispatcher starts again: whoever polls next gets them.
 TEST_F(QueueTest, MessagesTakenAheadAreLetGoWithTheirName) {
