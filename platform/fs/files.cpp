@@ -376,24 +376,16 @@ int FileSetStampHost(FileHandle h, std::uint32_t date, std::uint32_t time) {
   return futimens(f.fd, times) == 0 ? os2::kOk : Errno();
 }
 
-namespace {
-// The host path and status of an existing name that may be removed.
-int RemovableName(const std::string& dosPath, std::string& host, struct stat& st) {
+int FileDeleteHost(const std::string& dosPath) {
   if (IsDeviceName(dosPath)) return os2::kAccessDenied;
   Resolved r;
   if (int rc = detail::Resolve(dosPath, r)) return rc;
   if (!r.lastExists) return os2::kFileNotFound;
   if (r.components.empty()) return os2::kAccessDenied;
-  host = r.host();
-  if (lstat(host.c_str(), &st) != 0) return Errno();
-  return S_ISDIR(st.st_mode) ? os2::kAccessDenied : os2::kOk;
-}
-}  // namespace
-
-int FileDeleteHost(const std::string& dosPath) {
-  std::string host;
+  const std::string host = r.host();
   struct stat st;
-  if (int rc = RemovableName(dosPath, host, st)) return rc;
+  if (lstat(host.c_str(), &st) != 0) return Errno();
+  if (S_ISDIR(st.st_mode)) return os2::kAccessDenied;
   if (S_ISREG(st.st_mode) && NoWritePermission(st)) return os2::kAccessDenied;
   ExclusiveGuard guard;
   if (S_ISREG(st.st_mode)) {
@@ -450,11 +442,15 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
 }
 
 int FileDropNameHost(const std::string& dosPath) {
-  std::string host;
+  if (IsDeviceName(dosPath)) return os2::kAccessDenied;
+  Resolved r;
+  if (int rc = detail::Resolve(dosPath, r)) return rc;
+  if (!r.lastExists) return os2::kFileNotFound;
+  if (r.components.empty()) return os2::kAccessDenied;
   struct stat st;
-  if (int rc = RemovableName(dosPath, host, st)) return rc;
+  if (lstat(r.host().c_str(), &st) != 0) return Errno();
   if (!S_ISREG(st.st_mode)) return os2::kAccessDenied;
-  return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
+  return unlink(r.host().c_str()) == 0 ? os2::kOk : Errno();
 }
 
 int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to) {
