@@ -107,17 +107,17 @@ std::int16_t QueueSend(HandleSlot& slot) {
   // second name, and the hold waits for no rename between two directories.
   rc = hold.Append(temp, slot.file, SendingPrefix() != s.mailroom);
   const std::uint16_t number = hold.appended();
-  // Let go of the file before the counter: a reader of the previous
-  // version renames a queued file at once, and gives up on one that its
-  // sender still holds.
-  const std::int16_t closed = rc == 0 ? CloseFile(slot.file) : 0;
+  std::int16_t closed = 0;
+  if (rc == 0) {
+    // Let go of the file before the counter: a reader of the previous
+    // version renames a queued file at once, and gives up on one that its
+    // sender still holds.
+    if (hold.linked()) DeleteHeldFile(slot.file, temp);
+    closed = CloseFile(slot.file);
+  }
   std::int16_t released = hold.Release();
   if (s.reset_attributes) SetNormalAttributes(hold.path());
   if (rc != 0) return discard(rc);
-  // The temporary name goes after the hold, which waits for nothing in the
-  // sending directory; one left by a sender that dies here is taken away
-  // with the temporary files of dead senders.
-  if (hold.linked()) DropName(temp);
   // The queuing rename survives a crash only once the directory is on
   // disk; a send answered as failed must not arrive, so it is withdrawn.
   rc = closed;

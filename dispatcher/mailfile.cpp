@@ -101,8 +101,6 @@ std::int16_t DeleteHeldFile(FileHandle h, const std::string& path) {
   return Code(plat::FileDeleteHeldHost(h, path));
 }
 
-std::int16_t DropName(const std::string& path) { return Code(plat::FileDropNameHost(path)); }
-
 std::int16_t RenameFile(const std::string& from, const std::string& to) {
   return Code(plat::FileRenameHost(from, to));
 }

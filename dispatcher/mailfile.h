@@ -40,8 +40,6 @@ std::int16_t DeleteFile(const std::string& path);
 // Deletes the file an exclusive handle holds before letting it go, so no
 // other process can open it between the close and the delete.
 std::int16_t DeleteHeldFile(FileHandle h, const std::string& path);
-// Removes one name of a file that has another, whoever holds that one.
-std::int16_t DropName(const std::string& path);
 // Whether the name still leads to the file the handle holds.
 bool HeldIsNamed(FileHandle h, const std::string& path);
 // Whether the held file still has a name: for files nobody but their

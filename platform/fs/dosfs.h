@@ -141,9 +141,6 @@ int FileDeleteHost(const std::string& dosPath);
 // handle opened deny-all (no other open can exist); the name must still
 // lead to the held file.  The data goes when the handle closes.
 int FileDeleteHeldHost(FileHandle h, const std::string& dosPath);
-// Removes a name that only its maker uses, of a file that may be held
-// under another name: no sharing applies, the file stays under the others.
-int FileDropNameHost(const std::string& dosPath);
 // 0 when the name still leads to the file `h` holds; kFileNotFound when the
 // name is gone or names another file now (it was deleted between the open
 // of the name and the sharing locks).

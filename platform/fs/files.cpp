@@ -441,18 +441,6 @@ int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
   return unlink(host.c_str()) == 0 ? os2::kOk : Errno();
 }
 
-int FileDropNameHost(const std::string& dosPath) {
-  if (IsDeviceName(dosPath)) return os2::kAccessDenied;
-  Resolved r;
-  if (int rc = detail::Resolve(dosPath, r)) return rc;
-  if (!r.lastExists) return os2::kFileNotFound;
-  if (r.components.empty()) return os2::kAccessDenied;
-  struct stat st;
-  if (lstat(r.host().c_str(), &st) != 0) return Errno();
-  if (!S_ISREG(st.st_mode)) return os2::kAccessDenied;
-  return unlink(r.host().c_str()) == 0 ? os2::kOk : Errno();
-}
-
 int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& to) {
   OpenFile f;
   if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket || f.unshared) return os2::kInvalidHandle;

@@ -193,32 +193,4 @@ TEST_F(PeerTest, AQueuedMessageIsFreeOnceItsCounterIs) {
   EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
 }
 
-// The sender's temporary name goes after the counter, when a receiver
-// may hold the message already under its taken name.
-TEST_F(PeerTest, TheTemporaryNameGoesWhileTheMessageIsBeingReceived) {
-  ASSERT_EQ(Start(), 0);
-  char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
-  ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
-  Shim shim{".CNT"};
-  shim.pause_after_close = true;
-  pid_t peer = Launch(shim, {"send", "ANN00001", "4", "2", "300"});
-  ASSERT_TRUE(Stopped());
-  char a[24], u[24], name[16] = {};
-  quay::State().last_check = 0;
-  ASSERT_EQ(_NetCheckQueue(a, u), 1);
-  ASSERT_EQ(_NetReadQueue(name), 0);   // held from here on
-  Resume();
-  PeerResult r = Finish(peer);
-  ASSERT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.result, 0) << r.text;
-  EXPECT_EQ(Listing(), (std::set<std::string>{"NAMES.DAT", name}));
-  int16_t h = _NetOpen(name, app, user, 1);
-  ASSERT_NE(h, 0);
-  std::uint8_t buf[400];
-  EXPECT_EQ(_NetRead(h, buf, sizeof buf), 300);
-  EXPECT_EQ(_NetClose(h), 0);
-  EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
-}
-
 }  // namespace
-
