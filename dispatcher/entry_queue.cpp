@@ -86,7 +86,7 @@ std::int16_t QueueSend(HandleSlot& slot) {
     return s.Fail(slot.write_error);
   }
   // Durable before visible, and flushed before the counter is held, so the
-  // hold lasts a rename and a write.  The flush finds the file with its
+  // hold lasts a link, a write and the letting go.  The flush finds the file with its
   // name: one flushed with none would be on the disk as a deleted file,
   // which a crash could leave under its queue name.  The temporary file
   // stays held until it is queued: one that nobody holds is left by a
