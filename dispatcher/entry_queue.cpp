@@ -86,11 +86,11 @@ std::int16_t QueueSend(HandleSlot& slot) {
     return s.Fail(slot.write_error);
   }
   // Durable before visible, and flushed before the counter is held, so the
-  // hold lasts a link, a write and the letting go.  The flush finds the file with its
-  // name: one flushed with none would be on the disk as a deleted file,
-  // which a crash could leave under its queue name.  The temporary file
-  // stays held until it is queued: one that nobody holds is left by a
-  // sender that is gone.
+  // hold lasts a link, a write and the letting go.  The flush finds the
+  // file with its name: one flushed with none would be on the disk as a
+  // deleted file, which a crash could leave under its queue name.  The
+  // temporary file stays held until it is queued: one that nobody holds is
+  // left by a sender that is gone.
   std::int16_t rc = Flush(slot.file);
   // A send that cannot be queued is removed: the caller learns that
   // nothing was sent, and no file is left that nobody will ever queue.
