@@ -107,15 +107,25 @@ std::int16_t QueueSend(HandleSlot& slot) {
   // second name, and the hold waits for no rename between two directories.
   rc = hold.Append(temp, slot.file, SendingPrefix() != s.mailroom);
   const std::uint16_t number = hold.appended();
+  // Let go of the file before the counter: a reader of the previous
+  // version renames a queued file at once, and gives up on one that its
+  // sender still holds.  A file with two names is only let go, and kept:
+  // its temporary name is dropped after the hold, while no clean-up can
+  // take it for a dead sender's.
   std::int16_t closed = 0;
+  bool keeping = false;
   if (rc == 0) {
-    // Let go of the file before the counter: a reader of the previous
-    // version renames a queued file at once, and gives up on one that its
-    // sender still holds.
-    if (hold.linked()) DeleteHeldFile(slot.file, temp);
-    closed = CloseFile(slot.file);
+    keeping = hold.linked() && LetGoKeeping(slot.file) == 0;
+    if (!keeping) {
+      if (hold.linked()) DeleteHeldFile(slot.file, temp);
+      closed = CloseFile(slot.file);
+    }
   }
   std::int16_t released = hold.Release();
+  if (keeping) {
+    DeleteHeldFile(slot.file, temp);
+    closed = CloseFile(slot.file);
+  }
   if (s.reset_attributes) SetNormalAttributes(hold.path());
   if (rc != 0) return discard(rc);
   // The queuing rename survives a crash only once the directory is on

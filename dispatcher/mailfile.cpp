@@ -96,6 +96,13 @@ std::int16_t DeleteFile(const std::string& path) { return Code(plat::FileDeleteH
 
 bool HeldIsNamed(FileHandle h, const std::string& path) { return plat::FileHeldIsNamed(h, path) == 0; }
 bool HeldIsLinked(FileHandle h) { return plat::FileHeldIsLinked(h) == 0; }
+std::int16_t LetGoKeeping(FileHandle h) { return Code(plat::FileLetGoKeepingHost(h)); }
+
+bool KeptElsewhere(FileHandle h) {
+  bool kept = false;
+  // A file whose mark cannot be read is taken for kept: it is left alone.
+  return plat::FileKeptElsewhereHost(h, kept) != 0 || kept;
+}
 
 std::int16_t DeleteHeldFile(FileHandle h, const std::string& path) {
   return Code(plat::FileDeleteHeldHost(h, path));

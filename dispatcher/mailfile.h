@@ -45,6 +45,11 @@ bool HeldIsNamed(FileHandle h, const std::string& path);
 // Whether the held file still has a name: for files nobody but their
 // holder renames, the same answer for less.
 bool HeldIsLinked(FileHandle h);
+// Lets others open the held file while this process keeps it: for a
+// sender whose file is queued but whose temporary name is still to drop.
+std::int16_t LetGoKeeping(FileHandle h);
+// Whether a live process other than this handle keeps the file so.
+bool KeptElsewhere(FileHandle h);
 std::int16_t RenameFile(const std::string& from, const std::string& to);
 // Gives the file an exclusive handle holds a second name without letting
 // it go; -1290 when the name is taken.  `unsupported` when the file system

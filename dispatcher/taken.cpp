@@ -27,28 +27,27 @@ void RemoveLeftTemps(std::vector<std::string>& temps) {
     }
     // A sender of the previous version renames its file unheld: young
     // files are not opened at all.
-    if (since < s.temp_grace_seconds) {
-      ++it;
-      continue;
-    }
-    FileHandle h = 0;
-    std::int16_t rc = OpenExisting(path, Access::Exclusive, h);
-    if (rc == kFerrNotFound) {
-      it = temps.erase(it);
-      continue;
-    }
-    std::int64_t age = 0;
-    if (rc == 0 && HeldIsNamed(h, path) && StatusAge(h, age) == 0 && age >= s.temp_grace_seconds &&
-        DeleteHeldFile(h, path) == 0) {
-      CloseFile(h);
-      it = temps.erase(it);
-      continue;
-    }
-    if (rc == 0) CloseFile(h);
-    ++it;
+    std::int16_t rc = since < s.temp_grace_seconds ? kFerrSharing : DeleteLeftTemp(path, s.temp_grace_seconds);
+    if (rc == 0 || rc == kFerrNotFound) it = temps.erase(it); else ++it;
   }
 }
 }  // namespace
+
+std::int16_t DeleteLeftTemp(const std::string& path, std::int64_t minAge) {
+  FileHandle h = 0;
+  std::int16_t rc = OpenExisting(path, Access::Exclusive, h);
+  if (rc != 0) return rc;
+  // A queued file's sender keeps it until it has dropped this name: a name
+  // deleted under it could be made again by another sender, and go with
+  // the drop.
+  std::int64_t age = 0;
+  if (KeptElsewhere(h)) rc = kFerrSharing;
+  else if (!HeldIsNamed(h, path)) rc = kFerrNotFound;
+  else if ((rc = StatusAge(h, age)) == 0 && age < minAge) rc = kFerrSharing;
+  if (rc == 0) rc = DeleteHeldFile(h, path);
+  CloseFile(h);
+  return rc;
+}
 
 bool ClaimStaleTaken(const std::string& path, FileHandle& out) {
   out = 0;

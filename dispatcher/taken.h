@@ -31,6 +31,11 @@ void DropTakenAheadOfGoneQueues();
 // Lets every hold go: their files come back to whoever asks next.
 void DropTakenHolds();
 
+// Deletes a temporary file whose sender is gone: one nobody holds or
+// keeps, unchanged for at least `minAge` seconds.  0 when deleted, -1220
+// when it was gone already; anything else means it stays.
+std::int16_t DeleteLeftTemp(const std::string& path, std::int64_t minAge);
+
 // Taken names and whether numbered files exist, per registered queue, as
 // the mailroom holds them now; the directory is read again only when its
 // names changed.  `settled`: a listing younger than that many milliseconds

@@ -138,8 +138,8 @@ int FileSetStampHost(FileHandle h, std::uint32_t date, std::uint32_t time);
 int FileDeleteHost(const std::string& dosPath);
 // Deletes the file that `h` holds, by its name, while the handle stays
 // open: the name is gone before anyone else can open the file.  For a
-// handle opened deny-all (no other open can exist); the name must still
-// lead to the held file.  The data goes when the handle closes.
+// handle opened deny-all (no other open can exist), or let go keeping it;
+// the name must still lead to the held file.  The data goes when the handle closes.
 int FileDeleteHeldHost(FileHandle h, const std::string& dosPath);
 // 0 when the name still leads to the file `h` holds; kFileNotFound when the
 // name is gone or names another file now (it was deleted between the open
@@ -148,6 +148,14 @@ int FileHeldIsNamed(FileHandle h, const std::string& dosPath);
 // 0 while the held file still has a name at all (for files nobody renames:
 // a cheaper FileHeldIsNamed).
 int FileHeldIsLinked(FileHandle h);
+// Lets go of the share of the file `h` holds while the handle stays open:
+// no other open is refused any more, but FileKeptElsewhereHost tells the
+// others that a live process still has it.  For a holder with one more
+// name of the file to drop, and who must not keep anyone out meanwhile;
+// FileDeleteHeldHost still drops that name.
+int FileLetGoKeepingHost(FileHandle h);
+// Whether another open has let go of the share of this file keeping it.
+int FileKeptElsewhereHost(FileHandle h, bool& kept);
 // Whether the name leads to a file or directory, by one lookup.
 bool FileExistsHost(const std::string& dosPath);
 // Renames the file that `h` holds (deny-all) while the handle stays open,

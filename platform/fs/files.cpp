@@ -433,6 +433,19 @@ int FileHeldIsNamed(FileHandle h, const std::string& dosPath) {
   return NameLeadsToHeld(h, dosPath, host);
 }
 
+int FileLetGoKeepingHost(FileHandle h) {
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket || f.unshared) return os2::kInvalidHandle;
+  return detail::ShareLetGoKeeping(f.lockFd);
+}
+
+int FileKeptElsewhereHost(FileHandle h, bool& kept) {
+  kept = false;
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  return detail::ShareKeptElsewhere(f.lockFd, kept);
+}
+
 int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
   std::string host;
   // Only the very file this handle holds goes: a name that now leads to

@@ -17,6 +17,8 @@ constexpr off_t kMarkerBase = static_cast<off_t>(0x7FFFFFFF00000000LL);
 // Markers from kMarkerBase on: has read, has write, denies read, denies
 // write; then the serialising byte.
 constexpr off_t kSerial = kMarkerBase + 4;
+// Apart from the share markers, so letting go of a share leaves it.
+constexpr off_t kKept = kMarkerBase + 8;
 constexpr int kUnserialisedAttempts = 6;
 
 int Lock(int fd, short type, off_t byte, bool wait, off_t len = 1) {
@@ -139,5 +141,14 @@ int ShareWouldConflict(int lockFd, const ShareRequest& req, bool& conflict) {
 }
 
 void ShareRelease(int lockFd) { Unlock(lockFd, kMarkerBase, 5); }
+
+int ShareLetGoKeeping(int lockFd) {
+  // Marked before the share goes, so the file is never without either.
+  if (int rc = Lock(lockFd, F_RDLCK, kKept, false)) return rc;
+  ShareRelease(lockFd);
+  return os2::kOk;
+}
+
+int ShareKeptElsewhere(int lockFd, bool& kept) { return HeldByOthers(lockFd, kKept, 1, kept); }
 
 }  // namespace plat::detail

@@ -24,4 +24,10 @@ int ShareWouldConflict(int lockFd, const ShareRequest& req, bool& conflict);
 // Drops every marker held through lockFd.
 void ShareRelease(int lockFd);
 
+// Lets go of the share held through lockFd but keeps the file marked as
+// kept: no open is refused any more, while ShareKeptElsewhere still tells
+// that a live process has it.  The mark goes with the descriptor.
+int ShareLetGoKeeping(int lockFd);
+int ShareKeptElsewhere(int lockFd, bool& kept);
+
 }  // namespace plat::detail

@@ -7,6 +7,7 @@
 #include "dispatcher/errors.h"
 #include "dispatcher/mailfile.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/taken.h"
 #include "tools/quayadm/queue_report.h"
 
 namespace quayadm {
@@ -184,7 +185,7 @@ RepairResult RepairMailroom(const std::string& mailroom, const std::vector<quay:
                                " s old, kept");
       continue;
     }
-    std::int16_t rc = quay::DeleteFile(mailroom + t.name);
+    std::int16_t rc = quay::DeleteLeftTemp(mailroom + t.name, 0);
     if (rc == 0) {
       result.changes.push_back("removed temporary file " + t.name);
     } else {
