@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <fstream>
 
+#include "dispatcher/errors.h"
 #include "dispatcher/mailfile.h"
+#include "dispatcher/state.h"
+#include "dispatcher/taken.h"
 
 using namespace quaytest;
 
@@ -190,6 +193,41 @@ TEST_F(PeerTest, AQueuedMessageIsFreeOnceItsCounterIs) {
   EXPECT_TRUE(CheckPayload(message, sender, seq));
   EXPECT_EQ(sender, 3u);
   EXPECT_EQ(seq, 9u);
+  EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+}
+
+// Past its counter a sender still has its temporary name to drop.  The
+// file is free to receivers by then, but no clean-up may take that name
+// for a dead sender's: made again by another sender, it would go with the
+// drop.
+TEST_F(PeerTest, ASenderPastItsCounterKeepsItsTemporaryName) {
+  Shim shim{".CNT"};
+  shim.pause_after_close = true;
+  pid_t peer = Launch(shim, {"send", "ANN00001", "4", "2", "300"});
+  ASSERT_TRUE(Stopped());
+  const std::string sending = Host("SENDING");
+  const std::set<std::string> temps = Listing(sending);
+  ASSERT_EQ(temps.size(), 1u);
+  const std::string temp = "M:\\SENDING\\" + *temps.begin();
+  ASSERT_EQ(Start(), 0);
+  quay::State().temp_grace_seconds = 0;
+  char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+  ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
+  char a[24], u[24], name[16] = {};
+  ASSERT_EQ(_NetCheckQueue(a, u), 1);   // reads the names, temporary ones too
+  EXPECT_EQ(quay::DeleteLeftTemp(temp, 0), quay::kFerrSharing);
+  EXPECT_EQ(Listing(sending), temps);
+  // The message itself is not kept from anyone.
+  ASSERT_EQ(_NetReadQueue(name), 0);
+  const Bytes message = Receive(name);
+  Resume();
+  PeerResult r = Finish(peer);
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.result, 0) << r.text;
+  std::uint32_t sender = 0, seq = 0;
+  EXPECT_TRUE(CheckPayload(message, sender, seq));
+  EXPECT_EQ(sender, 4u);
+  EXPECT_EQ(seq, 2u);
   EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
 }
 

@@ -55,4 +55,29 @@ TEST_F(HeldDelete, ANameThatLeadsToAnotherFileIsLeftAlone) {
   EXPECT_EQ(FileDeleteHeldHost(h, "T:\\Q.CNT"), os2::kInvalidHandle);
 }
 
+// A sender whose file is queued under a second name lets others in at
+// once, and still drops its own name later without anyone taking it.
+TEST_F(HeldDelete, AFileLetGoKeepingIsOpenToOthersAndStillKept) {
+  tree.File("TEMPNAME", "message");
+  ASSERT_EQ(::link(tree.host("TEMPNAME").c_str(), tree.host("Q.001").c_str()), 0);
+  const unsigned exclusive = mode::kReadWrite | mode::kDenyAll;
+  FileHandle sender = 0, other = 0;
+  ASSERT_EQ(FileOpenHost("T:\\TEMPNAME", exclusive, Disposition::OpenExisting, 0, sender), 0);
+  ASSERT_EQ(FileOpenHost("T:\\Q.001", exclusive, Disposition::OpenExisting, 0, other), os2::kSharingViolation);
+  ASSERT_EQ(FileLetGoKeepingHost(sender), 0);
+  ASSERT_EQ(FileOpenHost("T:\\Q.001", exclusive, Disposition::OpenExisting, 0, other), 0);
+  bool kept = false;
+  ASSERT_EQ(FileKeptElsewhereHost(other, kept), 0);
+  EXPECT_TRUE(kept);
+  ASSERT_EQ(FileKeptElsewhereHost(sender, kept), 0);
+  EXPECT_FALSE(kept) << "a handle's own mark is not someone else's";
+  ASSERT_EQ(FileDeleteHeldHost(sender, "T:\\TEMPNAME"), 0);
+  EXPECT_FALSE(tree.Exists("TEMPNAME"));
+  EXPECT_EQ(FileCloseHost(sender), 0);
+  ASSERT_EQ(FileKeptElsewhereHost(other, kept), 0);
+  EXPECT_FALSE(kept) << "the mark goes with the handle";
+  EXPECT_EQ(FileCloseHost(other), 0);
+  EXPECT_EQ(tree.Read("Q.001"), "message");
+}
+
 }  // namespace
