@@ -8,6 +8,7 @@
 #include "dispatcher/constants.h"
 #include "dispatcher/errors.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/sending_dir.h"
 
 namespace quay {
 namespace {
@@ -55,8 +56,9 @@ std::int16_t CounterHold::Acquire(bool create) {
   for (int round = 0; round < kCounterRounds; ++round) {
     fresh_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
-    if (rc == 0 && !HeldIsLinked(file_)) {
-      // Deleted between the open of the name and the locks: not ours.
+    if (rc == 0 && !HeldIsNamed(file_, k)) {
+      // Deleted, or moved aside as the spare, between the open of the name
+      // and the locks: not ours.
       CloseFile(file_);
       file_ = 0;
       continue;
@@ -87,6 +89,13 @@ std::int16_t CounterHold::Acquire(bool create) {
     }
     if (rc != kFerrNotFound) return rc;
     if (!create) return kErrNoQueue;
+    rc = TakeSpare(k);
+    if (rc == 0) {
+      fresh_ = true;
+      counter_ = QueueCounter{};
+      return 0;
+    }
+    if (rc == kFerrExists) continue;
     rc = CreateExclusive(k, file_);
     if (rc == kFerrExists) continue;   // another sender made it meanwhile
     // Another opener set its locks on the new file before we could.
@@ -95,7 +104,7 @@ std::int16_t CounterHold::Acquire(bool create) {
       continue;
     }
     if (rc != 0) return kErrCountCreate;
-    if (!HeldIsLinked(file_)) {
+    if (!HeldIsNamed(file_, k)) {
       // Deleted as an emptied counter before our locks were set: numbering
       // into it would number a message that no counter knows of.
       CloseFile(file_);
@@ -107,6 +116,36 @@ std::int16_t CounterHold::Acquire(bool create) {
     return 0;
   }
   return kFerrSharing;
+}
+
+std::int16_t CounterHold::TakeSpare(const std::string& k) {
+  const std::string spare = SpareCounterPath(mailroom_);
+  if (spare.empty()) return kFerrNotFound;
+  FileHandle h = 0;
+  std::int16_t rc = OpenExisting(spare, Access::Exclusive, h);
+  if (rc != 0) return rc;
+  // Only an empty file with no other name: one made a counter by another
+  // sender between our open and our locks is named otherwise now, and one
+  // whose reader died before dropping the counter's name is that counter
+  // still.
+  std::uint64_t size = 0;
+  unsigned links = 0;
+  const bool usable = HeldIsNamed(h, spare) && FileSize(h, size) == 0 && LinkCount(h, links) == 0 && links == 1;
+  if (!usable || size != 0) {
+    if (usable) DeleteHeldFile(h, spare);   // written since: no counter of anyone's
+    CloseFile(h);
+    return kFerrNotFound;
+  }
+  bool unsupported = false;
+  rc = LinkHeldFile(h, spare, k, unsupported);
+  if (rc != 0 || unsupported) {
+    CloseFile(h);
+    return rc == kFerrExists ? rc : kFerrNotFound;
+  }
+  // Left with both names, it would be nobody's spare: one name too many.
+  DeleteHeldFile(h, spare);
+  file_ = h;
+  return 0;
 }
 
 std::int16_t CounterHold::Store(QueueCounter value) {
@@ -168,6 +207,10 @@ std::int16_t CounterHold::Release() {
   // is dead.
   if (empty) {
     rc = SetSize(file_, 0);
+    const std::string spare = rc == 0 ? SpareCounterPath(mailroom_) : std::string();
+    bool unsupported = false;
+    // Refused when there is a spare already: this one then goes.
+    if (!spare.empty()) LinkHeldFile(file_, path(), spare, unsupported);
     DeleteHeldFile(file_, path());
   }
   std::int16_t closed = CloseFile(file_);

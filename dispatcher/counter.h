@@ -1,7 +1,9 @@
 // Holding a queue's counter file: the queue's lock and its numbering.
 //
 // A reader that empties the queue truncates the counter and deletes it
-// while still holding it, so no opener can slip in between.  An empty
+// while still holding it, so no opener can slip in between; the file is
+// kept aside as the spare counter when there is none, and the next new
+// counter is made of it.  An empty
 // counter is a new one; one that cannot be right (one to three bytes, W
 // below R or beyond 999) is rebuilt from the numbered files present by
 // whoever holds it.
@@ -60,6 +62,9 @@ class CounterHold {
  private:
   std::string CounterFileName() const;
   std::int16_t ReadCounter(bool& broken);
+  // The spare counter made this hold's new counter `k`: 0, -1290 when `k`
+  // exists now, anything else when there is no spare to take.
+  std::int16_t TakeSpare(const std::string& k);
 
   std::string mailroom_;
   std::string queue_;

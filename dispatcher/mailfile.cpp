@@ -96,6 +96,7 @@ std::int16_t DeleteFile(const std::string& path) { return Code(plat::FileDeleteH
 
 bool HeldIsNamed(FileHandle h, const std::string& path) { return plat::FileHeldIsNamed(h, path) == 0; }
 bool HeldIsLinked(FileHandle h) { return plat::FileHeldIsLinked(h) == 0; }
+std::int16_t LinkCount(FileHandle h, unsigned& links) { return Code(plat::FileLinkCountHost(h, links)); }
 std::int16_t LetGoKeeping(FileHandle h) { return Code(plat::FileLetGoKeepingHost(h)); }
 
 bool KeptElsewhere(FileHandle h) {

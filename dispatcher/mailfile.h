@@ -45,6 +45,7 @@ bool HeldIsNamed(FileHandle h, const std::string& path);
 // Whether the held file still has a name: for files nobody but their
 // holder renames, the same answer for less.
 bool HeldIsLinked(FileHandle h);
+std::int16_t LinkCount(FileHandle h, unsigned& links);
 // Lets others open the held file while this process keeps it: for a
 // sender whose file is queued but whose temporary name is still to drop.
 std::int16_t LetGoKeeping(FileHandle h);

@@ -47,4 +47,10 @@ const std::string& SendingPrefix() {
   return s.sending_prefix;
 }
 
+std::string SpareCounterPath(const std::string& mailroom) {
+  DispatcherState& s = State();
+  if (mailroom.empty() || s.mailroom != mailroom || SendingPrefix() == s.mailroom) return {};
+  return SendingPrefix() + kSpareCounterName;
+}
+
 }  // namespace quay

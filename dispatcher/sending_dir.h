@@ -18,4 +18,12 @@ inline constexpr const char* kSendingDirName = "SENDING";
 // empty while no mailroom is in force.
 const std::string& SendingPrefix();
 
+// Where an emptied counter waits to serve as the next new one, so that a
+// queue emptied after every message does not make and delete a file each
+// time (on some file systems a new file costs more the more were deleted
+// lately).  Not a name any temporary file can have.  Empty when
+// `mailroom` is not the one in force or has no sending directory.
+inline constexpr const char* kSpareCounterName = "SPARE";
+std::string SpareCounterPath(const std::string& mailroom);
+
 }  // namespace quay

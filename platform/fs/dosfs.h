@@ -148,6 +148,8 @@ int FileHeldIsNamed(FileHandle h, const std::string& dosPath);
 // 0 while the held file still has a name at all (for files nobody renames:
 // a cheaper FileHeldIsNamed).
 int FileHeldIsLinked(FileHandle h);
+// How many names the held file has.
+int FileLinkCountHost(FileHandle h, unsigned& links);
 // Lets go of the share of the file `h` holds while the handle stays open:
 // no other open is refused any more, but FileKeptElsewhereHost tells the
 // others that a live process still has it.  For a holder with one more

@@ -422,6 +422,16 @@ int FileHeldIsLinked(FileHandle h) {
   return held.st_nlink > 0 ? os2::kOk : os2::kFileNotFound;
 }
 
+int FileLinkCountHost(FileHandle h, unsigned& links) {
+  links = 0;
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  struct stat held;
+  if (fstat(f.fd, &held) != 0) return Errno();
+  links = static_cast<unsigned>(held.st_nlink);
+  return os2::kOk;
+}
+
 bool FileExistsHost(const std::string& dosPath) {
   if (IsDeviceName(dosPath)) return detail::DeviceMapped(dosPath);
   Resolved r;

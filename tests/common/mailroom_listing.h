@@ -1,6 +1,7 @@
 // What a mailroom holds, as tests compare it: its own entries, with the
 // sending directory opened up.  Files being written there are listed as
-// "SENDING/NAME"; the directory itself is no leftover.
+// "SENDING/NAME"; the directory itself is no leftover, and nor is the spare
+// counter kept there (an empty file of one name: anything else is listed).
 #pragma once
 #include <dirent.h>
 #include <sys/stat.h>
@@ -29,7 +30,12 @@ inline std::set<std::string> MailroomListing(const std::string& hostDir) {
   struct stat st {};
   if (names.count(sending) && ::stat((hostDir + "/" + sending).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     names.erase(sending);
-    for (const std::string& n : EntriesOf(hostDir + "/" + sending)) names.insert(sending + "/" + n);
+    for (const std::string& n : EntriesOf(hostDir + "/" + sending)) {
+      const std::string path = hostDir + "/" + sending + "/" + n;
+      const bool spare = n == quay::kSpareCounterName && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                         st.st_size == 0 && st.st_nlink == 1;
+      if (!spare) names.insert(sending + "/" + n);
+    }
   }
   return names;
 }
