@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <functional>
 
 #include "dispatcher/constants.h"
 #include "dispatcher/errors.h"
@@ -74,6 +75,83 @@ TEST_F(QueueTest, TakingTheOnlyMessageDeletesTheCounter) {
   ASSERT_EQ(Send("ANN00001", Bytes{9}), 0);
   EXPECT_TRUE(Exists("ANN00001.000"));
   EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
+}
+
+ino_t InodeOf(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The counter of a queue that empties waits in the sending directory and
+// becomes the next new counter, of whichever queue; with a spare there
+// already, an emptied counter goes.
+TEST_F(QueueTest, AnEmptiedCounterIsTheNextNewOne) {
+  const std::string spare = Host("SENDING/SPARE");
+  ASSERT_EQ(Send("ANN00001", Bytes{1}), 0);
+  const ino_t first = InodeOf(Host("ANN00001.CNT"));
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(Receive(Take()), Bytes{1});
+  EXPECT_FALSE(Exists("ANN00001.CNT"));
+  EXPECT_EQ(InodeOf(spare), first);
+  EXPECT_EQ(ReadHostFile(spare), Bytes{});
+  ASSERT_EQ(Send("BOB00001", Bytes{2}), 0);
+  EXPECT_EQ(InodeOf(Host("BOB00001.CNT")), first);
+  EXPECT_EQ(ReadHostFile(Host("BOB00001.CNT")), Counter(1, 0));
+  EXPECT_FALSE(Exists("SENDING/SPARE"));
+
+  ASSERT_EQ(Send("ANN00001", Bytes{3}), 0);
+  const ino_t second = InodeOf(Host("ANN00001.CNT"));
+  WriteHostFile(spare, {});
+  const ino_t handMade = InodeOf(spare);
+  EXPECT_EQ(Receive(Take()), Bytes{3});
+  EXPECT_FALSE(Exists("ANN00001.CNT"));
+  EXPECT_EQ(InodeOf(spare), handMade);
+  EXPECT_NE(handMade, second);
+}
+
+// A spare that is not a bare empty file of one name is never counted into.
+TEST_F(QueueTest, OnlyABareSpareBecomesACounter) {
+  const std::string spare = Host("SENDING/SPARE");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool stays;
+  };
+  quay::FileHandle holder = 0;
+  const Case cases[] = {
+      // A reader died between giving the spare its name and dropping the
+      // counter's: the file is still BOB's counter.
+      {"still a counter", [&] {
+         WriteHostFile(Host("BOB00001.CNT"), {});
+         ASSERT_EQ(::link(Host("BOB00001.CNT").c_str(), spare.c_str()), 0);
+       }, true},
+      // Made a counter of, it would keep the two bytes beyond the count.
+      {"written into", [&] { WriteHostFile(spare, Bytes{4, 0, 2, 0, 9, 9}); }, false},
+      {"held by another open", [&] {
+         WriteHostFile(spare, {});
+         ASSERT_EQ(quay::OpenExisting("M:\\SENDING\\SPARE", quay::Access::Exclusive, holder), 0);
+       }, true},
+  };
+  ASSERT_EQ(Send("ANN00001", Bytes{0}), 0);   // makes the sending directory
+  EXPECT_EQ(Receive(Take()), Bytes{0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(spare.c_str());
+    ::unlink(Host("BOB00001.CNT").c_str());
+    c.make();
+    const ino_t before = InodeOf(spare);
+    const Bytes content = ReadHostFile(spare);
+    ASSERT_EQ(Send("ANN00001", Bytes{7}), 0) << ErrorText();
+    EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
+    EXPECT_EQ(InodeOf(spare), c.stays ? before : 0u);
+    if (c.stays) {
+      EXPECT_NE(InodeOf(Host("ANN00001.CNT")), before);
+      EXPECT_EQ(ReadHostFile(spare), content);
+    }
+    if (holder) quay::CloseFile(holder);
+    holder = 0;
+    EXPECT_EQ(Receive(Take()), Bytes{7});
+  }
 }
 
 TEST_F(QueueTest, MessagesComeOutInOrder) {
