@@ -1,5 +1,7 @@
 #include "dispatcher/tempname.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "dispatcher/constants.h"
@@ -12,7 +14,18 @@ bool IsAcceptedNameChar(unsigned char c) {
   return std::strchr("\"&*+,-./[\\]^|", c) == nullptr;
 }
 
+TempNameGenerator::TempNameGenerator(ClockFn clock) : clock_(clock), owner_(::getpid()) {}
+
+void TempNameGenerator::Reset() {
+  state_ = 0;
+  owner_ = ::getpid();
+}
+
 char TempNameGenerator::NextChar() {
+  if (const int pid = ::getpid(); pid != owner_) {
+    state_ ^= static_cast<std::uint32_t>(pid) * 2654435761u;
+    owner_ = pid;
+  }
   for (;;) {
     std::uint32_t t = clock_();
     std::uint32_t p = (state_ * state_) >> 24;

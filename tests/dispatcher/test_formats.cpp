@@ -1,6 +1,8 @@
 // Record layouts, the digest, file naming, the name generator, the start
 // text and the error texts, against values worked out by hand.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -199,6 +201,28 @@ TEST(TempNames, GeneratorWorkedByHand) {
   std::string name = g.NextName();
   EXPECT_EQ(name.size(), 8u);
   for (char c : name) EXPECT_TRUE(IsAcceptedNameChar(static_cast<unsigned char>(c))) << c;
+}
+
+// Senders forked from one process write at the same moments: each goes
+// its own way from the fork on, or all but one would find every name taken.
+TEST(TempNames, AForkedProcessGoesItsOwnWay) {
+  TempNameGenerator g(&FixedClock41);
+  g.NextName();
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string n = g.NextName();
+    _exit(::write(pipeFds[1], n.data(), n.size()) == static_cast<ssize_t>(n.size()) ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  const std::string mine = g.NextName();
+  char theirs[8] = {};
+  EXPECT_EQ(::read(pipeFds[0], theirs, sizeof theirs), 8);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_NE(mine, std::string(theirs, 8));
 }
 
 TEST(StartText, Table) {
