@@ -21,11 +21,19 @@ void TempNameGenerator::Reset() {
   owner_ = ::getpid();
 }
 
-char TempNameGenerator::NextChar() {
+void TempNameGenerator::FollowFork() {
   if (const int pid = ::getpid(); pid != owner_) {
     state_ ^= static_cast<std::uint32_t>(pid) * 2654435761u;
     owner_ = pid;
   }
+}
+
+char TempNameGenerator::NextChar() {
+  FollowFork();
+  return Draw();
+}
+
+char TempNameGenerator::Draw() {
   for (;;) {
     std::uint32_t t = clock_();
     std::uint32_t p = (state_ * state_) >> 24;
@@ -36,8 +44,9 @@ char TempNameGenerator::NextChar() {
 }
 
 std::string TempNameGenerator::NextName() {
+  FollowFork();
   std::string name(kQueueNameLength, ' ');
-  for (char& c : name) c = NextChar();
+  for (char& c : name) c = Draw();
   return name;
 }
 

@@ -20,6 +20,9 @@ class TempNameGenerator {
   void Reset();
 
  private:
+  void FollowFork();
+  char Draw();
+
   ClockFn clock_;
   std::uint32_t state_ = 0;
   // The process the state belongs to: a process forked from it would
