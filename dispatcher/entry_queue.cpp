@@ -31,8 +31,18 @@ constexpr std::size_t kTakeAhead = 8;
 // Messages that leave the scramble mask behind in one pass.
 constexpr std::size_t kScrambleChunk = 0x8000;
 
-void Scramble(std::uint8_t* bytes, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) bytes[i] ^= kScrambleMask;
+// Eight bytes at a time: byte by byte, a long message costs more here than
+// its write.
+void ScrambleInto(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  constexpr std::uint64_t kWideMask = 0x0101010101010101ULL * kScrambleMask;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, from + i, 8);
+    w ^= kWideMask;
+    std::memcpy(to + i, &w, 8);
+  }
+  for (; i < n; ++i) to[i] = from[i] ^ kScrambleMask;
 }
 
 int TakeFreeHandle() {
@@ -400,7 +410,8 @@ int16_t _NetRead(int16_t handle, void* buffer, uint16_t count) {
   if (count > kMaxTransfer) count = kMaxTransfer;
   std::int32_t n = ReadFile(slot->file, buffer, count);
   if (n < 0) return s.Fail(static_cast<std::int16_t>(n));
-  Scramble(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(n));
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  ScrambleInto(bytes, bytes, static_cast<std::size_t>(n));
   return static_cast<int16_t>(n);
 }
 
@@ -411,8 +422,7 @@ int16_t _NetWrite(int16_t handle, void* buffer, uint16_t count) {
   if (count > kMaxTransfer) count = kMaxTransfer;
   // Scrambled in our own buffer: the caller's bytes are never touched.
   static std::uint8_t scrambled[kScrambleChunk];
-  std::memcpy(scrambled, buffer, count);
-  Scramble(scrambled, count);
+  ScrambleInto(scrambled, static_cast<const std::uint8_t*>(buffer), count);
   std::int32_t n = WriteFile(slot->file, scrambled, count);
   if (n < 0 || n != count) {
     slot->write_error = n < 0 ? static_cast<std::int16_t>(n) : kFerrDiskFull;

@@ -154,6 +154,18 @@ TEST_F(QueueTest, OnlyABareSpareBecomesACounter) {
   }
 }
 
+// Scrambled a word at a time with the bytes left over one by one: every
+// length and split of a message is stored and read back byte for byte.
+TEST_F(QueueTest, EveryLengthIsScrambledByteForByte) {
+  for (std::size_t n : {1u, 7u, 8u, 9u, 15u, 4097u, 30001u, 65535u}) {
+    SCOPED_TRACE(n);
+    const Bytes payload = Pattern(n, static_cast<unsigned>(n));
+    ASSERT_EQ(Send("ANN00001", payload), 0);
+    EXPECT_EQ(ReadHostFile(Host("ANN00001.000")), Scrambled(payload));
+    EXPECT_EQ(Receive(Take()), payload);
+  }
+}
+
 TEST_F(QueueTest, MessagesComeOutInOrder) {
   for (unsigned i = 0; i < 5; ++i) ASSERT_EQ(Send("ANN00001", Pattern(100 + i, i)), 0);
   EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(5, 0));
