@@ -30,27 +30,38 @@ bool MakeLikeMailroom(const std::string& mailroomHost, const std::string& host) 
   return true;
 }
 
+bool MadeLikeMailroom(const std::string& roomHost, const std::string& dir) {
+  std::string host;
+  if (plat::ResolvePath(dir, host) != 0 || !(IsDirectory(host) || MakeLikeMailroom(roomHost, host))) return false;
+  plat::AddExactDirectory(dir);
+  return true;
+}
+
 }  // namespace
 
 const std::string& SendingPrefix() {
   DispatcherState& s = State();
   if (!s.sending_prefix.empty() || s.mailroom.empty()) return s.sending_prefix;
   const std::string dir = s.mailroom + kSendingDirName;
-  std::string roomHost, host;
-  if (plat::ResolvePath(s.mailroom, roomHost) == 0 && plat::ResolvePath(dir, host) == 0 &&
-      (IsDirectory(host) || MakeLikeMailroom(roomHost, host))) {
-    plat::AddExactDirectory(dir);
-    s.sending_prefix = dir + "\\";
-  } else {
-    s.sending_prefix = s.mailroom;
-  }
+  const std::string own = dir + "\\" + std::to_string(::getpid() % kSendingSpread);
+  std::string roomHost;
+  s.sending_prefix = s.mailroom;
+  if (plat::ResolvePath(s.mailroom, roomHost) == 0 && MadeLikeMailroom(roomHost, dir))
+    s.sending_prefix = (MadeLikeMailroom(roomHost, own) ? own : dir) + "\\";
   return s.sending_prefix;
+}
+
+std::vector<std::string> SendingDirs() {
+  const std::string dir = std::string(kSendingDirName) + "\\";
+  std::vector<std::string> dirs{dir};
+  for (int i = 0; i < kSendingSpread; ++i) dirs.push_back(dir + std::to_string(i) + "\\");
+  return dirs;
 }
 
 std::string SpareCounterPath(const std::string& mailroom) {
   DispatcherState& s = State();
   if (mailroom.empty() || s.mailroom != mailroom || SendingPrefix() == s.mailroom) return {};
-  return SendingPrefix() + kSpareCounterName;
+  return s.mailroom + kSendingDirName + "\\" + kSpareCounterName;
 }
 
 }  // namespace quay

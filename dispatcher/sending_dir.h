@@ -6,6 +6,7 @@
 // directory cannot be made keeps them beside the queues, as before.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace quay {
 
@@ -13,10 +14,19 @@ namespace quay {
 // can have (seven characters, no extension).
 inline constexpr const char* kSendingDirName = "SENDING";
 
+// Senders are spread over this many directories inside it, "0" and up,
+// each process in one: a new file's name is made and flushed in its own
+// directory, and senders that all did so in one waited for each other.
+inline constexpr int kSendingSpread = 8;
+
 // The prefix of temporary files in the current mailroom, with its final
-// backslash: the sending directory, made on first use, or the mailroom;
-// empty while no mailroom is in force.
+// backslash: this process's directory in the sending directory, both made
+// on first use (the sending directory itself, or the mailroom, where that
+// fails); empty while no mailroom is in force.
 const std::string& SendingPrefix();
+// Where temporary files of this version may be, relative to the mailroom
+// and with the final backslash: the sending directory and the spread ones.
+std::vector<std::string> SendingDirs();
 
 // Where an emptied counter waits to serve as the next new one, so that a
 // queue emptied after every message does not make and delete a file each

@@ -177,11 +177,12 @@ void RefreshScan(std::int64_t settledMs) {
     if (parsed->kind == QueueFileKind::Taken) scan.taken[parsed->queue].push_back(Upper(e.name));
     if (parsed->kind == QueueFileKind::Numbered) scan.numbered[parsed->queue] = true;
   }
-  // Where this version writes them, when the directory is there.
-  const std::string sending = std::string(kSendingDirName) + "\\";
-  plat::DirSearch written;
-  for (int rc = written.First(s.mailroom + sending + "*.*", 0, e); rc == 0; rc = written.Next(e))
-    if (LooksLikeTempName(e.name)) scan.temps.push_back(sending + e.name);
+  // Where this version writes them, when the directories are there.
+  for (const std::string& sending : SendingDirs()) {
+    plat::DirSearch written;
+    for (int rc = written.First(s.mailroom + sending + "*.*", 0, e); rc == 0; rc = written.Next(e))
+      if (LooksLikeTempName(e.name)) scan.temps.push_back(sending + e.name);
+  }
   RemoveLeftTemps(scan.temps);
   s.scan = std::move(scan);
 }

@@ -1,7 +1,8 @@
 // What a mailroom holds, as tests compare it: its own entries, with the
 // sending directory opened up.  Files being written there are listed as
-// "SENDING/NAME"; the directory itself is no leftover, and nor is the spare
-// counter kept there (an empty file of one name: anything else is listed).
+// "SENDING/N/NAME" (or "SENDING/NAME"); the directories themselves are no
+// leftover, and nor is the spare counter kept there (an empty file of one
+// name: anything else is listed).
 #pragma once
 #include <dirent.h>
 #include <sys/stat.h>
@@ -32,9 +33,14 @@ inline std::set<std::string> MailroomListing(const std::string& hostDir) {
     names.erase(sending);
     for (const std::string& n : EntriesOf(hostDir + "/" + sending)) {
       const std::string path = hostDir + "/" + sending + "/" + n;
-      const bool spare = n == quay::kSpareCounterName && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                         st.st_size == 0 && st.st_nlink == 1;
-      if (!spare) names.insert(sending + "/" + n);
+      if (::lstat(path.c_str(), &st) != 0) continue;
+      const bool spare = n == quay::kSpareCounterName && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1;
+      const bool spread = S_ISDIR(st.st_mode) && n.size() == 1 && n[0] >= '0' && n[0] < '0' + quay::kSendingSpread;
+      if (spread) {
+        for (const std::string& f : EntriesOf(path)) names.insert(sending + "/" + n + "/" + f);
+      } else if (!spare) {
+        names.insert(sending + "/" + n);
+      }
     }
   }
   return names;

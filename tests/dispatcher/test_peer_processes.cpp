@@ -5,6 +5,7 @@
 #include "tests/dispatcher/old_protocol.h"
 #include "tests/dispatcher/process_helpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -205,10 +206,13 @@ TEST_F(PeerTest, ASenderPastItsCounterKeepsItsTemporaryName) {
   shim.pause_after_close = true;
   pid_t peer = Launch(shim, {"send", "ANN00001", "4", "2", "300"});
   ASSERT_TRUE(Stopped());
-  const std::string sending = Host("SENDING");
-  const std::set<std::string> temps = Listing(sending);
+  const std::set<std::string> all = Listing();
+  std::set<std::string> temps;
+  for (const std::string& n : all)
+    if (n.rfind("SENDING/", 0) == 0) temps.insert(n);
   ASSERT_EQ(temps.size(), 1u);
-  const std::string temp = "M:\\SENDING\\" + *temps.begin();
+  std::string temp = "M:\\" + *temps.begin();
+  std::replace(temp.begin(), temp.end(), '/', '\\');
   ASSERT_EQ(Start(), 0);
   quay::State().temp_grace_seconds = 0;
   char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
@@ -216,7 +220,7 @@ TEST_F(PeerTest, ASenderPastItsCounterKeepsItsTemporaryName) {
   char a[24], u[24], name[16] = {};
   ASSERT_EQ(_NetCheckQueue(a, u), 1);   // reads the names, temporary ones too
   EXPECT_EQ(quay::DeleteLeftTemp(temp, 0), quay::kFerrSharing);
-  EXPECT_EQ(Listing(sending), temps);
+  EXPECT_EQ(Listing(), all);
   // The message itself is not kept from anyone.
   ASSERT_EQ(_NetReadQueue(name), 0);
   const Bytes message = Receive(name);

@@ -11,6 +11,8 @@
 #include "dispatcher/errors.h"
 #include "dispatcher/mailfile.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/sending_dir.h"
+#include "dispatcher/state.h"
 #include "dispatcher/tempname.h"
 
 using namespace quaytest;
@@ -381,11 +383,14 @@ TEST_F(QueueTest, TemporaryNameLoopIsBounded) {
   // With a frozen clock the names are predictable: make every one exist.
   plat::SetClockSource(&FrozenClock);
   quay::TempNameGenerator mirror(&FrozenClockValue);
-  // Where messages are written: the sending directory.
+  // Where this process writes messages: its own directory in the sending
+  // directory.
+  const std::string own = std::string(quay::kSendingDirName) + "/" + std::to_string(::getpid() % quay::kSendingSpread);
   ::mkdir(Host(quay::kSendingDirName).c_str(), 0770);
+  ::mkdir(Host(own).c_str(), 0770);
   for (int i = 0; i < 200; ++i) {
     std::string n = mirror.NextName();
-    if (!plat::IsRefusedName(n)) WriteHostFile(Host(std::string(quay::kSendingDirName) + "/" + n), Bytes{});
+    if (!plat::IsRefusedName(n)) WriteHostFile(Host(own + "/" + n), Bytes{});
   }
   const auto before = Listing();
   char q[] = "ANN00001", app[] = "X", who[] = "ANN";
@@ -443,6 +448,43 @@ TEST_F(QueueTest, AbandonSendRemovesTheTemporaryFile) {
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
   EXPECT_EQ(_NetClose(h), -105);
   EXPECT_EQ(Check(), 0);
+}
+
+// Each process writes in its own directory of the sending directory, made
+// as the mailroom is; what a sender that died left there is removed by a
+// poll like any other temporary file.
+TEST_F(QueueTest, SendersWriteInDirectoriesOfTheirOwn) {
+  ASSERT_EQ(::chmod(dir_.c_str(), 02770), 0);
+  std::set<std::string> dirs;
+  for (int i = 0; i < 2; ++i) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      std::string room = "M:\\";
+      char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+      if (_NetInitStart(0, 0, 0, 0, room.data()) != 0) _exit(2);
+      int16_t h = _NetOpen(q, app, who, 0);
+      std::uint8_t byte = 1;
+      _exit(h != 0 && _NetWrite(h, &byte, 1) == 1 ? 0 : 3);   // dies with its message unsent
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    dirs.insert(std::string(quay::kSendingDirName) + "/" + std::to_string(child % quay::kSendingSpread));
+  }
+  std::set<std::string> found;
+  for (const std::string& n : Leftovers()) found.insert(n.substr(0, n.find_last_of('/')));
+  EXPECT_EQ(found, dirs);
+  struct stat room {}, dir {};
+  ASSERT_EQ(::stat(dir_.c_str(), &room), 0);
+  for (const std::string& d : dirs) {
+    ASSERT_EQ(::stat(Host(d).c_str(), &dir), 0);
+    EXPECT_EQ(dir.st_mode & 07777, room.st_mode & 07777) << d;
+    EXPECT_EQ(dir.st_gid, room.st_gid) << d;
+  }
+  quay::State().temp_grace_seconds = 0;
+  quay::State().scan = quay::MailroomScan{};
+  EXPECT_EQ(Check(), 0);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
 TEST_F(QueueTest, AbandonReadPutsTheMessageBack) {

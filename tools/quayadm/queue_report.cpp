@@ -179,11 +179,11 @@ bool InspectMailroom(const std::string& mailroom, const std::vector<quay::NameEn
       out.temps.push_back({f.name, AgeOf(mailroom + f.name, false)});
     }
   }
-  // Messages of this version are written in the sending directory.
-  const std::string sending = std::string(quay::kSendingDirName) + "\\";
-  for (const auto& f : ListMailroom(mailroom + sending).entries)
-    if (quay::LooksLikeTempName(f.name) && !(f.attributes & plat::attr::kDirectory))
-      out.temps.push_back({sending + f.name, AgeOf(mailroom + sending + f.name, false)});
+  // Messages of this version are written in the sending directories.
+  for (const std::string& sending : quay::SendingDirs())
+    for (const auto& f : ListMailroom(mailroom + sending).entries)
+      if (quay::LooksLikeTempName(f.name) && !(f.attributes & plat::attr::kDirectory))
+        out.temps.push_back({sending + f.name, AgeOf(mailroom + sending + f.name, false)});
   for (auto& q : out.queues) Classify(mailroom, q, listing.entries, nullptr);
   return true;
 }
