@@ -144,6 +144,11 @@ class NetWareTest : public MailroomTest {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
+  // Empty when nothing was logged (the fake library was not found).
+  std::string FirstLine() const {
+    const std::vector<std::string> lines = Log();
+    return lines.empty() ? std::string() : lines.front();
+  }
   std::string Broadcast() const {
     for (const auto& l : Log())
       if (l.rfind("BROADCAST", 0) == 0) return l;
@@ -163,7 +168,7 @@ TEST_F(NetWareTest, NoticeOnSend) {
   int16_t h = Open("SALES");
   ASSERT_NE(h, 0);
   EXPECT_EQ(Broadcast(), "BROADCAST 7 1 12 [SALES has an Orvel message waiting from clerk2.]");
-  EXPECT_EQ(Log().front(), "DRIVE 13 2");   // M: is drive 13
+  EXPECT_EQ(FirstLine(), "DRIVE 13 2");   // M: is drive 13
   EXPECT_EQ(_NetAbandon(h), 0);
 }
 
@@ -224,7 +229,7 @@ TEST_F(NetWareTest, MailroomWithoutDriveUsesTheCurrentDrive) {
   ASSERT_EQ(Start("\\", 0, 0, 0, 1), 0);
   char app[] = "MLNORVEL", user[24] = "*", pw[] = "";
   ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
-  EXPECT_EQ(Log().front(), "DRIVE 13 2");
+  EXPECT_EQ(FirstLine(), "DRIVE 13 2");
   plat::SelectDrive('C');
 }
 
@@ -253,7 +258,7 @@ TEST_F(NetWareTest, DriveOfTheMailroomPath) {
     char app[] = "MLNORVEL", user[24] = "*", pw[] = "";
     EXPECT_EQ(_NetSubmitName(app, user, pw), 0) << c.mailroom;
     ASSERT_FALSE(Log().empty()) << c.mailroom;
-    EXPECT_EQ(Log().front(), c.drive) << c.mailroom;
+    EXPECT_EQ(FirstLine(), c.drive) << c.mailroom;
   }
   plat::SelectDrive('C');
 }
