@@ -126,8 +126,8 @@ std::int16_t CounterHold::TakeSpare(const std::string& k) {
   if (rc != 0) return rc;
   // Only an empty file with no other name: one made a counter by another
   // sender between our open and our locks is named otherwise now, and one
-  // whose reader died before dropping the counter's name is that counter
-  // still.
+  // with a counter's name too is that counter still (where a move is a
+  // link and an unlink, its reader died in between).
   std::uint64_t size = 0;
   unsigned links = 0;
   const bool usable = HeldIsNamed(h, spare) && FileSize(h, size) == 0 && LinkCount(h, links) == 0 && links == 1;
@@ -136,14 +136,11 @@ std::int16_t CounterHold::TakeSpare(const std::string& k) {
     CloseFile(h);
     return kFerrNotFound;
   }
-  bool unsupported = false;
-  rc = LinkHeldFile(h, spare, k, unsupported);
-  if (rc != 0 || unsupported) {
+  rc = RenameHeldFile(h, spare, k);
+  if (rc != 0) {
     CloseFile(h);
     return rc == kFerrExists ? rc : kFerrNotFound;
   }
-  // Left with both names, it would be nobody's spare: one name too many.
-  DeleteHeldFile(h, spare);
   file_ = h;
   return 0;
 }
@@ -208,10 +205,8 @@ std::int16_t CounterHold::Release() {
   if (empty) {
     rc = SetSize(file_, 0);
     const std::string spare = rc == 0 ? SpareCounterPath(mailroom_) : std::string();
-    bool unsupported = false;
     // Refused when there is a spare already: this one then goes.
-    if (!spare.empty()) LinkHeldFile(file_, path(), spare, unsupported);
-    DeleteHeldFile(file_, path());
+    if (spare.empty() || RenameHeldFile(file_, path(), spare) != 0) DeleteHeldFile(file_, path());
   }
   std::int16_t closed = CloseFile(file_);
   file_ = 0;

@@ -3,10 +3,9 @@
 // A reader that empties the queue truncates the counter and deletes it
 // while still holding it, so no opener can slip in between; the file is
 // kept aside as the spare counter when there is none, and the next new
-// counter is made of it.  An empty
-// counter is a new one; one that cannot be right (one to three bytes, W
-// below R or beyond 999) is rebuilt from the numbered files present by
-// whoever holds it.
+// counter is made of it.  An empty counter is a new one; one that cannot
+// be right (one to three bytes, W below R or beyond 999) is rebuilt from
+// the numbered files present by whoever holds it.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -9,6 +9,7 @@
 //   bench_mailroom --benchmark_enable_random_interleaving=true
 //       --benchmark_repetitions=5
 //   bench_mailroom --phase send|receive COUNT HOSTDIR   (for strace -c)
+//   paired_runs.sh BUILD_DIR [ROUNDS]   (ratios of runs made side by side)
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <dlfcn.h>
