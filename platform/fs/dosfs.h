@@ -139,7 +139,8 @@ int FileDeleteHost(const std::string& dosPath);
 // Deletes the file that `h` holds, by its name, while the handle stays
 // open: the name is gone before anyone else can open the file.  For a
 // handle opened deny-all (no other open can exist), or let go keeping it;
-// the name must still lead to the held file.  The data goes when the handle closes.
+// the name must still lead to the held file.  The data goes when the
+// handle closes.
 int FileDeleteHeldHost(FileHandle h, const std::string& dosPath);
 // 0 when the name still leads to the file `h` holds; kFileNotFound when the
 // name is gone or names another file now (it was deleted between the open

@@ -414,14 +414,6 @@ int NameLeadsToHeld(FileHandle h, const std::string& dosPath, std::string& host)
 }
 }  // namespace
 
-int FileHeldIsLinked(FileHandle h) {
-  detail::OpenFile f;
-  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
-  struct stat held;
-  if (fstat(f.fd, &held) != 0) return Errno();
-  return held.st_nlink > 0 ? os2::kOk : os2::kFileNotFound;
-}
-
 int FileLinkCountHost(FileHandle h, unsigned& links) {
   links = 0;
   detail::OpenFile f;
@@ -430,6 +422,12 @@ int FileLinkCountHost(FileHandle h, unsigned& links) {
   if (fstat(f.fd, &held) != 0) return Errno();
   links = static_cast<unsigned>(held.st_nlink);
   return os2::kOk;
+}
+
+int FileHeldIsLinked(FileHandle h) {
+  unsigned links = 0;
+  if (int rc = FileLinkCountHost(h, links)) return rc;
+  return links > 0 ? os2::kOk : os2::kFileNotFound;
 }
 
 bool FileExistsHost(const std::string& dosPath) {
