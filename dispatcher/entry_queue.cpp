@@ -122,20 +122,14 @@ std::int16_t QueueSend(HandleSlot& slot) {
   // sender still holds.  A file with two names is only let go, and kept:
   // its temporary name is dropped after the hold, while no clean-up can
   // take it for a dead sender's.
-  std::int16_t closed = 0;
-  bool keeping = false;
-  if (rc == 0) {
-    keeping = hold.linked() && LetGoKeeping(slot.file) == 0;
-    if (!keeping) {
-      if (hold.linked()) DeleteHeldFile(slot.file, temp);
-      closed = CloseFile(slot.file);
-    }
-  }
+  auto letGo = [&] {
+    if (hold.linked()) DeleteHeldFile(slot.file, temp);
+    return CloseFile(slot.file);
+  };
+  const bool keeping = rc == 0 && hold.linked() && LetGoKeeping(slot.file) == 0;
+  std::int16_t closed = rc == 0 && !keeping ? letGo() : 0;
   std::int16_t released = hold.Release();
-  if (keeping) {
-    DeleteHeldFile(slot.file, temp);
-    closed = CloseFile(slot.file);
-  }
+  if (keeping) closed = letGo();
   if (s.reset_attributes) SetNormalAttributes(hold.path());
   if (rc != 0) return discard(rc);
   // The queuing rename survives a crash only once the directory is on
