@@ -8,6 +8,7 @@
 #include "dispatcher/netware.h"
 #include "dispatcher/pause.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/recycle.h"
 #include "dispatcher/sending_dir.h"
 #include "dispatcher/taken.h"
 #include "dispatcher/quaynet.h"
@@ -54,10 +55,20 @@ int TakeFreeHandle() {
 
 std::int16_t CreateTempFile(HandleSlot& slot) {
   DispatcherState& s = State();
+  bool looked = false;
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     std::string name = s.temp_names.NextName();
     if (plat::IsRefusedName(name)) continue;
-    std::int16_t rc = CreateExclusive(SendingPrefix() + name, slot.file);
+    const std::string path = SendingPrefix() + name;
+    if (!looked) {
+      looked = true;
+      if ((slot.file = ClaimRecycled(path)) != 0) {
+        slot.recycled = true;
+        CopyField(slot.temp_name, sizeof slot.temp_name, name.c_str());
+        return 0;
+      }
+    }
+    std::int16_t rc = CreateExclusive(path, slot.file);
     if (rc == 0 && !HeldIsLinked(slot.file)) {
       // Removed as a left-over before our locks were set.
       CloseFile(slot.file);
@@ -100,8 +111,10 @@ std::int16_t QueueSend(HandleSlot& slot) {
   // file with its name: one flushed with none would be on the disk as a
   // deleted file, which a crash could leave under its queue name.  The
   // temporary file stays held until it is queued: one that nobody holds is
-  // left by a sender that is gone.
-  std::int16_t rc = Flush(slot.file);
+  // left by a sender that is gone.  A file written over is cut to this
+  // message's length first.
+  std::int16_t rc = slot.recycled ? SetSize(slot.file, slot.written) : 0;
+  if (rc == 0) rc = Flush(slot.file);
   // A send that cannot be queued is removed: the caller learns that
   // nothing was sent, and no file is left that nobody will ever queue.
   auto discard = [&](std::int16_t code) {
@@ -422,6 +435,7 @@ int16_t _NetWrite(int16_t handle, void* buffer, uint16_t count) {
     slot->write_error = n < 0 ? static_cast<std::int16_t>(n) : kFerrDiskFull;
     return s.Fail(slot->write_error);
   }
+  slot->written += static_cast<std::uint64_t>(n);
   return static_cast<int16_t>(n);
 }
 
@@ -432,8 +446,8 @@ int16_t _NetClose(int16_t handle) {
   HandleSlot slot = *open;
   open->Clear();   // free whatever follows
   if (!slot.reading()) return QueueSend(slot);
-  // Deleted while held: nobody can take it for stale in between.
-  std::int16_t rc = DeleteHeldFile(slot.file, s.mailroom + slot.target);
+  // Put away while held: nobody can take it for stale in between.
+  std::int16_t rc = PutAwayReceived(slot.file, s.mailroom + slot.target);
   CloseFile(slot.file);
   s.last_error = rc;
   if (rc != 0) {

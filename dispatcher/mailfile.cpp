@@ -125,6 +125,13 @@ std::int16_t RenameHeldFile(FileHandle h, const std::string& from, const std::st
 
 std::int16_t StatusAge(FileHandle h, std::int64_t& seconds) { return Code(plat::FileStatusAgeHost(h, seconds)); }
 
+std::int16_t TakeFlushMark(const std::string& dir, plat::FlushMark& mark) {
+  return Code(plat::DirFlushMarkHost(dir, mark));
+}
+bool FlushedSince(const std::string& dir, const plat::FlushMark& mark) { return plat::DirFlushedSinceHost(dir, mark); }
+std::int16_t SetLabel(FileHandle h, const void* bytes, std::size_t n) { return Code(plat::FileSetLabelHost(h, bytes, n)); }
+std::int16_t ReadLabel(FileHandle h, void* bytes, std::size_t n) { return Code(plat::FileLabelHost(h, bytes, n)); }
+
 std::int16_t FlushDirectory(const std::string& dir) { return Code(plat::DirFlushHost(dir)); }
 
 bool SecondsSinceChange(const std::string& path, std::int64_t& seconds) {

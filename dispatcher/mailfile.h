@@ -64,6 +64,13 @@ std::int16_t StatusAge(FileHandle h, std::int64_t& seconds);
 // opening it (an open could get in the way of its owner); false when it is
 // gone.
 bool SecondsSinceChange(const std::string& path, std::int64_t& seconds);
+// Where the flushes of the directory stand now, and whether one begun
+// since has ended well (see DirFlushMarkHost).
+std::int16_t TakeFlushMark(const std::string& dir, plat::FlushMark& mark);
+bool FlushedSince(const std::string& dir, const plat::FlushMark& mark);
+// A few bytes kept with the held file; n == 0 removes them.
+std::int16_t SetLabel(FileHandle h, const void* bytes, std::size_t n);
+std::int16_t ReadLabel(FileHandle h, void* bytes, std::size_t n);
 // Makes the renames in a directory durable.
 std::int16_t FlushDirectory(const std::string& dir);
 // A value that changes whenever a name in the directory is added, removed

@@ -28,6 +28,8 @@ struct HandleSlot {
   char temp_name[kTargetField] = {};
   char target[kTargetField] = {};
   std::int16_t write_error = 0;     // a failed write: this send is never queued
+  bool recycled = false;            // written over a received message's file
+  std::uint64_t written = 0;
   bool reading() const { return mode == 1; }
   void Clear() { *this = HandleSlot{}; }
 };

@@ -6,6 +6,7 @@
 
 #include "dispatcher/errors.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/recycle.h"
 #include "dispatcher/sending_dir.h"
 #include "dispatcher/state.h"
 #include "dispatcher/text.h"
@@ -177,11 +178,12 @@ void RefreshScan(std::int64_t settledMs) {
     if (parsed->kind == QueueFileKind::Taken) scan.taken[parsed->queue].push_back(Upper(e.name));
     if (parsed->kind == QueueFileKind::Numbered) scan.numbered[parsed->queue] = true;
   }
-  // Where this version writes them, when the directories are there.
+  // Where this version writes them, when the directories are there; a
+  // received message's file left unused as long goes the same way.
   for (const std::string& sending : SendingDirs()) {
     plat::DirSearch written;
     for (int rc = written.First(s.mailroom + sending + "*.*", 0, e); rc == 0; rc = written.Next(e))
-      if (LooksLikeTempName(e.name)) scan.temps.push_back(sending + e.name);
+      if (LooksLikeTempName(e.name) || IsRecycledName(e.name)) scan.temps.push_back(sending + e.name);
   }
   RemoveLeftTemps(scan.temps);
   s.scan = std::move(scan);

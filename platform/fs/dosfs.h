@@ -5,6 +5,7 @@
 //
 // Every function here answers an OS/2 error number: 0 for success.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -174,6 +175,21 @@ int FileStatusAgeHost(FileHandle h, std::int64_t& seconds);
 // Flushes a directory itself to the disk, so renames into it survive a
 // crash.
 int DirFlushHost(const std::string& dosDir);
+// Where the flushes of an exact directory (below) stand now, as bytes to
+// keep with a file; kInvalidParameter where its processes keep no shared
+// count of them (DirFlushHost then flushes alone).
+using FlushMark = std::array<std::uint8_t, 40>;
+int DirFlushMarkHost(const std::string& dosDir, FlushMark& mark);
+// Whether a flush of that directory begun after the mark was taken has
+// ended well; false for a mark this process cannot judge (another host,
+// boot or count).
+bool DirFlushedSinceHost(const std::string& dosDir, const FlushMark& mark);
+// A few bytes kept with the held file itself (not in it), whatever its
+// names: FileSetLabelHost replaces them, and with n == 0 removes them;
+// FileLabelHost reads exactly n bytes, kFileNotFound when there are none
+// or others.
+int FileSetLabelHost(FileHandle h, const void* bytes, std::size_t n);
+int FileLabelHost(FileHandle h, void* bytes, std::size_t n);
 // Names directly inside this directory are looked up only as spelled: its
 // host path is resolved once, and a name missing in that spelling is not
 // searched for in other cases.  For a directory whose file names one

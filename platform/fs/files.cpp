@@ -1,10 +1,12 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -518,6 +520,41 @@ int DirFlushHost(const std::string& dosDir) {
   int rc = fsync(fd) == 0 ? os2::kOk : Errno();
   close(fd);
   return rc;
+}
+
+int DirFlushMarkHost(const std::string& dosDir, FlushMark& mark) {
+  static_assert(sizeof(FlushMark) == sizeof(detail::FlushMark));
+  const int fd = detail::ExactDirectoryFd(dosDir);
+  detail::FlushMark m;
+  if (fd < 0 || !detail::TakeFlushMark(fd, m)) return os2::kInvalidParameter;
+  std::memcpy(mark.data(), &m, sizeof m);
+  return os2::kOk;
+}
+
+bool DirFlushedSinceHost(const std::string& dosDir, const FlushMark& mark) {
+  const int fd = detail::ExactDirectoryFd(dosDir);
+  detail::FlushMark m;
+  std::memcpy(&m, mark.data(), sizeof m);
+  return fd >= 0 && detail::FlushedSince(fd, m);
+}
+
+namespace {
+constexpr const char kLabelName[] = "user.orvel.label";
+}
+
+int FileSetLabelHost(FileHandle h, const void* bytes, std::size_t n) {
+  OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  if (n == 0) return fremovexattr(f.fd, kLabelName) == 0 || errno == ENODATA ? os2::kOk : Errno();
+  return fsetxattr(f.fd, kLabelName, bytes, n, 0) == 0 ? os2::kOk : Errno();
+}
+
+int FileLabelHost(FileHandle h, void* bytes, std::size_t n) {
+  OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  const ssize_t got = fgetxattr(f.fd, kLabelName, bytes, n);
+  if (got < 0) return errno == ENODATA || errno == ERANGE ? os2::kFileNotFound : Errno();
+  return static_cast<std::size_t>(got) == n ? os2::kOk : os2::kFileNotFound;
 }
 
 int FileRenameHost(const std::string& from, const std::string& to) {

@@ -158,6 +158,7 @@ struct Opened {
   Identity id;
   int fd = -1;              // -1 with no record: flush alone
   Record* rec = nullptr;
+  std::uint64_t dev = 0, ino = 0;   // the record file's
 };
 std::vector<Opened> gOpened;
 pid_t gOwner = 0;
@@ -188,6 +189,11 @@ Opened Open(int dirFd, const Identity& id) {
     close(fd);
     return o;
   }
+  struct stat file;
+  if (fstat(fd, &file) == 0) {
+    o.dev = file.st_dev;
+    o.ino = file.st_ino;
+  }
   o.fd = fd;
   o.rec = rec;
   return o;
@@ -201,7 +207,58 @@ Opened& RecordOf(int dirFd, const Identity& id) {
   return gOpened.back();
 }
 
+// The boot id, as its 16 bytes; false where the host does not tell it.
+bool BootId(std::uint8_t (&out)[16]) {
+  static std::uint8_t id[16];
+  static int known = 0;   // 1 read, -1 unreadable
+  if (known == 0) {
+    known = -1;
+    char text[64] = {};
+    const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0) close(fd);
+    int digits = 0;
+    for (ssize_t i = 0; i < n && digits < 32; ++i) {
+      const char c = text[i];
+      const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (v < 0) continue;
+      id[digits / 2] = static_cast<std::uint8_t>(id[digits / 2] << 4 | v);
+      ++digits;
+    }
+    if (digits == 32) known = 1;
+  }
+  if (known < 0) return false;
+  std::memcpy(out, id, sizeof id);
+  return true;
+}
+
+Opened* UsableRecord(int dirFd) {
+  Identity id;
+  if (!IdentityOf(dirFd, "", id)) return nullptr;
+  Opened& o = RecordOf(dirFd, id);
+  return o.rec && o.ino != 0 ? &o : nullptr;
+}
+
 }  // namespace
+
+bool TakeFlushMark(int dirFd, FlushMark& out) {
+  Opened* o = UsableRecord(dirFd);
+  if (!o || !BootId(out.boot)) return false;
+  out.record_dev = o->dev;
+  out.record_ino = o->ino;
+  // Read-modify-write, as for a flush's need: a flush numbered past this
+  // began after every change made here before the call.
+  out.begun = o->rec->begun.fetch_add(0, std::memory_order_acq_rel);
+  return true;
+}
+
+bool FlushedSince(int dirFd, const FlushMark& mark) {
+  FlushMark now;
+  Opened* o = UsableRecord(dirFd);
+  if (!o || !BootId(now.boot) || std::memcmp(now.boot, mark.boot, sizeof now.boot) != 0) return false;
+  if (o->dev != mark.record_dev || o->ino != mark.record_ino) return false;
+  return o->rec->done.load(std::memory_order_acquire) > mark.begun;
+}
 
 std::string FlushRecordDirectory() {
   const char* where = std::getenv("ORVEL_FLUSH_RECORDS");

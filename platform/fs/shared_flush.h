@@ -23,6 +23,21 @@ struct FlushRecordView {
 // there is none.
 bool ReadFlushRecord(int dirFd, std::string& file, FlushRecordView& out);
 
+// Where the flushes of a directory stood at one moment, as seen by a
+// process of this host: another process of the same host and boot can
+// tell from it later whether a flush begun after that moment has ended
+// well.  Kept with files as bytes, so its layout is fixed.
+struct FlushMark {
+  std::uint8_t boot[16] = {};   // the host's boot id
+  std::uint64_t record_dev = 0, record_ino = 0;
+  std::uint64_t begun = 0;
+};
+static_assert(sizeof(FlushMark) == 40);
+// false without a usable record: nothing could be told from a mark.
+bool TakeFlushMark(int dirFd, FlushMark& out);
+// false too for a mark of another boot, host or record.
+bool FlushedSince(int dirFd, const FlushMark& mark);
+
 // Where records are kept: "/dev/shm" unless ORVEL_FLUSH_RECORDS names
 // another directory.  Records already open stay open.
 std::string FlushRecordDirectory();

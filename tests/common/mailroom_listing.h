@@ -1,8 +1,9 @@
 // What a mailroom holds, as tests compare it: its own entries, with the
 // sending directory opened up.  Files being written there are listed as
 // "SENDING/N/NAME" (or "SENDING/NAME"); the directories themselves are no
-// leftover, and nor is the spare counter kept there (an empty file of one
-// name: anything else is listed).
+// leftover, and nor are the spare counter kept there (an empty file of one
+// name) and received messages' files kept to be written over (files of
+// one name each): anything else is listed.
 #pragma once
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "dispatcher/recycle.h"
 #include "dispatcher/sending_dir.h"
 
 namespace testing_mailroom {
@@ -35,10 +37,11 @@ inline std::set<std::string> MailroomListing(const std::string& hostDir) {
       const std::string path = hostDir + "/" + sending + "/" + n;
       if (::lstat(path.c_str(), &st) != 0) continue;
       const bool spare = n == quay::kSpareCounterName && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1;
+      const bool recycled = quay::IsRecycledName(n) && S_ISREG(st.st_mode) && st.st_nlink == 1;
       const bool spread = S_ISDIR(st.st_mode) && n.size() == 1 && n[0] >= '0' && n[0] < '0' + quay::kSendingSpread;
       if (spread) {
         for (const std::string& f : EntriesOf(path)) names.insert(sending + "/" + n + "/" + f);
-      } else if (!spare) {
+      } else if (!spare && !recycled) {
         names.insert(sending + "/" + n);
       }
     }

@@ -2,6 +2,7 @@
 #include "tests/dispatcher/mailroom_fixture.h"
 
 #include <sys/resource.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include "dispatcher/errors.h"
 #include "dispatcher/mailfile.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/recycle.h"
 #include "dispatcher/sending_dir.h"
 #include "dispatcher/state.h"
 #include "dispatcher/tempname.h"
@@ -154,6 +156,98 @@ TEST_F(QueueTest, OnlyABareSpareBecomesACounter) {
     holder = 0;
     EXPECT_EQ(Receive(Take()), Bytes{7});
   }
+}
+
+// A received message's file waits in the sending directory, and the first
+// send after a flush of the mailroom that began once it had left its taken
+// name is written over it, cut to the new message's length.
+TEST_F(QueueTest, AReceivedFileIsWrittenOverOnlyOnceItsLeavingIsOnDisk) {
+  const std::string place = Host("SENDING/FREE.0");
+  const Bytes first = Pattern(5000, 1), second = Pattern(10, 2), third = Pattern(10, 3);
+  ASSERT_EQ(Send("ANN00001", first), 0) << ErrorText();
+  const ino_t received = InodeOf(Host("ANN00001.000"));
+  EXPECT_EQ(Receive(Take()), first);
+  EXPECT_EQ(InodeOf(place), received);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
+
+  // No flush has begun since the file left its taken name.
+  ASSERT_EQ(Send("ANN00001", second), 0) << ErrorText();
+  EXPECT_NE(InodeOf(Host("ANN00001.000")), received);
+  EXPECT_EQ(InodeOf(place), received);
+  // The last send flushed the mailroom.
+  ASSERT_EQ(Send("ANN00001", third), 0) << ErrorText();
+  EXPECT_EQ(InodeOf(Host("ANN00001.001")), received);
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.001")), Scrambled(third));
+  EXPECT_FALSE(Exists("SENDING/FREE.0"));
+  char label[64];
+  EXPECT_LT(::getxattr(Host("ANN00001.001").c_str(), "user.orvel.label", label, sizeof label), 0);
+  EXPECT_EQ(errno, ENODATA);
+  EXPECT_EQ(Receive(Take()), second);
+  EXPECT_EQ(Receive(Take()), third);
+}
+
+// Only a file of one name, labelled in this boot and mailroom, is written
+// over; one in use by another open is left to it.
+TEST_F(QueueTest, OnlyAFileOfOneNameAndAJudgedLabelIsWrittenOver) {
+  const std::string place = Host("SENDING/FREE.0");
+  constexpr const char* kLabel = "user.orvel.label";
+  quay::FileHandle holder = 0;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"as the receiver left it", [] {}, false},
+      {"no label", [&] { ASSERT_EQ(::removexattr(place.c_str(), kLabel), 0); }, true},
+      {"labelled in another boot", [&] {
+         std::uint8_t label[40];
+         ASSERT_EQ(::getxattr(place.c_str(), kLabel, label, sizeof label), 40);
+         label[0] ^= 0xFF;
+         ASSERT_EQ(::setxattr(place.c_str(), kLabel, label, sizeof label, 0), 0);
+       }, true},
+      // As after a crash, where the disk still had the file under its
+      // taken name too.
+      {"a second name", [&] { ASSERT_EQ(::link(place.c_str(), Host("SENDING/EXTRA").c_str()), 0); }, true},
+      {"held by another open", [&] {
+         ASSERT_EQ(quay::OpenExisting("M:\\SENDING\\FREE.0", quay::Access::Exclusive, holder), 0);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < quay::kRecycledPlaces; ++i) ::unlink(Host("SENDING/FREE." + std::to_string(i)).c_str());
+    ::unlink(Host("SENDING/EXTRA").c_str());
+    ASSERT_EQ(Send("ANN00001", Pattern(300, 4)), 0) << ErrorText();
+    EXPECT_EQ(Receive(Take()), Pattern(300, 4));
+    ASSERT_EQ(Send("BOB00001", Bytes{1}), 0);   // flushes the mailroom
+    const ino_t freed = InodeOf(place);
+    ASSERT_NE(freed, 0u);
+    c.make();
+    ASSERT_EQ(Send("ANN00001", Bytes{7}), 0) << ErrorText();
+    EXPECT_EQ(InodeOf(place), c.stays ? freed : 0u);
+    EXPECT_EQ(InodeOf(Host("ANN00001.000")) == freed, !c.stays);
+    EXPECT_EQ(ReadHostFile(Host("ANN00001.000")), Scrambled(Bytes{7}));
+    if (holder) quay::CloseFile(holder);
+    holder = 0;
+    EXPECT_EQ(Receive(Take()), Bytes{7});
+    ::unlink(Host("BOB00001.000").c_str());
+    ::unlink(Host("BOB00001.CNT").c_str());
+  }
+}
+
+// Kept for the next send only while the mailroom is in use: an unused one
+// goes as a temporary file does, after the same time.
+TEST_F(QueueTest, AReceivedFileLeftUnusedGoesWithTheTemporaryFiles) {
+  ASSERT_EQ(Send("ANN00001", Bytes{1, 2}), 0);
+  EXPECT_EQ(Receive(Take()), (Bytes{1, 2}));
+  ASSERT_TRUE(Exists("SENDING/FREE.0"));
+  quay::State().scan = quay::MailroomScan{};
+  EXPECT_EQ(Check(), 0);
+  EXPECT_TRUE(Exists("SENDING/FREE.0"));
+  quay::State().temp_grace_seconds = 0;
+  quay::State().scan = quay::MailroomScan{};
+  EXPECT_EQ(Check(), 0);
+  EXPECT_FALSE(Exists("SENDING/FREE.0"));
 }
 
 // Scrambled a word at a time with the bytes left over one by one: every

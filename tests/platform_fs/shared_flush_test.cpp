@@ -181,6 +181,29 @@ TEST_F(SharedFlush, AFlushThatEndsBadlyIsReportedAndAnswersForNobody) {
   EXPECT_EQ(Record().done, before.begun + 2);
 }
 
+// A mark is passed by a flush that began after it and ended well, and
+// only judged against the record and boot it was taken in.
+TEST_F(SharedFlush, AMarkIsPassedOnlyByAFlushBegunAfterIt) {
+  using plat::detail::FlushMark;
+  ASSERT_EQ(SharedDirFlush(room), 0);
+  FlushMark mark;
+  ASSERT_TRUE(plat::detail::TakeFlushMark(room, mark));
+  EXPECT_EQ(mark.begun, Record().begun);
+  EXPECT_FALSE(plat::detail::FlushedSince(room, mark));
+  gFsyncErrno = EIO;
+  EXPECT_EQ(SharedDirFlush(room), EIO);
+  gFsyncErrno = 0;
+  EXPECT_FALSE(plat::detail::FlushedSince(room, mark));
+  ASSERT_EQ(SharedDirFlush(room), 0);
+  EXPECT_TRUE(plat::detail::FlushedSince(room, mark));
+
+  FlushMark otherBoot = mark, otherRecord = mark;
+  otherBoot.boot[15] ^= 1;
+  otherRecord.record_ino ^= 1;
+  EXPECT_FALSE(plat::detail::FlushedSince(room, otherBoot));
+  EXPECT_FALSE(plat::detail::FlushedSince(room, otherRecord));
+}
+
 // A record anyone could have written, or not one at all, is never used
 // and never changed; the flush still happens.
 TEST_F(SharedFlush, RecordsNotToBeTrustedAreLeftAlone) {

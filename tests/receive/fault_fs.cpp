@@ -6,7 +6,8 @@
 //   "slow"      every write takes a quarter of a second;
 //   "nosync"    every fsync fails with EIO;
 //   "killclose" deleting a taken queue file (a name whose extension is a
-//               letter and two digits) kills the process first.
+//               letter and two digits), or renaming it out of the queue,
+//               kills the process first.
 // Removing the flag file mends the disk at once.
 #include <dlfcn.h>
 #include <signal.h>
@@ -76,9 +77,23 @@ bool TakenName(const char* path) {
          dot[3] >= '0' && dot[3] <= '9';
 }
 
+bool QueueName(const char* path) {
+  const char* dot = std::strrchr(path, '.');
+  const bool numbered = dot && std::strlen(dot) == 4 && dot[1] >= '0' && dot[1] <= '9' && dot[2] >= '0' &&
+                        dot[2] <= '9' && dot[3] >= '0' && dot[3] <= '9';
+  return numbered || TakenName(path);
+}
+
 }  // namespace
 
 extern "C" {
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  if (Under(from) && TakenName(from) && !QueueName(to) && Fault() == "killclose") raise(SIGKILL);
+  using Fn = int (*)(int, const char*, int, const char*, unsigned);
+  static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "renameat2"));
+  return real(fromDir, from, toDir, to, flags);
+}
 
 int unlink(const char* path) {
   if (Under(path) && TakenName(path) && Fault() == "killclose") raise(SIGKILL);

@@ -1,0 +1,58 @@
+#include "dispatcher/recycle.h"
+
+#include "dispatcher/errors.h"
+#include "dispatcher/sending_dir.h"
+#include "dispatcher/state.h"
+
+namespace quay {
+namespace {
+
+// The free places of the mailroom in force; empty where it has no sending
+// directory.
+std::string PlacePath(int i) {
+  DispatcherState& s = State();
+  if (s.mailroom.empty() || SendingPrefix() == s.mailroom) return {};
+  return s.mailroom + kSendingDirName + "\\" + kRecycledPrefix + std::to_string(i);
+}
+
+}  // namespace
+
+std::int16_t PutAwayReceived(FileHandle h, const std::string& path) {
+  const std::string& room = State().mailroom;
+  plat::FlushMark mark{};
+  // Where no mark can be taken, none could be judged either.
+  if (TakeFlushMark(room, mark) == 0) {
+    for (int i = 0; i < kRecycledPlaces; ++i) {
+      const std::string place = PlacePath(i);
+      if (place.empty()) break;
+      std::int16_t rc = RenameHeldFile(h, path, place);
+      if (rc == kFerrExists) continue;
+      if (rc != 0) break;
+      // Taken after the rename: only a flush begun later has it on disk.
+      if (TakeFlushMark(room, mark) == 0 && SetLabel(h, mark.data(), mark.size()) == 0) return 0;
+      return DeleteHeldFile(h, place);
+    }
+  }
+  return DeleteHeldFile(h, path);
+}
+
+FileHandle ClaimRecycled(const std::string& tempPath) {
+  const std::string& room = State().mailroom;
+  for (int i = 0; i < kRecycledPlaces; ++i) {
+    const std::string place = PlacePath(i);
+    if (place.empty()) return 0;
+    FileHandle h = 0;
+    if (OpenExisting(place, Access::Exclusive, h) != 0) continue;
+    // Only a file with no other name: after a crash one may have its queue
+    // name or taken name too.
+    unsigned links = 0;
+    plat::FlushMark mark{};
+    const bool ready = HeldIsNamed(h, place) && LinkCount(h, links) == 0 && links == 1 &&
+                       ReadLabel(h, mark.data(), mark.size()) == 0 && FlushedSince(room, mark);
+    if (ready && SetLabel(h, nullptr, 0) == 0 && RenameHeldFile(h, place, tempPath) == 0) return h;
+    CloseFile(h);
+  }
+  return 0;
+}
+
+}  // namespace quay
