@@ -27,6 +27,16 @@ Bytes Pattern(std::size_t n, unsigned seed) {
   return b;
 }
 
+// Whether the file system under `dir` keeps extended attributes, which
+// received files need to be written over.
+bool KeepsLabels(const std::string& dir) {
+  const std::string probe = dir + "/label-probe";
+  WriteHostFile(probe, {});
+  const bool kept = ::setxattr(probe.c_str(), "user.orvel.probe", "1", 1, 0) == 0;
+  ::unlink(probe.c_str());
+  return kept;
+}
+
 }  // namespace
 
 class QueueTest : public MailroomTest {
@@ -162,6 +172,7 @@ TEST_F(QueueTest, OnlyABareSpareBecomesACounter) {
 // send after a flush of the mailroom that began once it had left its taken
 // name is written over it, cut to the new message's length.
 TEST_F(QueueTest, AReceivedFileIsWrittenOverOnlyOnceItsLeavingIsOnDisk) {
+  if (!KeepsLabels(Host(""))) GTEST_SKIP() << "this file system keeps no extended attributes";
   const std::string place = Host("SENDING/FREE.0");
   const Bytes first = Pattern(5000, 1), second = Pattern(10, 2), third = Pattern(10, 3);
   ASSERT_EQ(Send("ANN00001", first), 0) << ErrorText();
@@ -189,6 +200,7 @@ TEST_F(QueueTest, AReceivedFileIsWrittenOverOnlyOnceItsLeavingIsOnDisk) {
 // Only a file of one name, labelled in this boot and mailroom, is written
 // over; one in use by another open is left to it.
 TEST_F(QueueTest, OnlyAFileOfOneNameAndAJudgedLabelIsWrittenOver) {
+  if (!KeepsLabels(Host(""))) GTEST_SKIP() << "this file system keeps no extended attributes";
   const std::string place = Host("SENDING/FREE.0");
   constexpr const char* kLabel = "user.orvel.label";
   quay::FileHandle holder = 0;
@@ -233,6 +245,17 @@ TEST_F(QueueTest, OnlyAFileOfOneNameAndAJudgedLabelIsWrittenOver) {
     ::unlink(Host("BOB00001.000").c_str());
     ::unlink(Host("BOB00001.CNT").c_str());
   }
+}
+
+// Where no process could judge a label, received files go as before.
+TEST_F(QueueTest, WithoutASharedCountOfFlushesReceivedFilesAreDeleted) {
+  ::setenv("ORVEL_FLUSH_RECORDS", Host("no such directory").c_str(), 1);
+  ASSERT_EQ(Send("ANN00001", Bytes{5}), 0) << ErrorText();
+  const Bytes got = Receive(Take());
+  ::unsetenv("ORVEL_FLUSH_RECORDS");
+  EXPECT_EQ(got, Bytes{5});
+  EXPECT_EQ(testing_mailroom::EntriesOf(Host("SENDING")).count("FREE.0"), 0u);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
 // Kept for the next send only while the mailroom is in use: an unused one
