@@ -58,6 +58,7 @@ int16_t _NetInitStart(int32_t interval, int32_t retries, int32_t pause, int32_t 
   plat::SetExactDirectory(s.mailroom);
   s.sending_prefix.clear();
   s.scan = MailroomScan{};
+  s.places_seen = PlacesSeen{};
   s.error_path.clear();
 
   s.last_check = 0;

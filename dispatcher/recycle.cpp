@@ -15,34 +15,55 @@ std::string PlacePath(int i) {
   return s.mailroom + kSendingDirName + "\\" + kRecycledPrefix + std::to_string(i);
 }
 
+// The sending directory's stamp; -2 when it cannot be read (so it never
+// equals one seen).
+std::int64_t SendingStamp(const std::string& mailroom) {
+  std::int64_t stamp = 0;
+  return DirectoryStamp(mailroom + kSendingDirName + "\\", stamp) ? stamp : -2;
+}
+
 }  // namespace
 
 std::int16_t PutAwayReceived(FileHandle h, const std::string& path) {
   const std::string& room = State().mailroom;
+  PlacesSeen& seen = State().places_seen;
+  const std::int64_t stamp = SendingStamp(room);
   plat::FlushMark mark{};
   // Where no mark can be taken, none could be judged either.
-  if (TakeFlushMark(room, mark) == 0) {
+  if (stamp != seen.all_taken && TakeFlushMark(room, mark) == 0) {
+    int taken = 0;
     for (int i = 0; i < kRecycledPlaces; ++i) {
       const std::string place = PlacePath(i);
       if (place.empty()) break;
       std::int16_t rc = RenameHeldFile(h, path, place);
-      if (rc == kFerrExists) continue;
+      if (rc == kFerrExists) {
+        ++taken;
+        continue;
+      }
       if (rc != 0) break;
       // Taken after the rename: only a flush begun later has it on disk.
       if (TakeFlushMark(room, mark) == 0 && SetLabel(h, mark.data(), mark.size()) == 0) return 0;
       return DeleteHeldFile(h, place);
     }
+    if (taken == kRecycledPlaces) seen.all_taken = stamp;
   }
   return DeleteHeldFile(h, path);
 }
 
 FileHandle ClaimRecycled(const std::string& tempPath) {
   const std::string& room = State().mailroom;
+  PlacesSeen& seen = State().places_seen;
+  const std::int64_t stamp = SendingStamp(room);
+  if (stamp == seen.none_there) return 0;
+  int missing = 0;
   for (int i = 0; i < kRecycledPlaces; ++i) {
     const std::string place = PlacePath(i);
     if (place.empty()) return 0;
     FileHandle h = 0;
-    if (OpenExisting(place, Access::Exclusive, h) != 0) continue;
+    if (std::int16_t rc = OpenExisting(place, Access::Exclusive, h); rc != 0) {
+      missing += rc == kFerrNotFound;
+      continue;
+    }
     // Only a file with no other name: after a crash one may have its queue
     // name or taken name too.
     unsigned links = 0;
@@ -52,6 +73,7 @@ FileHandle ClaimRecycled(const std::string& tempPath) {
     if (ready && SetLabel(h, nullptr, 0) == 0 && RenameHeldFile(h, place, tempPath) == 0) return h;
     CloseFile(h);
   }
+  if (missing == kRecycledPlaces) seen.none_there = stamp;
   return 0;
 }
 

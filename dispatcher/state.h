@@ -40,6 +40,14 @@ struct TakenHold {
   FileHandle file = 0;
 };
 
+// The sending directory's stamp when the last look at the places for
+// received files found every one taken (putting one away) or none there
+// (claiming one): the next such look is skipped while it is unchanged.
+struct PlacesSeen {
+  std::int64_t all_taken = -1;
+  std::int64_t none_there = -1;
+};
+
 // What the last look at the mailroom's names found for the registered
 // queues, kept until the directory changes.
 struct MailroomScan {
@@ -72,6 +80,7 @@ struct DispatcherState {
   std::vector<TakenHold> taken_holds;
   std::vector<TakenHold> taken_ahead;   // taken by a take, not handed out yet; oldest first
   MailroomScan scan;
+  PlacesSeen places_seen;
   // A taken file nobody holds is left alone this long after its take: a
   // taker of the previous version holds it only from its open on.
   std::int64_t taken_grace_seconds = 2;
