@@ -247,6 +247,24 @@ TEST_F(QueueTest, OnlyAFileOfOneNameAndAJudgedLabelIsWrittenOver) {
   }
 }
 
+// With every place taken a received file is deleted, and the next one
+// put away takes a place that has come free since.
+TEST_F(QueueTest, AReceivedFileTakesAPlaceThatCameFree) {
+  if (!KeepsLabels(Host(""))) GTEST_SKIP() << "this file system keeps no extended attributes";
+  ASSERT_EQ(Send("ANN00001", Bytes{1}), 0);   // makes the sending directory
+  for (int i = 0; i < quay::kRecycledPlaces; ++i) WriteHostFile(Host("SENDING/FREE." + std::to_string(i)), Bytes{9});
+  EXPECT_EQ(Receive(Take()), Bytes{1});
+  for (int i = 0; i < quay::kRecycledPlaces; ++i)
+    EXPECT_EQ(ReadHostFile(Host("SENDING/FREE." + std::to_string(i))), Bytes{9});
+  EXPECT_EQ(Listing(), (std::set<std::string>{"NAMES.DAT"}));
+
+  ASSERT_EQ(Send("ANN00001", Bytes{2}), 0);
+  const ino_t second = InodeOf(Host("ANN00001.000"));
+  ::unlink(Host("SENDING/FREE.2").c_str());
+  EXPECT_EQ(Receive(Take()), Bytes{2});
+  EXPECT_EQ(InodeOf(Host("SENDING/FREE.2")), second);
+}
+
 // Where no process could judge a label, received files go as before.
 TEST_F(QueueTest, WithoutASharedCountOfFlushesReceivedFilesAreDeleted) {
   ::setenv("ORVEL_FLUSH_RECORDS", Host("no such directory").c_str(), 1);
