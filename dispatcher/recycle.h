@@ -20,7 +20,7 @@ namespace quay {
 
 // Places in the sending directory: "FREE.0" and up, names no temporary
 // file can have.
-inline constexpr int kRecycledPlaces = 4;
+inline constexpr int kRecycledPlaces = 8;
 inline constexpr const char kRecycledPrefix[] = "FREE.";
 inline bool IsRecycledName(const std::string& name) {
   constexpr std::size_t n = sizeof kRecycledPrefix - 1;
