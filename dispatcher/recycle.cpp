@@ -7,19 +7,19 @@
 namespace quay {
 namespace {
 
-// The free places of the mailroom in force; empty where it has no sending
+// A free place of the mailroom in force; empty where it has no sending
 // directory.
 std::string PlacePath(int i) {
-  DispatcherState& s = State();
-  if (s.mailroom.empty() || SendingPrefix() == s.mailroom) return {};
-  return s.mailroom + kSendingDirName + "\\" + kRecycledPrefix + std::to_string(i);
+  const std::string dir = SendingDirPath();
+  return dir.empty() ? dir : dir + kRecycledPrefix + std::to_string(i);
 }
 
-// The sending directory's stamp; -2 when it cannot be read (so it never
-// equals one seen).
-std::int64_t SendingStamp(const std::string& mailroom) {
+// The sending directory's stamp; -2 when there is none to read (so it
+// never equals one seen).
+std::int64_t SendingStamp() {
   std::int64_t stamp = 0;
-  return DirectoryStamp(mailroom + kSendingDirName + "\\", stamp) ? stamp : -2;
+  const std::string dir = SendingDirPath();
+  return !dir.empty() && DirectoryStamp(dir, stamp) ? stamp : -2;
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ std::int64_t SendingStamp(const std::string& mailroom) {
 std::int16_t PutAwayReceived(FileHandle h, const std::string& path) {
   const std::string& room = State().mailroom;
   PlacesSeen& seen = State().places_seen;
-  const std::int64_t stamp = SendingStamp(room);
+  const std::int64_t stamp = SendingStamp();
   plat::FlushMark mark{};
   // Where no mark can be taken, none could be judged either.
   if (stamp != seen.all_taken && TakeFlushMark(room, mark) == 0) {
@@ -53,7 +53,7 @@ std::int16_t PutAwayReceived(FileHandle h, const std::string& path) {
 FileHandle ClaimRecycled(const std::string& tempPath) {
   const std::string& room = State().mailroom;
   PlacesSeen& seen = State().places_seen;
-  const std::int64_t stamp = SendingStamp(room);
+  const std::int64_t stamp = SendingStamp();
   if (stamp == seen.none_there) return 0;
   int missing = 0;
   for (int i = 0; i < kRecycledPlaces; ++i) {

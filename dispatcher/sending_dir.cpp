@@ -58,10 +58,16 @@ std::vector<std::string> SendingDirs() {
   return dirs;
 }
 
-std::string SpareCounterPath(const std::string& mailroom) {
+std::string SendingDirPath() {
   DispatcherState& s = State();
-  if (mailroom.empty() || s.mailroom != mailroom || SendingPrefix() == s.mailroom) return {};
-  return s.mailroom + kSendingDirName + "\\" + kSpareCounterName;
+  if (s.mailroom.empty() || SendingPrefix() == s.mailroom) return {};
+  return s.mailroom + kSendingDirName + "\\";
+}
+
+std::string SpareCounterPath(const std::string& mailroom) {
+  if (mailroom.empty() || State().mailroom != mailroom) return {};
+  const std::string dir = SendingDirPath();
+  return dir.empty() ? dir : dir + kSpareCounterName;
 }
 
 }  // namespace quay

@@ -24,6 +24,9 @@ inline constexpr int kSendingSpread = 8;
 // on first use (the sending directory itself, or the mailroom, where that
 // fails); empty while no mailroom is in force.
 const std::string& SendingPrefix();
+// The sending directory of the mailroom in force, with its final
+// backslash; empty where there is none.
+std::string SendingDirPath();
 // Where temporary files of this version may be, relative to the mailroom
 // and with the final backslash: the sending directory and the spread ones.
 std::vector<std::string> SendingDirs();
