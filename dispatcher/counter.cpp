@@ -121,22 +121,19 @@ std::int16_t CounterHold::Acquire(bool create) {
 std::int16_t CounterHold::TakeSpare(const std::string& k) {
   const std::string spare = SpareCounterPath(mailroom_);
   if (spare.empty()) return kFerrNotFound;
-  FileHandle h = 0;
-  std::int16_t rc = OpenExisting(spare, Access::Exclusive, h);
-  if (rc != 0) return rc;
   // Only an empty file with no other name: one made a counter by another
   // sender between our open and our locks is named otherwise now, and one
   // with a counter's name too is that counter still (where a move is a
   // link and an unlink, its reader died in between).
+  FileHandle h = 0;
+  if (OpenSoleName(spare, h) != 0) return kFerrNotFound;
   std::uint64_t size = 0;
-  unsigned links = 0;
-  const bool usable = HeldIsNamed(h, spare) && FileSize(h, size) == 0 && LinkCount(h, links) == 0 && links == 1;
-  if (!usable || size != 0) {
-    if (usable) DeleteHeldFile(h, spare);   // written since: no counter of anyone's
+  if (FileSize(h, size) != 0 || size != 0) {
+    if (size != 0) DeleteHeldFile(h, spare);   // written since: no counter of anyone's
     CloseFile(h);
     return kFerrNotFound;
   }
-  rc = RenameHeldFile(h, spare, k);
+  std::int16_t rc = RenameHeldFile(h, spare, k);
   if (rc != 0) {
     CloseFile(h);
     return rc == kFerrExists ? rc : kFerrNotFound;

@@ -97,6 +97,19 @@ std::int16_t DeleteFile(const std::string& path) { return Code(plat::FileDeleteH
 bool HeldIsNamed(FileHandle h, const std::string& path) { return plat::FileHeldIsNamed(h, path) == 0; }
 bool HeldIsLinked(FileHandle h) { return plat::FileHeldIsLinked(h) == 0; }
 std::int16_t LinkCount(FileHandle h, unsigned& links) { return Code(plat::FileLinkCountHost(h, links)); }
+std::int16_t OpenSoleName(const std::string& path, FileHandle& out) {
+  std::int16_t rc = OpenExisting(path, Access::Exclusive, out);
+  if (rc != 0) return rc;
+  unsigned links = 0;
+  if (!HeldIsNamed(out, path)) rc = kFerrNotFound;
+  else if (LinkCount(out, links) != 0 || links != 1) rc = kFerrSharing;
+  if (rc != 0) {
+    CloseFile(out);
+    out = 0;
+  }
+  return rc;
+}
+
 std::int16_t LetGoKeeping(FileHandle h) { return Code(plat::FileLetGoKeepingHost(h)); }
 
 bool KeptElsewhere(FileHandle h) {

@@ -46,6 +46,10 @@ bool HeldIsNamed(FileHandle h, const std::string& path);
 // holder renames, the same answer for less.
 bool HeldIsLinked(FileHandle h);
 std::int16_t LinkCount(FileHandle h, unsigned& links);
+// Opens exclusively a file that `path` alone leads to: kFerrNotFound too
+// when the name is gone or leads elsewhere once the locks are set,
+// kFerrSharing when the file has other names as well (then not opened).
+std::int16_t OpenSoleName(const std::string& path, FileHandle& out);
 // Lets others open the held file while this process keeps it: for a
 // sender whose file is queued but whose temporary name is still to drop.
 std::int16_t LetGoKeeping(FileHandle h);

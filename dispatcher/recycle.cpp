@@ -59,17 +59,15 @@ FileHandle ClaimRecycled(const std::string& tempPath) {
   for (int i = 0; i < kRecycledPlaces; ++i) {
     const std::string place = PlacePath(i);
     if (place.empty()) return 0;
+    // Only a file with no other name: after a crash one may have its queue
+    // name or taken name too.
     FileHandle h = 0;
-    if (std::int16_t rc = OpenExisting(place, Access::Exclusive, h); rc != 0) {
+    if (std::int16_t rc = OpenSoleName(place, h); rc != 0) {
       missing += rc == kFerrNotFound;
       continue;
     }
-    // Only a file with no other name: after a crash one may have its queue
-    // name or taken name too.
-    unsigned links = 0;
     plat::FlushMark mark{};
-    const bool ready = HeldIsNamed(h, place) && LinkCount(h, links) == 0 && links == 1 &&
-                       ReadLabel(h, mark.data(), mark.size()) == 0 && FlushedSince(room, mark);
+    const bool ready = ReadLabel(h, mark.data(), mark.size()) == 0 && FlushedSince(room, mark);
     if (ready && SetLabel(h, nullptr, 0) == 0 && RenameHeldFile(h, place, tempPath) == 0) return h;
     CloseFile(h);
   }
