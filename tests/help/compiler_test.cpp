@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,55 @@ TEST(HelpCompiler, TopicsInLaterFilesAreLinkedAcrossFiles) {
   ASSERT_TRUE(r.errors.empty()) << r.errors.front();
   EXPECT_EQ(r.topics, 2);
   EXPECT_EQ(r.numbers, 2);
+}
+
+std::string WithCrLf(const std::string& lf) {
+  std::string out;
+  for (char c : lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+Bytes ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Sources edited on a DOS machine end their lines with CR LF: the same
+// help file, and a line of the full width still fits.
+TEST(HelpCompiler, CrLfSourcesGiveTheSameBytesAsLf) {
+  const std::string full(kWidth, 'f');
+  const std::vector<std::string> sources = {
+      kTwoTopics,
+      "@topic -11027 : Delete\n\\[x\\] \\# \u2191\u2193 [go](-11027)\n",
+      "@topic a 1 : Title\n" + full + "\n\n[" + full.substr(0, 10) + "](a)\n",
+  };
+  for (const std::string& lf : sources) {
+    const helpc::Result plain = helpc::Compile({{"f.help", lf}}, kWidth);
+    ASSERT_TRUE(plain.errors.empty()) << plain.errors.front();
+    const helpc::Result dos = helpc::Compile({{"f.help", WithCrLf(lf)}}, kWidth);
+    ASSERT_TRUE(dos.errors.empty()) << dos.errors.front();
+    EXPECT_EQ(dos.bytes, plain.bytes) << lf;
+  }
+}
+
+TEST(HelpCompilerCommand, CrLfSourceFileGivesTheSameHelpFile) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("orvel-helpc-crlf-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "lf.help", std::ios::binary) << kTwoTopics;
+  std::ofstream(dir / "crlf.help", std::ios::binary) << WithCrLf(kTwoTopics);
+  for (const char* name : {"lf", "crlf"}) {
+    const std::string command = std::string(ORVELHELPC_PATH) + " -o " + (dir / name).string() + ".hlp " +
+                                (dir / name).string() + ".help 2>" + (dir / "err.txt").string();
+    EXPECT_EQ(std::system(command.c_str()), 0) << name;
+  }
+  const Bytes lf = ReadBytes(dir / "lf.hlp");
+  EXPECT_FALSE(lf.empty());
+  EXPECT_EQ(ReadBytes(dir / "crlf.hlp"), lf);
+  std::filesystem::remove_all(dir);
 }
 
 // The build runs the command: a refused source fails it and leaves no file.

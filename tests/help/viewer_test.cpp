@@ -172,6 +172,20 @@ TEST_F(HelpViewerTest, PagesStopAtTheTopicsEnds) {
   });
 }
 
+// Topic 8 has 25 lines in a window of 10: Down stops with line 24 on the
+// bottom row, never a blank row after it, from the top or from a page.
+TEST_F(HelpViewerTest, DownStopsWithTheLastLineOnTheBottomRow) {
+  for (const KeyCode start : {kKeyDown, kKeyPgDn}) {
+    InputScriptKey(start);
+    for (int i = 0; i < 30; ++i) InputScriptKey(kKeyDown);
+    Run(8, [&] {
+      EXPECT_EQ(Text(kTextLeft, kTextTop, 7), "line 15");
+      EXPECT_EQ(Text(kTextLeft, kTextBottom, 7), "line 24");
+    });
+    EXPECT_EQ(state_.firstLine, 15) << start;
+  }
+}
+
 TEST_F(HelpViewerTest, EnterFollowsAndBackReturnsToTheSamePlace) {
   InputScriptKey(kKeyPgDn);   // lines 10-14, link 1 selected
   InputScriptKey(kKeyEnter);  // to topic 6
