@@ -284,5 +284,51 @@ TEST_F(PrintE2E, EveryNamesListIncludingTheEmptyOnesAndNoStoredPassword) {
   EXPECT_EQ(printed.find("SECRET"), std::string::npos);
 }
 
+// One box at a time: each kind prints its own list and nothing else.
+TEST_F(PrintE2E, EachNamesListPrintedAloneIsThatList) {
+  const std::string dir = root_ + "/users/ALICE/";
+  Install({{"ALICE", "", "YOURS=" + dir + "a.nmy\nTHEIRS=" + dir + "a.nmt\nGROUP=" + dir + "a.nmg\nAUXTHEIRS=" + dir +
+                             "p.nmt\nAUXGROUP=" + dir + "p.nmg\nUSEPUBLIC=Y"}});
+  const auto write = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  write(dir + "a.nmy", "[YOUR]\r\nALICE\r\n");
+  write(dir + "a.nmt", "[THEIR]\r\nPERSON;HQ:PERSON\r\n");
+  write(dir + "a.nmg", "[MAILLIST]\r\n>*MINE\r\nMEMBER\r\n");
+  write(dir + "p.nmt", "[THEIR]\r\nPUBLIC;HUB:PUBLIC\r\n");
+  write(dir + "p.nmg", "[MAILLIST]\r\n>*ALL\r\nEVERYONE;HUB:EVERYONE\r\n");
+  StartWith("LPT1=" + PrinterFile());
+  struct Case {
+    char hot;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {'u', "Auto Login List\r\n\r\n     ALICE (Auto Password OFF)\r\n\f"},
+      {'a', "Personal Address Book Contents\r\n\r\n     Name                      Route\r\n"
+            "     PERSON                   HQ:PERSON\r\n\f"},
+      {'m', "Personal Mailing Lists\r\n\r\nGroup   User                      Route\r\n*MINE\r\n"
+            "        MEMBER                   \r\n\r\n\f"},
+      {'b', "Public Address Book Contents\r\n\r\n     Name                      Route\r\n"
+            "     PUBLIC                   HUB:PUBLIC\r\n\f"},
+      {'l', "Public Mailing Lists\r\n\r\nGroup   User                      Route\r\n*ALL\r\n"
+            "        EVERYONE                 HUB:EVERYONE\r\n\r\n\f"},
+  };
+  std::string before;
+  for (const Case& c : cases) {
+    term_.Press(Key::kF5);
+    term_.Type("6");
+    ASSERT_TRUE(WaitFor("Print Names Lists")) << Screen();
+    Settle();
+    term_.Alt(c.hot);
+    term_.Press(Key::kF10);
+    GiveCopies("1");
+    const std::string expected = c.printed;
+    const std::string printed = WaitForPrinted(before.size() + expected.size());
+    ASSERT_EQ(printed.substr(0, before.size()), before) << c.hot;
+    EXPECT_EQ(printed.substr(before.size()), expected) << c.hot;
+    before = printed;
+  }
+}
+
 }  // namespace
 }  // namespace screens_test
