@@ -126,5 +126,43 @@ TEST_F(SaveE2E, AnEntryPickedFromTheListKeepsItsName) {
   EXPECT_FALSE(std::filesystem::exists(work_ + "/README.TXT"));
 }
 
+// A list of new messages loses each line as it is read: the second marked
+// message is still the one saved.
+TEST_F(SaveE2E, TwoMarkedFromAListOfNewMessagesAreTheTwoSaved) {
+  Install({{"ALICE", "", ""}});
+  // The list reads A, B, C, D, E; B and E were read.
+  Seed("ALICE", {Msg("EVE", "E", false), Msg("DAVE", "D", true), Msg("CAROL", "C", true), Msg("BOB", "B", false),
+                 Msg("ANN", "A", true)});
+  const std::string a = Rendered("ALICE", "A");
+  const std::string c = Rendered("ALICE", "C");
+  StartIn("ALICE");
+  term_.Ctrl('s');
+  ASSERT_TRUE(WaitFor("F10-Search")) << Screen();
+  Settle();
+  term_.Alt('w');
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE (SEARCHED)")) << Screen();
+  Settle();
+  ASSERT_EQ(RowOf("DAVE"), RowOf("CAROL") + 1) << Screen();
+  ASSERT_EQ(RowOf("CAROL"), RowOf("ANN") + 1) << Screen();
+  ASSERT_EQ(RowOf("BOB"), 0) << Screen();
+  term_.Press(Key::kHome);
+  term_.Press(Key::kDown, e2e::kShift);  // A and C
+  Settle();
+  term_.Press(Key::kF3);
+  ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
+  term_.Type("4");
+  SaveAs("pair");
+  ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
+  EXPECT_TRUE(WaitGone("CAROL")) << Screen();
+  EXPECT_GT(RowOf("DAVE"), 0) << Screen();
+  Quit();
+  EXPECT_EQ(Text(ReadFile(work_ + "/PAIR.TXT")), "\r\n" + a + "\r\n\r\n" + c + "\r\n");
+  std::string stillNew;
+  for (const auto& m : StoredMessages("ALICE"))
+    if (m.isNew) stillNew += m.subject;
+  EXPECT_EQ(stillNew, "D");
+}
+
 }  // namespace
 }  // namespace attach_test
