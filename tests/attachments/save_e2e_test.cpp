@@ -19,6 +19,13 @@ class SaveE2E : public FilesE2E {
     term_.Type(name);
     term_.Press(Key::kF10);
   }
+  // Options, Save to file: the marked messages.
+  void SaveMarkedAs(const std::string& name) {
+    term_.Press(Key::kF3);
+    ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
+    term_.Type("4");
+    SaveAs(name);
+  }
 };
 
 TEST_F(SaveE2E, MarkedMessagesAreWrittenInListOrderAndMarkedRead) {
@@ -30,10 +37,7 @@ TEST_F(SaveE2E, MarkedMessagesAreWrittenInListOrderAndMarkedRead) {
   term_.Press(Key::kHome);
   term_.Press(Key::kDown, e2e::kShift);
   Settle();
-  term_.Press(Key::kF3);
-  ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
-  term_.Type("4");
-  SaveAs("letter");
+  SaveMarkedAs("letter");
   ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
   Settle();
   EXPECT_NE(term_.Output().find("Saving"), std::string::npos);
@@ -149,10 +153,7 @@ TEST_F(SaveE2E, TwoMarkedFromAListOfNewMessagesAreTheTwoSaved) {
   term_.Press(Key::kHome);
   term_.Press(Key::kDown, e2e::kShift);  // A and C
   Settle();
-  term_.Press(Key::kF3);
-  ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
-  term_.Type("4");
-  SaveAs("pair");
+  SaveMarkedAs("pair");
   ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
   EXPECT_TRUE(WaitGone("CAROL")) << Screen();
   EXPECT_GT(RowOf("DAVE"), 0) << Screen();
