@@ -329,6 +329,47 @@ TEST_F(ComposeFilesE2E, MarkedChooserFilesAreAddedWithTheChosenType) {
   EXPECT_EQ(Bytes(sections[1].begin(), sections[1].begin() + 12), (Bytes{'A', '2', '.', 'T', 'X', 'T', 0, 'T', 'E', 'X', 'T', 0}));
 }
 
+// Two marked entries with one between them: exactly those two go.
+TEST_F(ComposeFilesE2E, DeletingTwoMarkedEntriesApartRemovesThoseTwo) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  const std::string names[] = {"A.TXT", "B.TXT", "C.TXT", "D.TXT"};
+  for (int i = 0; i < 4; ++i) WriteFile(work_ + "/" + names[i], Bytes(std::size_t{100} << i, 'x'));
+  StartIn("ALICE");
+  CreateTo("BOB", "four");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Attachment list size: 0K")) << Screen();
+  term_.Alt('f');
+  term_.Press(Key::kHome);
+  for (int i = 0; i < 3; ++i) term_.Press(Key::kDown, e2e::kShift);
+  term_.Press(Key::kIns, e2e::kShift);
+  ASSERT_TRUE(WaitFor("work\\D.TXT")) << Screen();
+  // A is the current entry; a shift-click on C marks both.
+  term_.Alt('l');
+  term_.Press(Key::kHome);
+  Settle();
+  const int row = RowOf("work\\C.TXT");
+  ASSERT_GT(row, 0) << Screen();
+  const std::string text = Row(row);
+  int col = 1;  // the cell of the entry's text
+  for (std::size_t i = 0; i < text.find("work\\C.TXT"); ++i) col += (text[i] & 0xC0) != 0x80;
+  term_.Send("\x1b[<4;" + std::to_string(col) + ";" + std::to_string(row) + "M");
+  term_.Send("\x1b[<4;" + std::to_string(col) + ";" + std::to_string(row) + "m");
+  Settle();
+  term_.Press(Key::kDel, e2e::kShift);
+  ASSERT_TRUE(WaitGone("work\\C.TXT")) << Screen();
+  EXPECT_EQ(RowOf("work\\A.TXT"), 0) << Screen();
+  EXPECT_GT(RowOf("work\\B.TXT"), 0) << Screen();
+  EXPECT_GT(RowOf("work\\D.TXT"), 0) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Build Attachment List")) << Screen();
+  const std::vector<Bytes> sections = SendAndTake("BOB");
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(std::string(sections[0].begin(), sections[0].begin() + 6), std::string("B.TXT", 6));
+  EXPECT_EQ(sections[0].size(), 68u + 200u);
+  EXPECT_EQ(std::string(sections[1].begin(), sections[1].begin() + 6), std::string("D.TXT", 6));
+  EXPECT_EQ(sections[1].size(), 68u + 800u);
+}
+
 TEST_F(ComposeFilesE2E, AFileNamedTwiceOrMissingSendsNothing) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
   WriteFile(work_ + "/ONE.TXT", Bytes{'1'});
