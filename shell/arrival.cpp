@@ -154,11 +154,3 @@ int16_t ArrivalEventHook(UiEvent* ev) {
   if (ev->op == EvMailWaiting && gMainScreenActive) ReceiveMessage();
   return 0;
 }
-
-void ArrivalInstall() {
-  SetIdleHook(PollNewMail);
-  // Keys and mouse events silence the tune where they are read: a list
-  // or field that takes a key never lets the dialog's hook see it.
-  SetInputSeenHook(StopTune);
-  DlgSetEventHook(ArrivalEventHook);
-}

@@ -1,7 +1,7 @@
 // The shell's side of receiving: the receive routine run on waiting mail,
 // the receive-everything after a login with its "New Messages" report,
-// the alert tune of the settings, and the two hooks that tie them to the
-// event loop.
+// the alert tune of the settings, and the event hook that receives on
+// waiting mail.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +17,5 @@ void PlayAlertTune(uint16_t repeat);
 
 // Receives on EvMailWaiting; never ends a dialog.
 int16_t ArrivalEventHook(UiEvent* ev);
-// Installs the idle hook, the event hook and the tune's stop on input.
-void ArrivalInstall();
 
 int16_t NewMessagesHandler(UiEvent* ev);

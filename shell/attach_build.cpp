@@ -279,6 +279,8 @@ void ComposeListAttachments(UiEvent*) {
   std::string text(static_cast<std::size_t>(std::max<int16_t>(FieldGetLength(kComposeAttachments), 0)) + 1, '\0');
   FieldGetText(kComposeAttachments, text.data(), static_cast<int>(text.size()));
   if (AttachmentListFromText(gBuild, text.c_str()) == 0)
-    RunPopup(kDlgBuildAttachments, [](UiEvent* e) { return TrackedHandler(e, BuildList); }, kBarFromCompose);
+    RunPopup(kDlgBuildAttachments, kBarFromCompose);
   MessageRecordRelease(gBuild);
 }
+
+int16_t BuildAttachmentsHandler(UiEvent* ev) { return TrackedHandler(ev, BuildList); }

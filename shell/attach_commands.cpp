@@ -7,16 +7,8 @@
 #include "shell/mailbox_screen_state.h"
 #include "shell/menu_dispatch.h"
 #include "shell/save_dialog.h"
-#include "shell/search_dialog.h"
 #include "store/mailbox.h"
 #include "store/message.h"
-#include "store/notify.h"
-
-namespace {
-
-constexpr uint16_t kCmdInsertFile = 292;
-constexpr uint16_t kCmdSaveCompose = 293;
-constexpr uint16_t kCmdSaveView = 298;
 
 void CmdSaveMailbox(UiEvent*) {
   if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
@@ -35,16 +27,3 @@ void CmdExtractMailbox(UiEvent*) {
 }
 
 void CmdExtractView(UiEvent*) { RunExtractAttachments(gCurrentMessage, kBarFromView); }
-
-}  // namespace
-
-void AttachCommandsRegister() {
-  StoreSetWarningFn(ShowWarning);
-  MenuSetCommand(kCmdSaveMailbox, CmdSaveMailbox);
-  MenuSetCommand(kCmdSaveView, CmdSaveView);
-  MenuSetCommand(kCmdSaveCompose, CmdSaveCompose);
-  MenuSetCommand(kCmdInsertFile, CmdInsertFile);
-  MenuSetCommand(kCmdExtractMailbox, CmdExtractMailbox);
-  MenuSetCommand(kCmdExtractView, CmdExtractView);
-  MenuSetCommand(kCmdSearch, CmdSearch);
-}

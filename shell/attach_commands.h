@@ -1,5 +1,13 @@
-// The commands of attachments, save to file, insert file and search.
+// The commands of attachments, save to file and insert file.
 #pragma once
 
-// Fills their command rows; ScreensRegister calls it.
-void AttachCommandsRegister();
+#include "ui/dialog/dialog.h"
+
+// Save to file from the list, the view and the compose screen.
+void CmdSaveMailbox(UiEvent* ev);
+void CmdSaveView(UiEvent* ev);
+void CmdSaveCompose(UiEvent* ev);
+void CmdInsertFile(UiEvent* ev);
+// Extract attachments from the list (exactly one message) and the view.
+void CmdExtractMailbox(UiEvent* ev);
+void CmdExtractView(UiEvent* ev);

@@ -184,10 +184,10 @@ int16_t Proceed(UiEvent* ev) {
       *ev = UiEvent{EvFocusRequest, kName, 0};
       return 0;
     }
-    RunPopup(kDlgExtractOne, [](UiEvent* e) { return TrackedHandler(e, ExtractOne); }, gBar);
+    RunPopup(kDlgExtractOne, gBar);
   } else {
     gMarked.assign(positions, positions + n);
-    RunPopup(kDlgExtractMultiple, [](UiEvent* e) { return TrackedHandler(e, ExtractMany); }, gBar);
+    RunPopup(kDlgExtractMultiple, gBar);
   }
   return gExtracted ? 1 : 0;
 }
@@ -238,6 +238,10 @@ void RunExtractAttachments(const MessageRecord& message, uint16_t bar) {
   }
   gMessage = &message;
   gBar = bar;
-  RunPopup(kDlgExtractAttachments, [](UiEvent* e) { return TrackedHandler(e, ExtractList); }, bar);
+  RunPopup(kDlgExtractAttachments, bar);
   gMessage = nullptr;
 }
+
+int16_t ExtractAttachmentsHandler(UiEvent* ev) { return TrackedHandler(ev, ExtractList); }
+int16_t ExtractOneHandler(UiEvent* ev) { return TrackedHandler(ev, ExtractOne); }
+int16_t ExtractMultipleHandler(UiEvent* ev) { return TrackedHandler(ev, ExtractMany); }

@@ -29,8 +29,7 @@ void SetPopupBar(int dialog, uint16_t bar) {
     if (entry->def->items[i].type == kCtlMenuBar) entry->def->items[i].id = bar;
 }
 
-int16_t RunPopup(int dialog, DlgHandler handler, uint16_t bar) {
-  DlgSetHandler(dialog, handler);
+int16_t RunPopup(int dialog, uint16_t bar) {
   SetPopupBar(dialog, bar);
   return MenuRunDialog(dialog);
 }

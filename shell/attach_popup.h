@@ -17,9 +17,9 @@ constexpr uint16_t kBarFromView = 6;
 int16_t TrackedHandler(UiEvent* ev, DlgHandler inner);
 // Rewrites the menu-bar item of a dialog's definition.
 void SetPopupBar(int dialog, uint16_t bar);
-// Installs the handler and runs the dialog with that bar (-500 shown on
-// failure, as every command does).
-int16_t RunPopup(int dialog, DlgHandler handler, uint16_t bar);
+// Runs the dialog with that bar (-500 shown on failure, as every command
+// does).
+int16_t RunPopup(int dialog, uint16_t bar);
 // "WARNING" box with the text.
 void ShowWarning(const char* text);
 // True when a chooser's name field still holds its list's current entry

@@ -26,6 +26,8 @@ void TakeCurrent() {
   if (index >= 0 && ListGetText(kTypeList, index, gChosen, kAttachmentTypeSize) == 0) gTaken = true;
 }
 
+}  // namespace
+
 int16_t AttachmentTypeHandler(UiEvent* ev) {
   switch (ev->op) {
     case EvInit: {
@@ -60,14 +62,11 @@ int16_t AttachmentTypeHandler(UiEvent* ev) {
   }
 }
 
-}  // namespace
-
 int16_t ChooseAttachmentType(const char* typesFile, char* out) {
   out[0] = '\0';
   gTypesFile = typesFile;
   gChosen = out;
   gTaken = false;
-  DlgSetHandler(kDlgAttachmentType, AttachmentTypeHandler);
   DlgRun(kDlgAttachmentType);
   if (!gTaken) out[0] = '\0';
   return gTaken ? 1 : 0;

@@ -10,8 +10,21 @@
 constexpr uint16_t kComposeTo = 19, kComposeFrom = 20, kComposeCc = 21, kComposeBcc = 22,
                    kComposeSubject = 23, kComposeAttachments = 24, kComposeBody = 25;
 
-// Command rows, dialog handlers and what sending asks of the shell.  0.
-int ComposeRegister();
+// The compose commands.
+void CmdCreate(UiEvent* ev);
+void CmdSend(UiEvent* ev);
+void CmdSaveDraft(UiEvent* ev);
+void CmdHandling(UiEvent* ev);
+void CmdLists(UiEvent* ev);
+void CmdReplyFromList(UiEvent* ev);
+void CmdForwardFromList(UiEvent* ev);
+void CmdReplyFromView(UiEvent* ev);
+void CmdForwardFromView(UiEvent* ev);
+
+// What sending asks of the shell: the shown mailbox, the settings, and
+// where a copy kept in the shown mailbox goes in its list.
+struct SendEnvironment;
+SendEnvironment ComposeSendEnvironment();
 
 // Runs compose screen `dialog` on the current message (the source of a
 // reply or forward, or a draft when gScreen.editingDraft is set), then

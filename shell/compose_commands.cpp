@@ -1,5 +1,6 @@
 // The compose commands: Create, Reply and Forward (from the list and the
-// view), Send, Save Draft, Lists and Handling, and their registration.
+// view), Send, Save Draft, Lists and Handling, and what sending asks of
+// the shell.
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,8 @@ void ShowSendOutcome(int16_t result) {
     MenuRunDialog(kDlgMessageSent);
   }
 }
+
+}  // namespace
 
 void CmdSend(UiEvent* ev) {
   MessageRecord out;
@@ -118,14 +121,21 @@ void CmdCreate(UiEvent*) {
 void CmdReplyFromList(UiEvent*) { MailboxOpenSelected(kDlgReplyForm); }
 void CmdForwardFromList(UiEvent*) { MailboxOpenSelected(kDlgForwardForm); }
 
+namespace {
+
 // From the view: the viewed message is the source; the view closes after.
 void FromView(int dialog) {
   EditorSetText(kViewer, "");
   ComposeRun(dialog);
   MenuSetOutcome(kOutcomeClose);
 }
+
+}  // namespace
+
 void CmdReplyFromView(UiEvent*) { FromView(kDlgReplyForm); }
 void CmdForwardFromView(UiEvent*) { FromView(kDlgForwardForm); }
+
+namespace {
 
 // A copy stored in the shown mailbox joins its list at the top, unseen
 // under the compose screen until the main screen draws again.
@@ -141,7 +151,9 @@ void StoredInShown(int32_t index, const IndexSummary& summary) {
   ++gScreen.position;  // a view open from the list keeps its own line
 }
 
-SendEnvironment Environment() {
+}  // namespace
+
+SendEnvironment ComposeSendEnvironment() {
   SendEnvironment env;
   env.currentMailbox = gCurrentMailboxName;
   env.mailboxRoot = gSettings.mailboxPath;
@@ -150,39 +162,4 @@ SendEnvironment Environment() {
   env.compressRoutes = gSettings.compressRoutes;
   env.storedInShown = StoredInShown;
   return env;
-}
-
-struct Row {
-  uint16_t id;
-  MenuCommandFn fn;
-};
-
-const Row kRows[] = {
-    {kCmdCreate, CmdCreate},          {kCmdSend, CmdSend},
-    {kCmdReply, CmdReplyFromList},    {kCmdForward, CmdForwardFromList},
-    {kCmdViewReply, CmdReplyFromView}, {kCmdViewForward, CmdForwardFromView},
-    {kCmdListsBuild, CmdLists},       {kCmdHandling, CmdHandling},
-    {kCmdSaveDraft, CmdSaveDraft},
-};
-
-struct Handler {
-  int dialog;
-  DlgHandler fn;
-};
-
-const Handler kHandlers[] = {
-    {kDlgCreateForm, ComposeHandler},        {kDlgReplyForm, ComposeHandler},
-    {kDlgForwardForm, ComposeHandler},       {kDlgHandling, HandlingHandler},
-    {kDlgChooseFrom, ChooseFromHandler},     {kDlgEncryptionPassword, EncryptionPasswordHandler},
-    {kDlgMessageSent, MessageSentHandler},   {kDlgDeliveryStatus, DeliveryStatusHandler},
-};
-
-}  // namespace
-
-int ComposeRegister() {
-  for (const Row& row : kRows) MenuSetCommand(row.id, row.fn);
-  for (const Handler& h : kHandlers) DlgSetHandler(h.dialog, h.fn);
-  SendSetEnvironment(Environment);
-  StoreSetPasswordPrompt(AskEncryptionPassword);
-  return 0;
 }

@@ -33,3 +33,4 @@ std::string ComposeFieldText(uint16_t id);
 // F7-Lists on a recipient field and on the Attachments field.
 void ComposeListRecipients(UiEvent* ev, uint16_t field);
 void ComposeListAttachments(UiEvent* ev);
+int16_t BuildAttachmentsHandler(UiEvent* ev);

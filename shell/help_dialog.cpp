@@ -88,10 +88,3 @@ void HelpRun() {
 bool HelpRunning() { return gRunning; }
 
 void CmdHelp(UiEvent*) { HelpRun(); }
-
-int16_t HelpRegister() {
-  if (HelpViewerRegister() < 0) return -500;
-  DlgSetHandler(kDlgHelp, HelpDialogHandler);
-  HelpContextInstallBoxHooks(HelpRun, HelpRunning);
-  return 0;
-}

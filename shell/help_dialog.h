@@ -6,10 +6,6 @@
 
 #include "ui/dialog/dialog.h"
 
-// Registers the viewer control type, the dialog's handler and the message
-// boxes' help hooks.  0 or -500.
-int16_t HelpRegister();
-
 // Runs the dialog on the topic of the help context; nothing while it is
 // already up.  While it is up the screen counts as a view.
 void HelpRun();

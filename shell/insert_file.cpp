@@ -34,10 +34,12 @@ int16_t InsertFile(UiEvent* ev) {
 
 void RunInsertFile(uint16_t bar) {
   gText = 0;
-  RunPopup(kDlgInsertFile, [](UiEvent* e) { return TrackedHandler(e, InsertFile); }, bar);
+  RunPopup(kDlgInsertFile, bar);
   if (!gText) return;
   EditorInsertText(kBody, static_cast<const char*>(MemLock(gText)));
   MemUnlock(gText);
   MemFree(gText);
   gText = 0;
 }
+
+int16_t InsertFileHandler(UiEvent* ev) { return TrackedHandler(ev, InsertFile); }

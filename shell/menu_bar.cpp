@@ -397,7 +397,6 @@ int16_t BarDestroy(uint16_t) {
 int16_t MenuBarRegister() {
   MenuTable();
   if (CtlRegisterType(kCtlMenuBar, BarCreate, BarDraw, BarEvent, BarDestroy) < 0) return -500;
-  DlgSetMenuQueries(MenuKeyOwner, MenuPointOwner);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 
 #include "ui/dialog/dialog.h"
 
-// Registers control type 12 and installs the engine's menu queries.  0 or -500.
+// Registers control type 12.  0 or -500.
 int16_t MenuBarRegister();
 
 // The engine's questions: the bar id that takes the key or press, or 0.

@@ -4,23 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/menu/menu_items.h"
 #include "ui/dialog/dialog.h"
-
-constexpr uint16_t kCommandFirst = 256;
-constexpr uint16_t kCommandLast = 305;
-
-// Command ids.
-enum MenuCommand : uint16_t {
-  kCmdCreate = 256, kCmdSend = 262, kCmdView = 264, kCmdReply = 265, kCmdForward = 266,
-  kCmdSaveMailbox = 267, kCmdExtractMailbox = 268, kCmdPrintItem = 269, kCmdPrintList = 270,
-  kCmdSearch = 271, kCmdDeleteMailbox = 272, kCmdLogin = 273, kCmdLogout = 274,
-  kCmdOpenMailbox = 275, kCmdExitOrvel = 276, kCmdLoginOptions = 283, kCmdSetMailAlert = 286, kCmdListsBuild = 289,
-  kCmdHandling = 290, kCmdSaveDraft = 291, kCmdExitCompose = 294, kCmdViewNext = 295, kCmdViewReply = 296, kCmdViewForward = 297,
-  kCmdExtractView = 299, kCmdDeleteView = 301, kCmdExitView = 302, kCmdAbout = 303,
-  kCmdHelp = 304, kCmdViewPrevious = 305,
-  kCmdPrintLists = 282, kCmdSetColors = 284, kCmdSetPrinterPort = 285, kCmdSetMailboxPath = 288,
-  kCmdPrintView = 300,
-};
 
 // Outcome flag: what the screen whose handler called the dispatcher does
 // next.  MenuOutcome answers for the last dispatch that finished at the

@@ -2,8 +2,14 @@
 #pragma once
 #include <cstdint>
 
-// Installs the Names commands and dialog handlers; 0.
-int NamesScreensRegister();
+#include "ui/dialog/dialog.h"
+
+// The five commands that open the Names dialogs.
+void CmdAddresses(UiEvent* ev);
+void CmdMailingLists(UiEvent* ev);
+void CmdPublicLists(UiEvent* ev);
+void CmdAddressBooks(UiEvent* ev);
+void CmdMailingListFile(UiEvent* ev);
 
 // Start-up: loads every names table the settings name, then checks the
 // mailing lists.

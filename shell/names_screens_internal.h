@@ -1,4 +1,4 @@
-// Handlers of the Names dialogs, installed by NamesScreensRegister.
+// Handlers of the Names dialogs, installed from the command table.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -53,7 +53,7 @@ int16_t FileExistsDialog(UiEvent* ev) {
 // when the user stopped.
 bool AskExisting(bool& append) {
   gGoOn = false;
-  RunPopup(kDlgFileExists, [](UiEvent* e) { return TrackedHandler(e, FileExistsDialog); }, gBar);
+  RunPopup(kDlgFileExists, gBar);
   append = gAppend;
   return gGoOn;
 }
@@ -126,5 +126,8 @@ void RunSaveMessage(SaveSource source, uint16_t bar) {
     const int n = MenuSelectedPositions(kMailboxListId, positions.data(), static_cast<int>(positions.size()));
     gPositions.assign(positions.begin(), positions.begin() + n);
   }
-  RunPopup(kDlgSaveMessage, [](UiEvent* e) { return TrackedHandler(e, SaveMessage); }, bar);
+  RunPopup(kDlgSaveMessage, bar);
 }
+
+int16_t SaveMessageHandler(UiEvent* ev) { return TrackedHandler(ev, SaveMessage); }
+int16_t FileExistsHandler(UiEvent* ev) { return TrackedHandler(ev, FileExistsDialog); }

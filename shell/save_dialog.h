@@ -4,6 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/dialog/dialog.h"
+
 enum class SaveSource { MarkedMessages = 0, Viewer = 1, ComposeBody = 2 };
 
 void RunSaveMessage(SaveSource source, uint16_t bar);
+
+int16_t SaveMessageHandler(UiEvent* ev);
+int16_t FileExistsHandler(UiEvent* ev);

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 
-// Registers the menu-bar control type, installs the menu queries, the
-// command rows and the handlers of the shell's dialogs.
-// 0, or -500.
+// Registers the menu-bar and help-viewer control types, installs the
+// command table and the hooks of that stage.  0, or -500.
 int ScreensRegister();

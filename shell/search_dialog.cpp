@@ -124,4 +124,4 @@ int16_t Search(UiEvent* ev) {
 
 int16_t SearchMailHandler(UiEvent* ev) { return TrackedHandler(ev, Search); }
 
-void CmdSearch(UiEvent*) { RunPopup(kDlgSearchMail, SearchMailHandler, kBarFromMain); }
+void CmdSearch(UiEvent*) { RunPopup(kDlgSearchMail, kBarFromMain); }

@@ -12,6 +12,3 @@ int16_t SetMailboxPathHandler(UiEvent* ev);
 void CmdSetPrinterPort(UiEvent* ev);
 void CmdSetColors(UiEvent* ev);
 void CmdSetMailboxPath(UiEvent* ev);
-
-// Registers the command rows and dialog handlers of printing and setup.
-void SetupCommandsRegister();

@@ -21,6 +21,7 @@
 #include "shell/login_table.h"
 #include "shell/names_screens.h"
 #include "shell/screens.h"
+#include "shell/startup/hooks.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/version.h"
@@ -160,7 +161,7 @@ int OrvelMain(int argc, char** argv) {
   Tty("\n\r");
   Tty("\n\rInitializing.\n\r");
 
-  ErrHookPush(ReportFileError);
+  InstallHooks(HookStage::kStart);
   const int16_t registered = RegisterToolkit();
   if (registered < 0) {
     Tty("Your system does not have enough free memory.\n\r");
@@ -205,7 +206,7 @@ int OrvelMain(int argc, char** argv) {
   NamesLoadAtStartup();
 
   MailboxRootSet(gSettings.mailboxPath.c_str());
-  ArrivalInstall();
+  InstallHooks(HookStage::kMainScreen);
   DlgSetCurrent(-1);
   if (DlgRun(0) < 0) MsgBox(-500, nullptr);
 

@@ -19,6 +19,7 @@ class AttachmentType : public ShellFixture {
     InputReset();
     ASSERT_GE(ControlsRegister(), 0);
     DialogTableInstall();
+    DlgSetHandler(kDlgAttachmentType, AttachmentTypeHandler);
     // Blank lines are left out and long ones cut to ten characters; the
     // list is sorted.
     types_ = Write("TYPES.TXT", "TEXT\r\n\r\nSPREADSHEET-1995\r\nIMAGE\nARCHIVE\r\n");
