@@ -21,7 +21,6 @@ constexpr uint16_t kViewer = 220;
 constexpr uint16_t kDone = 221;
 constexpr uint16_t kTopics = 222;
 constexpr uint16_t kPrevious = 225;
-constexpr int16_t kMsgNoHelpFile = -11028;
 
 bool gRunning = false;
 bool gMenuKeysBefore = true;
@@ -90,7 +89,7 @@ bool HelpRunning() { return gRunning; }
 void CmdHelp(UiEvent*) { HelpRun(); }
 
 int16_t HelpRegister() {
-  if (HelpViewerRegister() < 0) return -500;
+  if (HelpViewerRegister() < 0) return kErrNoMemory;
   DlgSetHandler(kDlgHelp, HelpDialogHandler);
   HelpContextInstallBoxHooks(HelpRun, HelpRunning);
   return 0;
