@@ -52,26 +52,26 @@ int16_t NamesLoad(int t, const char* path) {
   } catch (const std::bad_alloc&) {
     FileClose(fh);
     NamesUnload(t);
-    gNamesMessage(kNamesNoMemory, nullptr);
-    return kNamesNoMemory;
+    gNamesMessage(kErrNoMemory, nullptr);
+    return kErrNoMemory;
   }
   FileClose(fh);
-  const int16_t tableMessage = static_cast<int16_t>(-11011 - t);
+  const int16_t tableMessage = static_cast<int16_t>(kMsgBadAutoLoginFile - t);
   if (failure) {
     gNamesMessage(tableMessage, path);
     return failure;
   }
   switch (result.code) {
     case 0: return 0;
-    case kNamesErrLine: {
+    case kMsgNamesFileLine: {
       if (result.routeError) gNamesMessage(result.routeError, nullptr);
       char text[64];
       std::snprintf(text, sizeof text, "Error in file on line %d", result.line);
       MsgSetText(text);
-      gNamesMessage(kNamesErrLine, path);
-      return kNamesErrLine;
+      gNamesMessage(kMsgNamesFileLine, path);
+      return kMsgNamesFileLine;
     }
-    case kNamesNoMemory: gNamesMessage(kNamesNoMemory, nullptr); return kNamesNoMemory;
+    case kErrNoMemory: gNamesMessage(kErrNoMemory, nullptr); return kErrNoMemory;
     default: gNamesMessage(tableMessage, path); return result.code;
   }
 }
@@ -152,8 +152,8 @@ int16_t NamesSave(int t, const char* path) {
   try {
     text = NamesFileText(t);
   } catch (const std::bad_alloc&) {
-    gNamesMessage(kNamesNoMemory, nullptr);
-    return kNamesNoMemory;
+    gNamesMessage(kErrNoMemory, nullptr);
+    return kErrNoMemory;
   }
   const int16_t r = WriteNamesFile(path, text, t == kTableAutoLogin);
   if (r == 0) NamesSetModified(t, false);
@@ -171,7 +171,7 @@ void NamesLoadAll(const std::string (&paths)[kNamesTableCount], bool usePublic) 
   }
   for (int t : {kTableGroup, kTableAuxGroup}) {
     if (NamesCheckLists(t)) continue;
-    gNamesMessage(kNamesErrCycle, nullptr);
+    gNamesMessage(kMsgListsCycle, nullptr);
     NamesUnload(t);
   }
 }

@@ -13,7 +13,7 @@ int16_t MemoryPrintSink::WriteLine(const char* text) {
   try {
     lines.emplace_back(text);
   } catch (const std::bad_alloc&) {
-    return -500;
+    return kErrNoMemory;
   }
   return 0;
 }
@@ -83,7 +83,7 @@ int16_t PrintNamesList(int t, PrintPartSink& sink) {
   try {
     lines = PartLines(t);
   } catch (const std::bad_alloc&) {
-    return -500;
+    return kErrNoMemory;
   }
   int16_t r = sink.OpenPart();
   if (r < 0) return r;

@@ -33,18 +33,18 @@ template <class T>
 int16_t InsertSorted(std::vector<T>& v, T item) {
   try {
     auto it = LowerBound(v, item.name);
-    if (it != v.end() && it->name == item.name) return kNamesErrExists;
+    if (it != v.end() && it->name == item.name) return kMsgNameExists;
     v.insert(it, std::move(item));
     return 0;
   } catch (const std::bad_alloc&) {
-    return kNamesNoMemory;
+    return kErrNoMemory;
   }
 }
 
 template <class T>
 int16_t EraseNamed(std::vector<T>& v, std::string_view name) {
   auto it = LowerBound(v, name);
-  if (it == v.end() || it->name != name) return kNamesErrAbsent;
+  if (it == v.end() || it->name != name) return kMsgNameAbsent;
   v.erase(it);
   return 0;
 }
@@ -53,8 +53,8 @@ int16_t EraseNamed(std::vector<T>& v, std::string_view name) {
 template <class T, class Apply>
 int16_t ReplaceNamed(std::vector<T>& v, std::string_view oldName, std::string_view newName, Apply apply) {
   auto it = LowerBound(v, oldName);
-  if (it == v.end() || it->name != oldName) return kNamesErrAbsent;
-  if (newName != oldName && FindIn(v, newName)) return kNamesErrExists;
+  if (it == v.end() || it->name != oldName) return kMsgNameAbsent;
+  if (newName != oldName && FindIn(v, newName)) return kMsgNameExists;
   try {
     T item = std::move(*it);
     v.erase(it);
@@ -63,7 +63,7 @@ int16_t ReplaceNamed(std::vector<T>& v, std::string_view oldName, std::string_vi
     v.insert(at, std::move(item));
     return 0;
   } catch (const std::bad_alloc&) {
-    return kNamesNoMemory;
+    return kErrNoMemory;
   }
 }
 
@@ -106,21 +106,21 @@ const NameEntry* NamesFind(int t, std::string_view name) {
 const MailList* NamesFindList(int t, std::string_view name) { return ListOf(t, name); }
 
 int16_t NamesLookup(int t, std::string_view name, NameEntry* out) {
-  if (!ValidTable(t)) return kNamesErrAbsent;
+  if (!ValidTable(t)) return kMsgNameAbsent;
   if (IsListTable(t)) {
     const MailList* l = ListOf(t, name);
-    if (!l) return kNamesErrAbsent;
+    if (!l) return kMsgNameAbsent;
     if (out) *out = NameEntry{l->name, ""};
     return 0;
   }
   const NameEntry* e = NamesFind(t, name);
-  if (!e) return kNamesErrAbsent;
+  if (!e) return kMsgNameAbsent;
   if (out) *out = *e;
   return 0;
 }
 
 int16_t NamesAdd(int t, const NameEntry& entry) {
-  if (!ValidTable(t)) return kNamesErrAbsent;
+  if (!ValidTable(t)) return kMsgNameAbsent;
   Table& tab = gTables[t];
   int16_t r;
   if (IsListTable(t)) {
@@ -135,7 +135,7 @@ int16_t NamesAdd(int t, const NameEntry& entry) {
 }
 
 int16_t NamesDelete(int t, std::string_view name) {
-  if (!ValidTable(t)) return kNamesErrAbsent;
+  if (!ValidTable(t)) return kMsgNameAbsent;
   Table& tab = gTables[t];
   const int16_t r = IsListTable(t) ? EraseNamed(tab.lists, name) : EraseNamed(tab.entries, name);
   if (r == 0) tab.modified = true;
@@ -143,7 +143,7 @@ int16_t NamesDelete(int t, std::string_view name) {
 }
 
 int16_t NamesReplace(int t, std::string_view oldName, const NameEntry& entry) {
-  if (!ValidTable(t)) return kNamesErrAbsent;
+  if (!ValidTable(t)) return kMsgNameAbsent;
   Table& tab = gTables[t];
   int16_t r;
   if (IsListTable(t)) {
@@ -163,14 +163,14 @@ bool NamesIsMember(int t, std::string_view list, std::string_view name) {
 int16_t NamesGetMember(int t, std::string_view list, std::string_view name, NameEntry* out) {
   MailList* l = ListOf(t, list);
   const NameEntry* m = l ? FindIn(l->members, name) : nullptr;
-  if (!m) return kNamesErrAbsent;
+  if (!m) return kMsgNameAbsent;
   if (out) *out = *m;
   return 0;
 }
 
 int16_t NamesAddMember(int t, std::string_view list, const NameEntry& member) {
   MailList* l = ListOf(t, list);
-  if (!l) return kNamesErrAbsent;
+  if (!l) return kMsgNameAbsent;
   const int16_t r = InsertSorted(l->members, member);
   if (r == 0) gTables[t].modified = true;
   return r;
@@ -178,7 +178,7 @@ int16_t NamesAddMember(int t, std::string_view list, const NameEntry& member) {
 
 int16_t NamesDeleteMember(int t, std::string_view list, std::string_view name) {
   MailList* l = ListOf(t, list);
-  if (!l) return kNamesErrAbsent;
+  if (!l) return kMsgNameAbsent;
   const int16_t r = EraseNamed(l->members, name);
   if (r == 0) gTables[t].modified = true;
   return r;
@@ -186,7 +186,7 @@ int16_t NamesDeleteMember(int t, std::string_view list, std::string_view name) {
 
 int16_t NamesReplaceMember(int t, std::string_view list, std::string_view oldName, const NameEntry& member) {
   MailList* l = ListOf(t, list);
-  if (!l) return kNamesErrAbsent;
+  if (!l) return kMsgNameAbsent;
   const int16_t r = ReplaceNamed(l->members, oldName, member.name, [&](NameEntry& e) { e = member; });
   if (r == 0) gTables[t].modified = true;
   return r;
@@ -212,13 +212,13 @@ void SortKeepFirst(std::vector<T>& v) {
 }  // namespace
 
 int16_t NamesTakeLoaded(int t, std::vector<NameEntry> entries, std::vector<MailList> lists) {
-  if (!ValidTable(t)) return kNamesErrAbsent;
+  if (!ValidTable(t)) return kMsgNameAbsent;
   try {
     SortKeepFirst(entries);
     SortKeepFirst(lists);
     for (MailList& l : lists) SortKeepFirst(l.members);
   } catch (const std::bad_alloc&) {
-    return kNamesNoMemory;
+    return kErrNoMemory;
   }
   Table& tab = gTables[t];
   tab.entries = IsListTable(t) ? std::vector<NameEntry>{} : std::move(entries);
@@ -303,12 +303,12 @@ int16_t NamesValidateName(std::string_view text, int kind, std::string* out) {
     if (name.size() > kNameMax) name.resize(kNameMax);
     while (name.size() > 1 && name.back() == ' ') name.pop_back();
     first = 1;
-    if (name.size() < 2) return kNamesErrSyntax;
+    if (name.size() < 2) return kMsgIllegalName;
   } else if (name.size() > kNameMax) {
-    return kNamesErrSyntax;
+    return kMsgIllegalName;
   }
   for (std::size_t i = first; i < name.size(); ++i) {
-    if (!IsNameChar(static_cast<unsigned char>(name[i]))) return kNamesErrSyntax;
+    if (!IsNameChar(static_cast<unsigned char>(name[i]))) return kMsgIllegalName;
     if (name[i] >= 'a' && name[i] <= 'z') name[i] = static_cast<char>(name[i] - 'a' + 'A');
   }
   if (out) *out = std::move(name);

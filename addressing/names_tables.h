@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/msgbox/codes.h"
+
 enum NamesTableId : int {
   kTableAutoLogin = 0,
   kTableTheirs = 1,    // personal address book
@@ -19,19 +21,9 @@ enum NamesTableId : int {
 
 constexpr int kNameMax = 23;
 
-// Result codes.
+// Result codes of their own; the others are message codes (ui/msgbox/codes.h).
 constexpr int16_t kNamesErrEmpty = -10100;
-constexpr int16_t kNamesErrSyntax = -10101;
-constexpr int16_t kNamesErrAbsent = -10102;
-constexpr int16_t kNamesErrExists = -10103;
-constexpr int16_t kNamesErrCycle = -10104;
 constexpr int16_t kNamesErrSection = -10105;
-constexpr int16_t kNamesErrLine = -10106;
-constexpr int16_t kNamesErrAddCycle = -11024;
-constexpr int16_t kNamesErrListRoute = -11038;
-constexpr int16_t kNamesErrListUndefined = -11039;
-constexpr int16_t kNamesErrListExists = -11042;
-constexpr int16_t kNamesNoMemory = -500;
 
 // An address-book or auto-login entry, or a list member.  second: the
 // route text (address books, members; empty = none) or the stored

@@ -162,7 +162,7 @@ class TableReader {
 
   bool EntryLine(std::string_view raw) {
     ParsedLine p = ParseEntryLine(raw, t_, false);
-    if (!p.ok) return Fail(kNamesErrLine, p.routeError);
+    if (!p.ok) return Fail(kMsgNamesFileLine, p.routeError);
     // A list file opened as routes is checked but has no lists to fill.
     if (!IsListTable(t_)) entries_.push_back(std::move(p.entry));
     return true;
@@ -173,7 +173,7 @@ class TableReader {
       std::string name = line.substr(1);
       name.erase(0, name.find_first_not_of(' '));
       while (!name.empty() && name.back() == ' ') name.pop_back();
-      if (!ValidListName(name)) return Fail(kNamesErrLine);
+      if (!ValidListName(name)) return Fail(kMsgNamesFileLine);
       if (!seen_.insert(name).second) {
         current_ = nullptr;  // a second list of that name: its members go
         return true;
@@ -185,7 +185,7 @@ class TableReader {
     }
     if (!current_) return true;
     ParsedLine p = ParseEntryLine(line, t_, true);
-    if (!p.ok) return Fail(kNamesErrLine, p.routeError);
+    if (!p.ok) return Fail(kMsgNamesFileLine, p.routeError);
     current_->members.push_back(std::move(p.entry));
     return true;
   }
@@ -252,7 +252,7 @@ NamesReadResult NamesReadText(int t, std::string_view bytes) {
     return reader.Finish(true);
   } catch (const std::bad_alloc&) {
     NamesUnload(t);
-    return NamesReadResult{kNamesNoMemory, 0, 0};
+    return NamesReadResult{kErrNoMemory, 0, 0};
   }
 }
 

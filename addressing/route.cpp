@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kNodesPerChunk = 20;
 constexpr int kPoolBlock = 256;
-constexpr int16_t kNoMemory = -500;
 
 bool IsSpace(char c) { return c == ' '; }
 
@@ -44,17 +43,17 @@ int16_t ReadRouteToken(const char* text, int& pos, int budget, RouteToken& token
     token.text += '*';
     ++pos;
     while (IsNameChar(static_cast<unsigned char>(text[pos]))) {
-      if (--left <= 0) return kRouteErrTooLong;
+      if (--left <= 0) return kMsgRouteTooLong;
       token.text += text[pos++];
     }
     DropTrailingSpaces(token.text);
     token.kind = TokenKind::kListName;
     return 0;
   }
-  if (!IsNameChar(c)) return kRouteErrCharacter;
+  if (!IsNameChar(c)) return kMsgRouteCharacter;
   token.text += text[pos++];
   while (IsNameChar(static_cast<unsigned char>(text[pos]))) {
-    if (--left <= 0) return kRouteErrTooLong;
+    if (--left <= 0) return kMsgRouteTooLong;
     token.text += text[pos++];
   }
   const std::size_t before = token.text.size();
@@ -72,8 +71,8 @@ int16_t ReadRouteToken(const char* text, int& pos, int budget, RouteToken& token
       token.text += text[pos++];
     }
   }
-  if (--left <= 0) return kRouteErrTooLong;
-  if (!text[pos]) return kRouteErrQuote;
+  if (--left <= 0) return kMsgRouteTooLong;
+  if (!text[pos]) return kMsgRouteQuote;
   token.text += text[pos++];
   return 0;
 }
@@ -136,7 +135,7 @@ RecipientNode* RecipientTree::NewNode(const char* name, uint16_t bits) {
 int16_t RecipientTree::Start() {
   Discard();
   root_ = NewNode("", 0);
-  if (!root_) return kNoMemory;
+  if (!root_) return kErrNoMemory;
   root_->link = root_;
   current_ = root_;
   return 0;
@@ -282,7 +281,7 @@ int16_t RouteParser::AddName(const char* name) {
     }
   }
   RecipientNode* n = t_.NewNode(name, t_.bits_);
-  if (!n) return kNoMemory;
+  if (!n) return kErrNoMemory;
   n->link = t_.root_;
   n->sibling = t_.current_->child;
   t_.current_->child = n;
@@ -375,7 +374,7 @@ int16_t RouteParser::Action(Sym a, const RouteToken& look) {
 }
 
 int16_t RouteParser::Parse(const char* text) {
-  if (!t_.root_) return kNoMemory;
+  if (!t_.root_) return kErrNoMemory;
   try {
     std::vector<Sym> stack{kTEnd, kNList};
     int pos = 0;
@@ -393,7 +392,7 @@ int16_t RouteParser::Parse(const char* text) {
       const Sym top = stack.back();
       stack.pop_back();
       if (top <= kTList) {
-        if (static_cast<int>(k()) != static_cast<int>(top)) return fail(kRouteErrSyntax);
+        if (static_cast<int>(k()) != static_cast<int>(top)) return fail(kMsgRouteSyntax);
         if (top == kTEnd) return 0;
         if (int16_t r = ReadRouteToken(text, pos, kRouteBudget, look)) return fail(r);
         continue;
@@ -404,7 +403,7 @@ int16_t RouteParser::Parse(const char* text) {
             stack.push_back(kNListTail);
             stack.push_back(kNElement);
           } else if (k() != TokenKind::kEnd && k() != TokenKind::kClose) {
-            return fail(kRouteErrSyntax);
+            return fail(kMsgRouteSyntax);
           }
           break;
         case kNListTail:
@@ -413,7 +412,7 @@ int16_t RouteParser::Parse(const char* text) {
             stack.push_back(kNElement);
             stack.push_back(kTComma);
           } else if (k() != TokenKind::kEnd && k() != TokenKind::kClose) {
-            return fail(kRouteErrSyntax);
+            return fail(kMsgRouteSyntax);
           }
           break;
         case kNElement:
@@ -431,7 +430,7 @@ int16_t RouteParser::Parse(const char* text) {
             stack.push_back(kTList);
             stack.push_back(kA4);
           } else {
-            return fail(kRouteErrSyntax);
+            return fail(kMsgRouteSyntax);
           }
           break;
         case kNElementTail:
@@ -441,20 +440,20 @@ int16_t RouteParser::Parse(const char* text) {
           } else if (k() == TokenKind::kEnd || k() == TokenKind::kComma || k() == TokenKind::kClose) {
             stack.push_back(kA5);
           } else {
-            return fail(kRouteErrSyntax);
+            return fail(kMsgRouteSyntax);
           }
           break;
         default:
           if (int16_t r = Action(top, look)) {
-            if (r != kNoMemory) t_.errorPos_ = look.start;
+            if (r != kErrNoMemory) t_.errorPos_ = look.start;
             return r;
           }
           break;
       }
     }
-    return fail(kRouteErrSyntax);
+    return fail(kMsgRouteSyntax);
   } catch (const std::bad_alloc&) {
-    return kNoMemory;
+    return kErrNoMemory;
   }
 }
 
@@ -480,7 +479,7 @@ int16_t CanonicalRouteText(const char* text, std::string& out) {
     if (int16_t r = ReadRouteToken(text, pos, kRouteBudget, token)) return r;
     switch (token.kind) {
       case TokenKind::kEnd: out = std::move(built); return 0;
-      case TokenKind::kSemicolon: return kRouteErrSyntax;
+      case TokenKind::kSemicolon: return kMsgRouteSyntax;
       case TokenKind::kColon: built += ':'; break;
       case TokenKind::kComma: built += ", "; break;
       case TokenKind::kOpen: built += '('; break;
@@ -507,10 +506,10 @@ int16_t CanonicalRoute(MemHandle block) {
   try {
     if (CanonicalRouteText(text.c_str(), canonical) != 0) return 0;
   } catch (const std::bad_alloc&) {
-    return kNoMemory;
+    return kErrNoMemory;
   }
   if (canonical.size() + 1 > MemSize(block) && MemResize(block, static_cast<uint32_t>(canonical.size() + 1)) == 0)
-    return kNoMemory;
+    return kErrNoMemory;
   char* q = static_cast<char*>(MemLock(block));
   std::memcpy(q, canonical.c_str(), canonical.size() + 1);
   MemUnlock(block);

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "ui/mem/mem.h"
+#include "ui/msgbox/codes.h"
 
-// Route error codes (message codes).
-constexpr int16_t kRouteErrSyntax = -10200;
-constexpr int16_t kRouteErrQuote = -10201;
-constexpr int16_t kRouteErrCharacter = -10202;
-constexpr int16_t kRouteErrTooLong = -10203;
+// Route error codes are message codes: kMsgRouteSyntax .. kMsgRouteTooLong.
 
 // Token budgets.
 constexpr int kRouteBudget = 199;

@@ -38,8 +38,6 @@ EntryTable gEntries{};
 NetAbandonFn gAbandon = nullptr;
 bool gStarted = false;
 
-constexpr int16_t kMsgNoLibrary = -25000;
-constexpr int16_t kMsgNotInstalled = -11006;
 constexpr int16_t kNetBadHandle = -105;
 constexpr int16_t kNetFail = -8;
 

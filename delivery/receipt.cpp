@@ -46,7 +46,7 @@ void SendReceipt(const MessageRecord& message, ReceiptKind kind) {
 
   const MemHandle rendered = RenderMessageText(message);
   if (!rendered) {
-    MsgBox(-500, nullptr);
+    MsgBox(kErrNoMemory, nullptr);
     return;
   }
   std::string body = kind == kReceiptRead ? kReadText : kDeletedText;
@@ -71,7 +71,7 @@ void SendReceipt(const MessageRecord& message, ReceiptKind kind) {
   if (r.toText && r.body) {
     SendMessage(r);
   } else {
-    MsgBox(-500, nullptr);
+    MsgBox(kErrNoMemory, nullptr);
   }
   DeliveryLogClear();
   MessageRecordRelease(r);

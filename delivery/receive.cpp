@@ -6,6 +6,7 @@
 #include <set>
 
 #include "delivery/binding.h"
+#include "dispatcher/app_name.h"
 #include "store/codes.h"
 #include "store/criteria.h"
 #include "store/mailbox.h"
@@ -78,7 +79,7 @@ class QuietScope {
 
 std::string Join(const char* dir, const char* name) { return std::string(dir) + name; }
 
-bool IsDamage(int16_t code) { return code == kStoreErrDamaged || code == kStoreErrFormat; }
+bool IsDamage(int16_t code) { return code == kStoreErrDamaged || code == kMsgBadMailboxFormat; }
 
 // What a message's bytes are known by: their count and FNV-1a digest.
 struct RawMark {
@@ -237,7 +238,7 @@ std::uint16_t PollNewMail() {
   }
   // Otherwise the next pass or the clock tick asks again, and the
   // dispatcher's check interval decides when a poll reads the disk.
-  return NetCheckQueue(gArrivalApp, gArrivalUser) == 1 ? kEvMailWaitingOp : 0;
+  return NetCheckQueue(gArrivalApp, gArrivalUser) == 1 ? kInMailWaiting : 0;
 }
 
 bool ReceiveFaultIsNew(const std::string& fault) {
@@ -256,8 +257,8 @@ void ReceiveFaultClear() {
 TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   TakeResult out;
   char taken[16] = "";
-  char app[sizeof kReceiveApp];
-  std::memcpy(app, kReceiveApp, sizeof app);
+  char app[sizeof kAppName];
+  std::memcpy(app, kAppName, sizeof app);
   const int16_t queued = NetReadQueue(taken);
   if (queued < 0) {
     out.code = queued;

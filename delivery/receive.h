@@ -9,15 +9,11 @@
 
 #include "store/record.h"
 
-constexpr std::uint16_t kEvMailWaitingOp = 32;
-// Application that receives (the dispatcher's queues are per application).
-constexpr const char kReceiveApp[] = "MLNORVEL";
-
 // The arrival buffers _NetCheckQueue fills: whose mail waits.
 extern char gArrivalApp[kNameFieldSize];
 extern char gArrivalUser[kNameFieldSize];
 
-// The idle hook: 32 when the dispatcher reports waiting mail, else 0.
+// The idle hook: kInMailWaiting (ui/input) when the dispatcher reports waiting mail, else 0.
 // While a receive fault is recent it answers 0 without asking, so a
 // message that keeps failing does not spin the loop.
 std::uint16_t PollNewMail();

@@ -8,6 +8,7 @@
 #include "delivery/binding.h"
 #include "delivery/delivery_log.h"
 #include "delivery/send_copy.h"
+#include "dispatcher/app_name.h"
 #include "store/cipher.h"
 #include "store/notify.h"
 #include "store/text_block.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr std::int16_t kNoMemory = -500;
-constexpr std::int16_t kNoRecipients = -11017;
-constexpr std::int16_t kFailureReported = -11005;
 constexpr int kAltRouteSize = 240;
 
 SendEnvironmentFn gSource = nullptr;
@@ -50,7 +48,8 @@ std::int16_t ResolveRecipients(RecipientTree& tree) {
   RecipientNode* resolved = nullptr;
   RecipientNode* node = root->child;
   root->child = nullptr;
-  char app[] = "MLNORVEL";
+  char app[sizeof kAppName];
+  std::memcpy(app, kAppName, sizeof app);
   while (node) {
     RecipientNode* next = node->sibling;
     node->sibling = nullptr;
@@ -100,7 +99,7 @@ std::int16_t GatherBulk(RecipientTree& tree, const MessageRecord& record, const 
     return 0;
   }
   RecipientNode* server = tree.NewNode(env.bulkServer.substr(0, kNameFieldSize - 1).c_str(), kListAll);
-  if (!server) return kNoMemory;
+  if (!server) return kErrNoMemory;
   server->child = tree.Root()->child;
   tree.Root()->child = server;
   return 0;
@@ -112,7 +111,7 @@ void DeliverClass(RecipientTree& tree, MessageRecord& record, std::uint16_t bit,
     MemFree(record.routeText);
     record.routeText = TextBlockNew(route);
     if (!record.routeText) {
-      StoreShowMessage(kNoMemory);
+      StoreShowMessage(kErrNoMemory);
       return;
     }
     std::snprintf(record.toName, sizeof record.toName, "%s", FirstComponent(route.c_str()).c_str());
@@ -134,11 +133,11 @@ std::int16_t ParseFields(RecipientTree& tree, MessageRecord& record, SendListErr
   const Field fields[] = {{record.toText, kListTo, 19}, {record.ccText, kListCc, 21}, {record.bccText, kListBcc, 22}};
   for (const Field& f : fields) {
     if (!f.block) continue;
-    if (CanonicalRoute(f.block) < 0) return kNoMemory;
+    if (CanonicalRoute(f.block) < 0) return kErrNoMemory;
     tree.SetListBits(f.bit);
     const std::int16_t r = ParseRoute(tree, TextBlockRead(f.block).c_str(), true);
     if (r == 0) continue;
-    if (r == kNoMemory) return r;
+    if (r == kErrNoMemory) return r;
     if (error) *error = SendListError{f.id, tree.ErrorPosition()};
     StoreShowMessage(r);
     return kMsgRouteError;
@@ -155,7 +154,7 @@ std::int16_t Deliver(RecipientTree& tree, MessageRecord& record, const SendEnvir
     record.handling = handling;
     MemFree(record.routeText);
     record.routeText = TextBlockNew(record.fromName, strnlen(record.fromName, kNameFieldSize - 1));
-    if (!record.routeText) return kNoMemory;
+    if (!record.routeText) return kErrNoMemory;
     DeliverToSelf(record, env);
   }
   for (const std::uint16_t bit : {kListTo, kListCc, kListBcc}) {
@@ -176,25 +175,25 @@ std::int16_t SendMessage(MessageRecord& record, SendListError* error) {
   MemFree(record.senderText);
   record.senderText = TextBlockNew(record.fromName, strnlen(record.fromName, kNameFieldSize - 1));
   if (!record.senderText) {
-    StoreShowMessage(kNoMemory);
-    return kNoMemory;
+    StoreShowMessage(kErrNoMemory);
+    return kErrNoMemory;
   }
   DeriveCipherKey(record.encryptMode, record.password, gEncipherState);
   RecipientTree tree;
   if (tree.Start() < 0) {
-    StoreShowMessage(kNoMemory);
-    return kNoMemory;
+    StoreShowMessage(kErrNoMemory);
+    return kErrNoMemory;
   }
   std::int16_t r = ParseFields(tree, record, error);
   if (r == kMsgRouteError) return r;
-  if (r == 0 && tree.RecipientCount() == 0 && !record.keepCopy) r = kNoRecipients;
+  if (r == 0 && tree.RecipientCount() == 0 && !record.keepCopy) r = kMsgNoRecipients;
   if (r == 0) {
     r = Deliver(tree, record, env);
     // A route of the mailroom's table that does not parse is no fault of
     // the fields: shown, and the send ends as an ordinary failure.
-    if (r <= kRouteErrSyntax && r >= kRouteErrTooLong) {
+    if (r <= kMsgRouteSyntax && r >= kMsgRouteTooLong) {
       StoreShowMessage(r);
-      return kFailureReported;
+      return kMsgQuietFailure;
     }
   }
   if (r < 0) StoreShowMessage(r);

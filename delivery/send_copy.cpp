@@ -5,6 +5,7 @@
 
 #include "delivery/binding.h"
 #include "delivery/delivery_log.h"
+#include "dispatcher/app_name.h"
 #include "store/mailbox.h"
 #include "store/message.h"
 #include "store/stream.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr std::int16_t kFailureReported = -11005;
 constexpr int kQueueNameSize = 16;
 constexpr const char kErrorInDelivery[] = ": Error in delivery.";
 constexpr const char kDeliveryEnded[] = ": Delivery ended.";
@@ -31,19 +31,20 @@ void LogDispatcherError() { DeliveryLogAdd(DispatcherErrorText(), LOG_NOTICE); }
 }  // namespace
 
 std::int16_t DeliverToQueue(MessageRecord& record) {
-  char app[] = "MLNORVEL";
+  char app[sizeof kAppName];
+  std::memcpy(app, kAppName, sizeof app);
   char to[kNameFieldSize];
   std::memcpy(to, record.toName, sizeof to);
   to[kNameFieldSize - 1] = '\0';
   char queue[kQueueNameSize] = "";
   if (NetWhereIs(app, to, queue) != 0) {
-    LogOutcome(to, kFailureReported);
-    return kFailureReported;
+    LogOutcome(to, kMsgQuietFailure);
+    return kMsgQuietFailure;
   }
   std::int16_t result;
   const std::int16_t handle = NetOpen(queue, app, to, 2);
   if (handle == 0) {
-    result = kFailureReported;
+    result = kMsgQuietFailure;
     LogDispatcherError();
   } else if ((result = WriteMessage(DispatcherStream(handle), record)) < 0) {
     LogDispatcherError();
@@ -52,7 +53,7 @@ std::int16_t DeliverToQueue(MessageRecord& record) {
     NetAbandon(handle);
   } else if ((result = NetClose(handle)) != 0) {
     LogDispatcherError();
-    if (result > 0) result = kFailureReported;
+    if (result > 0) result = kMsgQuietFailure;
   }
   LogOutcome(to, result);
   return result;
@@ -68,8 +69,8 @@ std::int16_t DeliverToSelfAs(MessageRecord& record, const SendEnvironment& env, 
   StreamRef stream = StreamOpen(STREAM_MAILBOX, owner, 0, env.mailboxRoot.c_str());
   if (stream.kind == STREAM_NULL) {
     // Logged, so the user learns that the copy is missing.
-    LogOutcome(owner, kFailureReported);
-    return kFailureReported;
+    LogOutcome(owner, kMsgQuietFailure);
+    return kMsgQuietFailure;
   }
   const std::int32_t index = AddMessageSlot(stream.slot);
   std::int16_t result = index < 0 ? static_cast<std::int16_t>(index) : WriteMessage(stream, record);

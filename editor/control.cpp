@@ -39,7 +39,7 @@ class Held {
 };
 
 // Answer for an id without a usable instance.
-int16_t Missing(const Held& h) { return h.registered() ? kErrLock : kCtlErrNotRegistered; }
+int16_t Missing(const Held& h) { return h.registered() ? kErrLockFailed : kCtlErrNotRegistered; }
 
 // ---- the event loop -----------------------------------------------------------
 
@@ -144,7 +144,7 @@ int16_t OnCreate(uint16_t id, uint16_t param) {
   MemGuard block(MemAlloc(sizeof(Instance)));
   if (block.get() == 0) return kErrNoMemory;
   auto* e = static_cast<Instance*>(MemLock(block.get()));
-  if (e == nullptr) return kErrLock;
+  if (e == nullptr) return kErrLockFailed;
   *e = Instance{};
   e->id = id;
   e->viewOnly = (param & kEditorViewOnly) ? 1 : 0;
@@ -215,9 +215,9 @@ int16_t EditorSetText(uint16_t id, const char* text) {
     r = editor::GapCreate(&fresh, src, n);
   } else {
     MemGuard temp(MemAlloc(static_cast<uint32_t>(clean)));
-    if (temp.get() == 0) return editor::kErrNoMemory;
+    if (temp.get() == 0) return kErrNoMemory;
     auto* out = static_cast<uint8_t*>(MemLock(temp.get()));
-    if (out == nullptr) return editor::kErrLock;
+    if (out == nullptr) return kErrLockFailed;
     editor::Clean(src, n, kind, out);
     r = editor::GapCreate(&fresh, out, clean);
     MemUnlock(temp.get());

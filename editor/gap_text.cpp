@@ -18,14 +18,14 @@ void WriteMarks(uint8_t* base, int textEnd) {
 }  // namespace
 
 int16_t GapCreate(GapText* g, const uint8_t* text, int len) {
-  if (len < 0 || len > kMaxTextBytes) return kErrTooLong;
+  if (len < 0 || len > kMaxTextBytes) return kEditorErrTooLong;
   const int size = std::min(len + kBlockSlack, kMaxBlockBytes);
   MemHandle h = MemAlloc(static_cast<uint32_t>(size));
   if (h == 0) return kErrNoMemory;
   auto* base = static_cast<uint8_t*>(MemLock(h));
   if (base == nullptr) {
     MemFree(h);
-    return kErrLock;
+    return kErrLockFailed;
   }
   // Cursor at the start: the whole text sits after the gap.
   const int textEnd = size - kTrailMarks;
@@ -75,7 +75,7 @@ int16_t GapInsert(GapText* g, const uint8_t* bytes, int n) {
     // The last step may be cut short so that a text can always fill the
     // largest block; only a text that cannot fit at all is refused.
     if (newSize > kMaxBlockBytes) {
-      if (g->blockSize + need > kMaxBlockBytes) return kErrTooLong;
+      if (g->blockSize + need > kMaxBlockBytes) return kEditorErrTooLong;
       newSize = kMaxBlockBytes;
     }
     if (MemResize(g->block, static_cast<uint32_t>(newSize)) == 0) return kErrNoMemory;

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/editor.h"
 #include "ui/mem/mem.h"
 
 namespace editor {
@@ -24,10 +25,6 @@ constexpr int kMaxBlockBytes = 32767;
 constexpr int kMaxTextBytes = kMaxBlockBytes - kMarkBytes;  // 32,712
 constexpr int kBlockSlack = 256;  // room a new block gets beyond its text
 constexpr int kGrowStep = 256;
-
-constexpr int16_t kErrTooLong = -600;
-constexpr int16_t kErrNoMemory = -500;
-constexpr int16_t kErrLock = -502;
 
 // Kept inside the editor instance, so plain data only.  Offsets are block
 // offsets; the text always starts at kLeadMarks.

@@ -12,11 +12,11 @@ int16_t InsertIncoming(Instance* e, const uint8_t* s, int n, Incoming kind, Pain
   if (IsClean(s, n, kind)) return InsertBytes(e, s, n, p);
   const int clean = CleanLength(s, n, kind);
   if (clean == 0) return 0;
-  if (Length(*e) + clean > kMaxTextBytes) return kErrTooLong;
+  if (Length(*e) + clean > kMaxTextBytes) return kEditorErrTooLong;
   MemGuard temp(MemAlloc(static_cast<uint32_t>(clean)));
   if (temp.get() == 0) return kErrNoMemory;
   auto* out = static_cast<uint8_t*>(MemLock(temp.get()));
-  if (out == nullptr) return kErrLock;
+  if (out == nullptr) return kErrLockFailed;
   Clean(s, n, kind, out);
   const int16_t r = InsertBytes(e, out, clean, p);
   MemUnlock(temp.get());
@@ -31,7 +31,7 @@ int16_t CopySelection(const Instance& e) {
   auto* out = static_cast<char*>(MemLock(h));
   if (out == nullptr) {
     MemFree(h);
-    return kErrLock;
+    return kErrLockFailed;
   }
   CopyText(e, from, to, out);
   MemUnlock(h);
@@ -43,7 +43,7 @@ int16_t PasteClipboard(Instance* e, Painter& p) {
   const MemHandle clip = ClipGet();
   if (clip == 0) return 0;
   const auto* text = static_cast<const uint8_t*>(MemLock(clip));
-  if (text == nullptr) return kErrLock;
+  if (text == nullptr) return kErrLockFailed;
   const int n = static_cast<int>(strnlen(reinterpret_cast<const char*>(text), MemSize(clip)));
   const int16_t r = InsertIncoming(e, text, n, Incoming::kPaste, p);
   MemUnlock(clip);

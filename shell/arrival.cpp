@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int16_t kMsgNoMemory = -500;
-constexpr int16_t kMsgTextBuffer = -11010;
 constexpr uint16_t kNewMessagesText = 195;
 constexpr uint16_t kNewMessagesOk = 196;
 
@@ -98,7 +96,7 @@ bool ReceiveOne() {
                                             gSettings.incomingAction & kIncomingPopup,
                                             r.summary.handling, gScreen.receiveDepth);
     if (alert.beep) PlayAlertTune(gSettings.repeat);
-    if (alert.popup && RunIncomingPopup(user.c_str(), r.index, inList) < 0) MsgBox(kMsgNoMemory, nullptr);
+    if (alert.popup && RunIncomingPopup(user.c_str(), r.index, inList) < 0) MsgBox(kErrNoMemory, nullptr);
   }
   --gScreen.receiveDepth;
   plat::Con().SetCursorShape(cursorShape);
@@ -117,18 +115,18 @@ void ReceiveAll() {
   // Records an interrupted receive left behind go before anything is
   // listed; their messages are still queued.
   DropUnfinishedMessages(gUserName.c_str(), gSettings.mailboxPath.c_str());
-  if (PollNewMail() != kEvMailWaitingOp) return;
+  if (PollNewMail() != kInMailWaiting) return;
   // One report for the lot: no tune or pop-up per message.
   const int depth = gScreen.receiveDepth;
   gScreen.receiveDepth = -1;
   gReceivedCount = 0;
   do {
     if (ReceiveOne()) ++gReceivedCount;
-  } while (PollNewMail() == kEvMailWaitingOp);
+  } while (PollNewMail() == kInMailWaiting);
   gScreen.receiveDepth = depth;
   if (gReceivedCount == 0) return;
   if (gSettings.incomingAction & kIncomingBeep) PlayAlertTune(gSettings.repeat);
-  if (DlgRun(kDlgNewMessages) < 0) MsgBox(kMsgNoMemory, nullptr);
+  if (DlgRun(kDlgNewMessages) < 0) MsgBox(kErrNoMemory, nullptr);
 }
 
 void PlayAlertTune(uint16_t repeat) {

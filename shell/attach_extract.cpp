@@ -25,7 +25,6 @@ enum : uint16_t {
   kOneTitle = 131, kOneName = 132, kOneDir = 133, kOneList = 134, kOneExtract = 135, kOneCancel = 136,
   kManyName = 137, kManyDir = 138, kManyList = 139, kManyExtract = 140, kManyCancel = 141,
 };
-constexpr int16_t kMsgNoAttachments = -11034;
 constexpr int kNameFieldMax = 23;
 constexpr int kDirWidth = 23;
 constexpr char kMultiple[] = "MULTIPLE SELECT";
@@ -200,7 +199,7 @@ int16_t ExtractList(UiEvent* ev) {
       ListSetRedraw(kList, 0);
       for (int i = 0; i < gMessage->attachmentCount; ++i) {
         if (ListInsert(kList, -1, ShownAt(i).c_str()) < 0) {
-          MsgBox(-500, nullptr);
+          MsgBox(kErrNoMemory, nullptr);
           return 1;
         }
       }

@@ -8,10 +8,6 @@
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
 
-namespace {
-constexpr int16_t kMsgOwnText = -11010;  // shows the message text buffer
-}  // namespace
-
 int16_t TrackedHandler(UiEvent* ev, DlgHandler inner) {
   HelpContextTrack(ev);
   if (ev->op == EvMenuCommand) {
@@ -36,7 +32,7 @@ int16_t RunPopup(int dialog, uint16_t bar) {
 
 void ShowWarning(const char* text) {
   MsgSetText(text);
-  MsgBox(kMsgOwnText, nullptr);
+  MsgBox(kMsgTextBuffer, nullptr);
 }
 
 bool ChooserNameIsEntry(uint16_t fieldId, uint16_t listId) {

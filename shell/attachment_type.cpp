@@ -36,11 +36,11 @@ int16_t AttachmentTypeHandler(UiEvent* ev) {
       int16_t failed = 0;
       ReadTextLines(fh, kTypeKept, [&](const std::string& line) {
         if (failed || line.empty()) return;
-        if (ListInsert(kTypeList, -1, line.c_str()) < 0) failed = -500;
+        if (ListInsert(kTypeList, -1, line.c_str()) < 0) failed = kErrNoMemory;
       });
       FileClose(fh);
       if (failed) {
-        MsgBox(-500, nullptr);
+        MsgBox(kErrNoMemory, nullptr);
         return 1;
       }
       return 0;

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int16_t kMsgNoListHere = -11037;
-constexpr int16_t kMsgDraftAttachments = -11033;
 constexpr uint16_t kViewer = 38;
 
 void Wipe(MessageRecord& m) {

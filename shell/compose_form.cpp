@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int16_t kMsgNoMemory = -500;
-constexpr int16_t kMsgFromNotLoggedIn = -11036;
 constexpr int16_t kNoPassword = -1;
 
 // An empty field gives no block.  False when memory ran out.
@@ -45,7 +43,7 @@ int16_t BodyIntoRecord(MessageRecord& out) {
   EditorGetText(kComposeBody, body.data(), static_cast<int>(body.size()));
   body.resize(std::strlen(body.c_str()));
   out.body = TextBlockNew(body);
-  if (!out.body) return kMsgNoMemory;
+  if (!out.body) return kErrNoMemory;
   out.bodyLength = static_cast<int16_t>(body.size());
   return 0;
 }
@@ -54,14 +52,14 @@ int16_t CarriedIntoRecord(MessageRecord& out) {
   if (gCompose.kind == kDlgForwardForm) {
     std::string trail = gCompose.trail;
     MarkForwardTrail(trail, EditorIsModified(kComposeBody) > 0);
-    if (!(out.trailText = TextBlockNew(trail))) return kMsgNoMemory;
+    if (!(out.trailText = TextBlockNew(trail))) return kErrNoMemory;
     if (gCompose.attachments) {
-      if (!(out.attachments = CopyBlock(gCompose.attachments))) return kMsgNoMemory;
+      if (!(out.attachments = CopyBlock(gCompose.attachments))) return kErrNoMemory;
       out.attachmentCount = gCompose.attachmentCount;
     }
     return 0;
   }
-  if (!gCompose.trail.empty() && !(out.trailText = TextBlockNew(gCompose.trail))) return kMsgNoMemory;
+  if (!gCompose.trail.empty() && !(out.trailText = TextBlockNew(gCompose.trail))) return kErrNoMemory;
   return AttachmentListFromText(out, ComposeFieldText(kComposeAttachments).c_str());
 }
 
@@ -78,7 +76,7 @@ int16_t Fill(MessageRecord& out) {
   if (int16_t r = BodyIntoRecord(out); r < 0) return r;
   if (!FieldIntoBlock(kComposeTo, out.toText) || !FieldIntoBlock(kComposeCc, out.ccText) ||
       !FieldIntoBlock(kComposeBcc, out.bccText))
-    return kMsgNoMemory;
+    return kErrNoMemory;
   return CarriedIntoRecord(out);
 }
 

@@ -30,15 +30,14 @@ namespace {
 constexpr uint16_t kOriginal = 95;
 constexpr uint16_t kEscCreate = 27, kEscReply = 105;
 constexpr int kFromLimit = 23, kSubjectLimit = 29;
-constexpr int16_t kMsgNoMemory = -500;
 
 bool IsRecipientField(uint16_t id) { return id == kComposeTo || id == kComposeCc || id == kComposeBcc; }
 
 int16_t ExitQuestion() {
   switch (gCompose.kind) {
-    case kDlgReplyForm: return -11021;
-    case kDlgForwardForm: return -11022;
-    default: return -11023;
+    case kDlgReplyForm: return kMsgExitReply;
+    case kDlgForwardForm: return kMsgExitForward;
+    default: return kMsgExitCreate;
   }
 }
 
@@ -98,7 +97,7 @@ bool SetUpCreate() {
     SetField(kComposeSubject, m.subject, kSubjectFieldSize);
     SetFieldFromBlock(kComposeCc, m.ccText);
     SetFieldFromBlock(kComposeBcc, m.bccText);
-    if (!LoadBody(m.body, kComposeBody)) MsgBox(kMsgNoMemory, nullptr);
+    if (!LoadBody(m.body, kComposeBody)) MsgBox(kErrNoMemory, nullptr);
     gCompose.handling = m.handling;
     gCompose.encryptMode = m.encryptMode;
     gCompose.keepCopy = m.keepCopy;
@@ -138,7 +137,7 @@ bool SetUpReply() {
 bool SetUpForward() {
   MessageRecord& m = gCurrentMessage;
   if (!LoadBody(m.body, kComposeBody)) {
-    MsgBox(kMsgNoMemory, nullptr);
+    MsgBox(kErrNoMemory, nullptr);
     return false;
   }
   SetField(kComposeFrom, m.toName, kNameFieldSize);
@@ -146,7 +145,7 @@ bool SetUpForward() {
   gCompose.trail = NewTrail(kLabelForwarded);
   const MemHandle listText = AttachmentListText(m);
   if (!listText) {
-    MsgBox(kMsgNoMemory, nullptr);
+    MsgBox(kErrNoMemory, nullptr);
     return false;
   }
   SetFieldFromBlock(kComposeAttachments, listText);

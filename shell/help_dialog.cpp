@@ -21,7 +21,6 @@ constexpr uint16_t kViewer = 220;
 constexpr uint16_t kDone = 221;
 constexpr uint16_t kTopics = 222;
 constexpr uint16_t kPrevious = 225;
-constexpr int16_t kMsgNoHelpFile = -11028;
 
 bool gRunning = false;
 bool gMenuKeysBefore = true;

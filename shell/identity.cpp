@@ -12,6 +12,7 @@
 #include "shell/state.h"
 #include "shell/text_lines.h"
 #include "ui/files/files.h"
+#include "ui/msgbox/codes.h"
 
 std::string gStartDir;
 std::string gUserName;
@@ -105,7 +106,7 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
     gSettingsPath = FindUserSettings(gSettings.usersDir, gUserName);
   }
   if (gSettingsPath.empty()) {
-    const int16_t code = gUserName.empty() ? -11047 : -11008;
+    const int16_t code = gUserName.empty() ? kMsgNoLoginName : kMsgNoMailIni;
     gSettingsMessage(code, nullptr);
     return code;
   }
@@ -119,7 +120,7 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
   std::snprintf(password, sizeof password, "%s", gUserPassword.c_str());
   if (NetSubmitName(app, user, password) == 0) {
     gUserName = user;
-    if (LoginTableAdd(user) < 0) return -500;
+    if (LoginTableAdd(user) < 0) return kErrNoMemory;
     gCurrentMailboxName = gUserName;
   }
   return readResult;

@@ -23,7 +23,6 @@ constexpr uint16_t kFromField = 155;
 constexpr uint16_t kSubjectField = 156;
 constexpr uint16_t kCancel = 157;
 constexpr uint16_t kView = 158;
-constexpr int16_t kMsgCannotView = -11043;
 
 struct Popup {
   bool up = false;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int16_t kMsgNoMemory = -500;
-constexpr int16_t kMsgIncorrectLogin = -11019;
 constexpr int kMaxSubmissions = 3;
 
 // Login dialog.
@@ -73,7 +71,7 @@ int16_t LogIn(const char* name, const char* password) {
     if (++attempts == kMaxSubmissions) return 0;
     SetLoginFirstFocus(gUserName.empty() ? kLoginName : kLoginPassword);
     if (DlgRun(kDlgLogin) < 0) {
-      MsgBox(kMsgNoMemory, nullptr);
+      MsgBox(kErrNoMemory, nullptr);
       return 0;
     }
     if (gUserName.empty()) return 0;
@@ -100,8 +98,8 @@ int16_t FillLoggedInNames(uint16_t listId) {
     LoginTableAt(i, name);
     const int16_t r = ListInsert(listId, -1, name);
     if (r < 0 && r != kListErrDuplicate) {
-      MsgBox(kMsgNoMemory, nullptr);
-      return kMsgNoMemory;
+      MsgBox(kErrNoMemory, nullptr);
+      return kErrNoMemory;
     }
   }
   return 0;

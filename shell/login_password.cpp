@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int16_t kMsgIncorrectLogin = -11019;
-constexpr int16_t kMsgPasswordsDiffer = -11026;
-constexpr int16_t kMsgCannotChange = -11046;
 constexpr const char kDefaultListFile[] = "default.nmy";
 
 // Set Login/Password.
@@ -79,7 +76,7 @@ void StoreEntry() {
     std::snprintf(entry.name, sizeof entry.name, "%s", name.c_str());
     if (CheckGet(kAutoPasswordBox) == 1)
       std::snprintf(entry.password, sizeof entry.password, "%s", Field(kSetPassword).c_str());
-    if (list.put(entry) < 0) MsgBox(-500, nullptr);
+    if (list.put(entry) < 0) MsgBox(kErrNoMemory, nullptr);
   } else {
     list.remove(name.c_str());
   }

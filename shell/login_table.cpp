@@ -29,8 +29,8 @@ int16_t LoginTableAdd(const char* name) {
   const uint32_t size = static_cast<uint32_t>((gCount + 1) * kLoginEntrySize);
   MemHandle h = gTable ? MemResize(gTable, size) : MemAlloc(size);
   if (!h) {
-    MsgBox(-500, nullptr);
-    return -500;
+    MsgBox(kErrNoMemory, nullptr);
+    return kErrNoMemory;
   }
   gTable = h;
   char* base = static_cast<char*>(MemLock(gTable));

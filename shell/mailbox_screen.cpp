@@ -29,8 +29,6 @@ MessageRecord gCurrentMessage;
 namespace {
 
 constexpr uint16_t kEscButton = 8;
-constexpr int16_t kMsgNoMemory = -500;
-constexpr int16_t kMsgExitQuestion = -11020;
 // Held while the list fills, so the list stops growing while this much
 // of the pool is still free.
 constexpr uint32_t kHeldBlock = 5000;
@@ -65,7 +63,7 @@ void ReadIntoList() {
   for (int32_t index = FirstSummary(box, gSearchCriteria, summary); index >= 0;
        index = NextSummary(box, gSearchCriteria, summary)) {
     if (MailboxInsertLine(summary, index, position) < 0) {
-      MsgBox(kMsgNoMemory, nullptr);
+      MsgBox(kErrNoMemory, nullptr);
       break;
     }
     if (summary.isNew) newest = position;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int16_t kMsgDeleteQuestion = -11027;
-
 bool Confirmed() { return !gSettings.warnDelete || MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes; }
 
 // A certified message deleted unread tells its sender so.

@@ -31,8 +31,8 @@ int16_t FillOwners() {
     if (protectedMode && !LoginTableHas(owner)) continue;
     const int16_t added = ListInsert(kMailboxes, -1, owner);
     if (added < 0 && added != kListErrDuplicate) {
-      MsgBox(-500, nullptr);
-      return -500;
+      MsgBox(kErrNoMemory, nullptr);
+      return kErrNoMemory;
     }
   }
   return 0;

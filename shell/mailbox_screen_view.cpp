@@ -21,10 +21,6 @@ namespace {
 
 constexpr uint16_t kViewer = 38;
 constexpr uint16_t kViewEsc = 39;
-constexpr int16_t kMsgNoMemory = -500;
-constexpr int16_t kMsgNoMore = -11035;
-constexpr int16_t kMsgNextFromPopup = -11044;
-constexpr int16_t kMsgPreviousFromPopup = -11045;
 
 bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
 
@@ -116,7 +112,7 @@ int16_t ViewMessageHandler(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
       if (!LoadViewer()) {
-        MsgBox(kMsgNoMemory, nullptr);
+        MsgBox(kErrNoMemory, nullptr);
         return HelpContextLeave(1);
       }
       ++gScreen.viewDepth;

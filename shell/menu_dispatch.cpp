@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int16_t kMsgOnlyOne = -11000;
-constexpr int16_t kMsgSelectItem = -11001;
-
 MenuCommandFn gRows[kCommandLast - kCommandFirst + 1] = {};
 // The running command's outcome, and the one the last finished dispatch
 // left for its caller.  A command may run a screen whose own commands set
@@ -55,7 +52,7 @@ void MenuDispatch(UiEvent* ev) {
 
 int16_t MenuRunDialog(int number) {
   const int16_t r = DlgRun(number);
-  if (r < 0) MsgBox(-500, nullptr);
+  if (r < 0) MsgBox(kErrNoMemory, nullptr);
   return r;
 }
 

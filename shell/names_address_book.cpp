@@ -49,7 +49,7 @@ void AddName() {
   NameEntry e;
   if (!EntryFromFields(&e)) return;
   if (NamesFind(kTableTheirs, e.name)) {
-    if (MsgBox(kNamesErrExists, e.name.c_str()) != kMsgYes) return;
+    if (MsgBox(kMsgNameExists, e.name.c_str()) != kMsgYes) return;
     NamesDeleteLine(kNames, e.name);
     if (NamesReplace(kTableTheirs, e.name, e) < 0) return;
   } else if (const int16_t r = NamesAdd(kTableTheirs, e); r < 0) {
@@ -66,7 +66,7 @@ void EditName() {
   const int16_t current = ListGetCurrent(kNames);
   const std::string selected = current >= 0 ? NamesListText(kNames, current) : std::string();
   const int16_t r = NamesReplace(kTableTheirs, selected, e);
-  if (r == kNamesErrAbsent) {
+  if (r == kMsgNameAbsent) {
     MsgBox(r, selected.c_str());
     return;
   }
@@ -90,7 +90,7 @@ void DeleteNames() {
   }
   for (const std::string& name : names) {
     if (NamesDelete(kTableTheirs, name) < 0) {
-      MsgBox(kNamesErrAbsent, name.c_str());
+      MsgBox(kMsgNameAbsent, name.c_str());
       continue;
     }
     NamesDeleteLine(kNames, name);

@@ -89,7 +89,7 @@ void NamesCancelEdited(int t) {
 void NamesReloadChecked(int t) {
   NamesLoad(t, NamesFilePath(t).c_str());
   if (IsListTable(t) && !NamesCheckLists(t)) {
-    MsgBox(kNamesErrCycle, nullptr);
+    MsgBox(kMsgListsCycle, nullptr);
     NamesUnload(t);
   }
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int16_t kMsgCreateIt = -11025;
 constexpr int16_t kMsgYes = 1;
 constexpr int kDirWidth = 21;
 

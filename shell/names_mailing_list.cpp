@@ -38,7 +38,7 @@ void OpenList() {
   }
   FieldSetText(kListField, name.c_str());
   if (ListFind(kLists, name.c_str()) < 0) {
-    if (const int16_t r = NamesAdd(kTableGroup, {name, ""}); r < 0 && r != kNamesErrExists) {
+    if (const int16_t r = NamesAdd(kTableGroup, {name, ""}); r < 0 && r != kMsgNameExists) {
       MsgBox(r, nullptr);
       return;
     }
@@ -65,7 +65,7 @@ void DeleteLists() {
   }
   for (const std::string& name : names) {
     if (NamesDelete(kTableGroup, name) < 0) {
-      MsgBox(kNamesErrAbsent, name.c_str());
+      MsgBox(kMsgNameAbsent, name.c_str());
       continue;
     }
     NamesDeleteLine(kLists, name);
@@ -127,8 +127,6 @@ namespace {
 constexpr uint16_t kListName = 70, kName = 71, kRoute = 72, kReceivers = 73, kMembers = 74, kAdd = 75,
                    kDelete = 76, kCancel = 77, kOk = 78;
 constexpr int kRouteFieldMax = 199;
-constexpr int16_t kMsgListRoute = -11038, kMsgListUndefined = -11039, kMsgListExists = -11042,
-                  kMsgAddCycle = -11024;
 
 FocusMemory gFocus;
 MailList gAtOpen;  // the list as it was when the dialog opened
@@ -207,7 +205,7 @@ void AddMember(const NameEntry& m) {
   NameEntry old;
   const bool had = NamesGetMember(kTableGroup, gAddUsersList, m.name, &old) == 0;
   if (had) {
-    if (MsgBox(kNamesErrExists, m.name.c_str()) != kMsgYes) return;
+    if (MsgBox(kMsgNameExists, m.name.c_str()) != kMsgYes) return;
     NamesReplaceMember(kTableGroup, gAddUsersList, m.name, m);
   } else if (const int16_t r = NamesAddMember(kTableGroup, gAddUsersList, m); r < 0) {
     MsgBox(r, m.name.c_str());
@@ -259,7 +257,7 @@ void EditName() {
   NamesGetMember(kTableGroup, gAddUsersList, selected, &old);
   const int16_t r = NamesReplaceMember(kTableGroup, gAddUsersList, selected, m);
   if (r < 0) {
-    MsgBox(r, (r == kNamesErrAbsent ? selected : m.name).c_str());
+    MsgBox(r, (r == kMsgNameAbsent ? selected : m.name).c_str());
     return;
   }
   if (!NamesCheckLists(kTableGroup)) {
@@ -281,7 +279,7 @@ void DeleteNames() {
   }
   for (const std::string& name : names) {
     if (NamesDeleteMember(kTableGroup, gAddUsersList, name) < 0) {
-      MsgBox(kNamesErrAbsent, name.c_str());
+      MsgBox(kMsgNameAbsent, name.c_str());
       continue;
     }
     NamesDeleteLine(kMembers, name);

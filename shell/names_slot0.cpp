@@ -37,7 +37,7 @@ int16_t Put(const AutoLoginEntry& entry) {
   if (e.second.size() > kAutoPasswordSize - 1) e.second.resize(kAutoPasswordSize - 1);
   int16_t r = NamesFind(kTableAutoLogin, e.name) ? NamesReplace(kTableAutoLogin, e.name, e)
                                                   : NamesAdd(kTableAutoLogin, e);
-  return r < 0 ? kNamesNoMemory : 0;
+  return r < 0 ? kErrNoMemory : 0;
 }
 
 int16_t Remove(const char* name) { return NamesDelete(kTableAutoLogin, UpperCase(name ? name : "")); }

@@ -15,8 +15,6 @@ namespace {
 
 constexpr uint16_t kCopiesField = 217, kPrintButton = 218, kCancelButton = 219;
 constexpr int kCopiesLimit = 3;
-constexpr int16_t kMsgInvalidNumber = -11018;
-constexpr int16_t kMsgCopiesQuestion = -11048;
 constexpr uint16_t kMainBar = 2, kViewBar = 6;
 
 struct ListBox {

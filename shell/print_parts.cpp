@@ -20,7 +20,6 @@ namespace {
 constexpr int kMessageIndent = 2;
 constexpr int kMessageMargin = 79;
 constexpr std::size_t kListLineCut = 78;
-constexpr int16_t kMsgNoMemory = -500;
 
 // The record as wrapped text; false when it could not be rendered.
 // The names lists' lines into the current part.
@@ -44,7 +43,7 @@ class PrinterSink : public PrintPartSink {
 bool WriteMessage(int16_t part, const MessageRecord& message) {
   const MemHandle text = RenderMessageText(message);
   if (!text) {
-    MsgBox(kMsgNoMemory, nullptr);
+    MsgBox(kErrNoMemory, nullptr);
     return false;
   }
   const std::string copy(static_cast<const char*>(MemLock(text)));
@@ -102,5 +101,5 @@ void PrintMailboxList() {
 
 void PrintNamesTable(int t) {
   PrinterSink sink;
-  if (PrintNamesList(t, sink) == kMsgNoMemory) MsgBox(kMsgNoMemory, nullptr);
+  if (PrintNamesList(t, sink) == kErrNoMemory) MsgBox(kErrNoMemory, nullptr);
 }

@@ -54,7 +54,7 @@ bool Reopen() {
 
 // The retry question; true for yes.
 bool AskRetry() {
-  if (ErrHookCall(kPrintErrRefused, kPrintErrRefused) == 0) return true;
+  if (ErrHookCall(kMsgPrinterNotReady, kMsgPrinterNotReady) == 0) return true;
   gPart.abandoned = true;
   return false;
 }
@@ -77,13 +77,13 @@ int16_t PrintOpenPart() {
 }
 
 int16_t PrintWriteBytes(int16_t, const char* bytes, uint32_t count) {
-  if (gPart.abandoned) return kPrintErrRefused;
+  if (gPart.abandoned) return kMsgPrinterNotReady;
   for (;;) {
     if (gPart.file > 0 && WriteAll(bytes, count)) {
       gPart.sent.append(bytes, count);
       return 0;
     }
-    if (!AskRetry()) return kPrintErrRefused;
+    if (!AskRetry()) return kMsgPrinterNotReady;
     Reopen();  // when that fails too, the question comes again
   }
 }

@@ -15,7 +15,6 @@ constexpr uint16_t kPrintPersonalLists = 0x40;
 constexpr uint16_t kPrintPublicLists = 0x80;
 
 constexpr int16_t kPrintErrOpen = -1100;     // the device cannot be opened
-constexpr int16_t kPrintErrRefused = -1110;  // refused, and the user gave up
 
 // Where a part's bytes go.  The file layer's quiet forms; tests put in a
 // device that fails when they want it to.

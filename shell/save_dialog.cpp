@@ -31,7 +31,6 @@ enum : uint16_t {
 constexpr uint16_t kViewer = 38;
 constexpr uint16_t kBody = 25;
 constexpr int kDirWidth = 24;
-constexpr int16_t kMsgNoMemory = -500;
 
 SaveSource gSource = SaveSource::MarkedMessages;
 uint16_t gBar = kBarFromMain;
@@ -80,8 +79,8 @@ int16_t WriteMarked(int16_t handle, bool wrap) {
     const MemHandle text = RenderMessageText(gCurrentMessage);
     MessageRecordRelease(gCurrentMessage);
     if (!text) {
-      MsgBox(kMsgNoMemory, nullptr);
-      return kMsgNoMemory;
+      MsgBox(kErrNoMemory, nullptr);
+      return kErrNoMemory;
     }
     const int16_t rc = SaveText(handle, static_cast<const char*>(MemLock(text)), wrap);
     MemUnlock(text);

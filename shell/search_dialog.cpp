@@ -19,7 +19,6 @@ enum : uint16_t {
   kFirst = 85, kBccCc = 86, kSecond = 87, kEncrypt = 88, kPriority = 89, kThird = 90,
   kDraft = 91, kReset = 92, kSearch = 93, kCancel = 94,
 };
-constexpr int16_t kMsgBadDate = -11040;
 constexpr uint16_t kViaCopies = kHandlingViaCc | kHandlingViaBcc;
 constexpr uint16_t kClassBoxes[] = {kFirst, kSecond, kThird};
 constexpr int kDateFieldMax = 8;

@@ -78,7 +78,7 @@ void WarnIllegalValue(int line) {
   char text[64];
   std::snprintf(text, sizeof text, "Illegal value in MAIL.INI on line %d", line);
   MsgSetText(text);
-  gSettingsMessage(-11010, nullptr);
+  gSettingsMessage(kMsgTextBuffer, nullptr);
 }
 
 // Digits only and within the limits; otherwise the line-numbered warning.
@@ -144,7 +144,7 @@ void ApplyNamesFile(int slot, const std::string& value) {
   if (!FileExists(name)) {
     const std::string dir = SettingsDir();
     if (SearchFile(dir.c_str(), name, "ORVELDATA") != 0) {
-      gSettingsMessage(-11009, value.c_str());
+      gSettingsMessage(kMsgFileNotFound, value.c_str());
       return;
     }
   }
@@ -182,7 +182,7 @@ void AppendTune(const std::string& value) {
   const uint32_t bytes = static_cast<uint32_t>(pairs.size() * sizeof(uint16_t));
   MemHandle h = gSettings.tune ? MemResize(gSettings.tune, bytes) : MemAlloc(bytes);
   if (!h) {
-    gSettingsMessage(-500, nullptr);
+    gSettingsMessage(kErrNoMemory, nullptr);
     return;
   }
   gSettings.tune = h;
@@ -234,7 +234,7 @@ void SetNamesFilePath(int slot, const char* path) {
   const uint32_t size = static_cast<uint32_t>(std::strlen(path) + 1);
   MemHandle n = h ? MemResize(h, size) : MemAlloc(size);
   if (!n) {
-    gSettingsMessage(-500, nullptr);
+    gSettingsMessage(kErrNoMemory, nullptr);
     return;
   }
   h = n;
@@ -390,14 +390,14 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
 
 int16_t ReadSettingsFile(const char* path) {
   const int16_t fh = FileOpenQuiet(path, kOpenReadDenyWrite);
-  if (fh < 0) return -11005;
+  if (fh < 0) return kMsgQuietFailure;
   int lineNumber = 1;
   const int16_t r =
       ReadTextLines(fh, kLineUsed, [&](const std::string& line) { ApplySettingsLine(line, lineNumber++); });
   FileCloseQuiet(fh);
-  if (r == -500) {
-    gSettingsMessage(-500, nullptr);
-    return -11005;
+  if (r == kErrNoMemory) {
+    gSettingsMessage(kErrNoMemory, nullptr);
+    return kMsgQuietFailure;
   }
   return 0;
 }
@@ -427,7 +427,7 @@ int16_t RewriteMailIni(SettingKind kind, const char* value) {
     }
     if (FileWriteLine(out, line.c_str()) != 2) writeFailure = kFileErrDiskFull;
   });
-  if (failure == -500) gSettingsMessage(-500, nullptr);
+  if (failure == kErrNoMemory) gSettingsMessage(kErrNoMemory, nullptr);
   if (!failure) failure = writeFailure;
   if (!failure && !replaced && FileWriteLine(out, replacement.c_str()) != 2) failure = kFileErrDiskFull;
   FileClose(in);

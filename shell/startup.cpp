@@ -86,8 +86,6 @@ void FreeEverything() {
 }
 
 constexpr int kMonochromeScheme = 2;
-constexpr int16_t kMsgIllegalValue = -11010;
-constexpr int16_t kMsgFileNotFound = -11009;
 
 // NO_COLOR (any non-empty value) and terminals without colours draw in the
 // monochrome scheme, whatever COLOR says; the setting itself is kept.
@@ -102,25 +100,25 @@ void ReportStartupFailure(int16_t failure) {
   // A failure that showed no box (MAIL.INI there but unreadable) must not
   // give an earlier warning of the settings reader as its cause.
   const int16_t shown = MsgLastShownCode();
-  const bool warning = shown == kMsgIllegalValue || shown == kMsgFileNotFound;
+  const bool warning = shown == kMsgTextBuffer || shown == kMsgFileNotFound;
   std::string line = warning ? "" : MsgLastShown();
   switch (failure) {
-    case -25000:
-    case -11006:
+    case kMsgNoLibrary:
+    case kMsgNotInstalled:
       line += " (OS2_DISPATCHER=" +
               (gSettings.os2Dispatcher.empty() ? std::string("not set") : gSettings.os2Dispatcher) + ")";
       break;
-    case -11008:
+    case kMsgNoMailIni:
       line += " (user " + gUserName + ", USERS_DIR=" +
               (gSettings.usersDir.empty() ? std::string("not set") : gSettings.usersDir) + ")";
       break;
-    case -11047:
+    case kMsgNoLoginName:
       line += " (give a name on the command line or set ORVELUSER)";
       break;
     default:
       break;
   }
-  if (line.empty() && failure == -11005) line = "cannot read the settings file " + gSettingsPath;
+  if (line.empty() && failure == kMsgQuietFailure) line = "cannot read the settings file " + gSettingsPath;
   if (line.empty()) line = "start-up failed (code " + std::to_string(failure) + ")";
   std::fprintf(stderr, "orvelvio: %s\n", line.c_str());
 }
@@ -208,7 +206,7 @@ int OrvelMain(int argc, char** argv) {
   MailboxRootSet(gSettings.mailboxPath.c_str());
   InstallHooks(HookStage::kMainScreen);
   DlgSetCurrent(-1);
-  if (DlgRun(0) < 0) MsgBox(-500, nullptr);
+  if (DlgRun(0) < 0) MsgBox(kErrNoMemory, nullptr);
 
   TuneShutdown();
   ScrRestoreUserScreen();

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr const char* kAppName = "MLNORVEL";
+#include "dispatcher/app_name.h"
+
 constexpr std::size_t kUserNameMax = 23;
 constexpr std::size_t kPasswordMax = 23;
 

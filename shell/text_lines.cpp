@@ -10,7 +10,7 @@ constexpr char kCtrlZ = 26;
 
 int16_t ReadTextLines(int16_t fh, int keep, const std::function<void(const std::string&)>& onLine) {
   MemGuard buffer(MemAlloc(kReadBuffer));
-  if (!buffer.get()) return -500;
+  if (!buffer.get()) return kErrNoMemory;
   std::string line;
   bool skipping = false, pendingCtrlZ = false, afterCr = false, any = false;
   auto endLine = [&]() {

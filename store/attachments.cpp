@@ -84,10 +84,10 @@ std::int16_t AttachmentAppend(MessageRecord& record, const char* path, std::uint
     CopyText(other, item.path, sizeof other);
     if (file == std::string(other).substr(0, std::string(other).find(';'))) return kMsgAttachmentInList;
   }
-  if (count >= kMaxAttachments) return kStoreOutOfMemory;
+  if (count >= kMaxAttachments) return kErrNoMemory;
   if (!record.attachments) record.attachments = MemAlloc(0);
   if (!record.attachments || !MemResize(record.attachments, (count + 1) * kAttachmentItemSize))
-    return kStoreOutOfMemory;
+    return kErrNoMemory;
   AttachmentItem item;
   std::memset(&item, 0, sizeof item);
   item.origin = kAttachFromFile;
@@ -157,8 +157,8 @@ void AttachmentName(const AttachmentItem& item, char out[kAttachNameAreaSize]) {
 std::int16_t AttachmentListFromText(MessageRecord& record, const char* text) {
   AttachmentListReset(record);
   if (!record.attachments) {
-    StoreShowMessage(kStoreOutOfMemory);
-    return kStoreUserStopped;
+    StoreShowMessage(kErrNoMemory);
+    return kMsgQuietFailure;
   }
   const std::string all = text ? text : "";
   std::size_t start = 0;
@@ -175,7 +175,7 @@ std::int16_t AttachmentListFromText(MessageRecord& record, const char* text) {
       if (StoreShowMessage(kMsgAttachmentMissing, path.empty() ? element.c_str() : path.c_str()) == kAnswerYes)
         continue;
       AttachmentListReset(record);
-      return kStoreUserStopped;
+      return kMsgQuietFailure;
     }
     const std::uint32_t size = FileSize(h);
     FileCloseQuiet(h);
@@ -183,7 +183,7 @@ std::int16_t AttachmentListFromText(MessageRecord& record, const char* text) {
     if (rc < 0) {
       StoreShowMessage(rc);
       AttachmentListReset(record);
-      return kStoreUserStopped;
+      return kMsgQuietFailure;
     }
   }
   return 0;

@@ -4,11 +4,7 @@
 #include <cstdint>
 
 #include "store/record.h"
-
-constexpr std::int16_t kMsgAttachmentInList = -11030;   // "Attachment already in list."
-constexpr std::int16_t kMsgAttachmentNotInList = -11031;
-constexpr std::int16_t kMsgAttachmentMissing = -11041;  // "Can't find attachment, continue ?"
-constexpr std::int16_t kStoreUserStopped = -11005;
+#include "ui/msgbox/codes.h"
 
 // The item at `index` copied out; false outside the list.
 bool AttachmentAt(const MessageRecord& record, int index, AttachmentItem& out);

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "store/record.h"
-
-constexpr std::int16_t kMsgOverwrite = -11032;  // "File exists, overwrite it ?"
+#include "ui/msgbox/codes.h"
 
 // What SafeAttachmentName made of a name.
 enum class NameVerdict { Kept, Reduced, Refused };

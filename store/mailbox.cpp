@@ -289,7 +289,7 @@ MailboxSlot* OpenMailbox(const char* user, const char* root) {
     std::int32_t got = FileReadQuiet(h, header.bytes, kIndexRecordSize);
     if (got != kIndexRecordSize || header.bytes[kHeaderFormat] != kFormatByte) {
       FileCloseQuiet(h);
-      gLastError = got < 0 ? Code(got) : kStoreErrFormat;
+      gLastError = got < 0 ? Code(got) : kMsgBadMailboxFormat;
       StoreShowMessage(gLastError, indexPath);
       return nullptr;
     }

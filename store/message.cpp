@@ -225,8 +225,8 @@ void ApplyHeader(MessageRecord& record, const std::uint8_t* h) {
 }
 
 std::int16_t OutOfMemory() {
-  StoreShowMessage(kStoreOutOfMemory);
-  return kStoreOutOfMemory;
+  StoreShowMessage(kErrNoMemory);
+  return kErrNoMemory;
 }
 
 bool Seekable(const StreamRef& ref) { return ref.kind == STREAM_FILE || ref.kind == STREAM_MAILBOX; }
@@ -301,12 +301,12 @@ std::int16_t ReadVerifierSection(const StreamRef& source, std::uint8_t mode, std
   if (rc == 0 && step == Step::Ended) return 0;
   if (rc < 0) return rc;
   char password[kPasswordFieldSize];
-  if (StoreAskPassword(password) < 0) return kStoreOutOfMemory;
-  if (password[0] == 0) return kStoreErrPermission;
+  if (StoreAskPassword(password) < 0) return kErrNoMemory;
+  if (password[0] == 0) return kMsgPermissionDenied;
   DeriveCipherKey(mode, password, gDecipherState);
   if (gDecipherState.verifier != Get32(stored)) {
-    StoreShowMessage(kStoreErrPermission);
-    return kStoreErrPermission;
+    StoreShowMessage(kMsgPermissionDenied);
+    return kMsgPermissionDenied;
   }
   record.encryptMode = mode;
   CopyText(record.password, password, kPasswordFieldSize);

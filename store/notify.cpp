@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "ui/mem/mem.h"
+
 namespace {
 StoreMessageFn gMessageFn = nullptr;
 PasswordPromptFn gPasswordPrompt = nullptr;
 StoreWarningFn gWarningFn = nullptr;
-constexpr std::int16_t kOutOfMemory = -500;
 }  // namespace
 
 void StoreSetMessageFn(StoreMessageFn fn) { gMessageFn = fn; }
@@ -26,7 +27,7 @@ void StoreSetPasswordPrompt(PasswordPromptFn fn) { gPasswordPrompt = fn; }
 
 std::int16_t StoreAskPassword(char* password) {
   std::memset(password, 0, 16);
-  if (!gPasswordPrompt) return kOutOfMemory;
+  if (!gPasswordPrompt) return kErrNoMemory;
   std::int16_t rc = gPasswordPrompt(password);
   password[15] = 0;
   return rc;

@@ -78,8 +78,8 @@ std::int16_t ReadInsertFile(const char* path, MemHandle& out) {
   MemHandle block = size < kInsertFileLimit ? MemAlloc(size + 1) : 0;
   if (!block) {
     FileClose(h);
-    StoreShowMessage(kStoreOutOfMemory);
-    return kStoreOutOfMemory;
+    StoreShowMessage(kErrNoMemory);
+    return kErrNoMemory;
   }
   char* p = static_cast<char*>(MemLock(block));
   const std::int32_t got = size ? FileRead(h, p, size) : 0;

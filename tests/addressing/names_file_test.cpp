@@ -52,19 +52,19 @@ const ReadCase kReadCases[] = {
      "[THEIR]\r\n\xe9T\r\nA\r\nB\r\n"},
     {"name of 23 characters", kTableTheirs, "[THEIR]\r\n" + std::string(23, 'N') + "\r\n", 0, 0,
      "[THEIR]\r\n" + std::string(23, 'N') + "\r\n"},
-    {"name of 24 characters", kTableTheirs, "[THEIR]\r\n" + std::string(24, 'N') + "\r\n", kNamesErrLine, 2,
+    {"name of 24 characters", kTableTheirs, "[THEIR]\r\n" + std::string(24, 'N') + "\r\n", kMsgNamesFileLine, 2,
      "[THEIR]\r\n"},
-    {"list name in an address book", kTableTheirs, "[THEIR]\r\nA\r\n*B\r\nC\r\n", kNamesErrLine, 3,
+    {"list name in an address book", kTableTheirs, "[THEIR]\r\nA\r\n*B\r\nC\r\n", kMsgNamesFileLine, 3,
      "[THEIR]\r\nA\r\n"},
-    {"spaces only", kTableTheirs, "[THEIR]\r\nA\r\n   \r\n", kNamesErrLine, 3, "[THEIR]\r\nA\r\n"},
-    {"route that does not parse", kTableTheirs, "[THEIR]\r\nA\r\nB;H:\r\n", kNamesErrLine, 3,
+    {"spaces only", kTableTheirs, "[THEIR]\r\nA\r\n   \r\n", kMsgNamesFileLine, 3, "[THEIR]\r\nA\r\n"},
+    {"route that does not parse", kTableTheirs, "[THEIR]\r\nA\r\nB;H:\r\n", kMsgNamesFileLine, 3,
      "[THEIR]\r\nA\r\n"},
-    {"qualified name", kTableTheirs, "[THEIR]\r\nA\"q\"\r\n", kNamesErrLine, 2, "[THEIR]\r\n"},
+    {"qualified name", kTableTheirs, "[THEIR]\r\nA\"q\"\r\n", kMsgNamesFileLine, 2, "[THEIR]\r\n"},
     {"wrong section line", kTableTheirs, "[MAILLIST]\r\nA\r\n", kNamesErrSection, 1, "[THEIR]\r\n"},
     {"empty file", kTableTheirs, "", kNamesErrSection, 0, "[THEIR]\r\n"},
     {"auto-login: password upper case, none", kTableAutoLogin, "[your]\r\nbob\r\nalice;secret\r\ncarl;\r\n", 0, 0,
      "[YOUR]\r\nALICE;SECRET\r\nBOB\r\nCARL\r\n"},
-    {"auto-login: password of 16", kTableAutoLogin, "[YOUR]\r\nA;" + std::string(16, 'P') + "\r\n", kNamesErrLine, 2,
+    {"auto-login: password of 16", kTableAutoLogin, "[YOUR]\r\nA;" + std::string(16, 'P') + "\r\n", kMsgNamesFileLine, 2,
      "[YOUR]\r\n"},
     {"mailing lists", kTableGroup,
      "[MAILLIST]\r\nstray\r\n>*team\r\nbob\r\nalice;hub:alice\r\n*sub\r\nbob;again:bob\r\n>*TEAM\r\ncarol\r\n"
@@ -72,9 +72,9 @@ const ReadCase kReadCases[] = {
      0, 0, "[MAILLIST]\r\n>*SUB\r\nDAVE\r\n>*TEAM\r\n*SUB\r\nALICE;HUB:ALICE\r\nBOB\r\n"},
     {"member whose name starts like a list line", kTableGroup, "[MAILLIST]\r\n>*A\r\n >B\r\n", 0, 0,
      "[MAILLIST]\r\n>*A\r\n >B\r\n"},
-    {"list header without a name", kTableGroup, "[MAILLIST]\r\n>*A\r\nX\r\n> \r\n", kNamesErrLine, 4,
+    {"list header without a name", kTableGroup, "[MAILLIST]\r\n>*A\r\nX\r\n> \r\n", kMsgNamesFileLine, 4,
      "[MAILLIST]\r\n>*A\r\nX\r\n"},
-    {"public mailing lists: member route fails", kTableAuxGroup, "[MAILLIST]\r\n>*A\r\nX;(\r\n", kNamesErrLine, 3,
+    {"public mailing lists: member route fails", kTableAuxGroup, "[MAILLIST]\r\n>*A\r\nX;(\r\n", kMsgNamesFileLine, 3,
      "[MAILLIST]\r\n>*A\r\n"},
     {"list file read as routes holds no lists", kTableGroup, "[ROUTES]\r\nA;H:A\r\n", 0, 0, "[MAILLIST]\r\n"},
 };
@@ -102,7 +102,7 @@ TEST_F(NamesFile, RouteStoredExactlyAsWritten) {
 
 TEST_F(NamesFile, LoadShowsLineErrorsWithTheFileName) {
   const std::string path = Write("book.nmt", "[THEIR]\r\nA\r\nB;H:\r\nC\r\n");
-  EXPECT_EQ(NamesLoad(kTableTheirs, path.c_str()), kNamesErrLine);
+  EXPECT_EQ(NamesLoad(kTableTheirs, path.c_str()), kMsgNamesFileLine);
   EXPECT_EQ(ShownMessages(), (std::vector<Shown>{{-10200, "", ""},
                                                  {-10106, path, "Error in file on line 3"}}));
   EXPECT_EQ(Names(kTableTheirs), (std::vector<std::string>{"A"}));
@@ -191,7 +191,7 @@ TEST_F(NamesFile, LoadAllChecksListsAndSkipsPublicWhenOff) {
   EXPECT_EQ(NamesCount(kTableGroup), 0);
   EXPECT_EQ(NamesCount(kTableAuxTheirs), 0);
   EXPECT_EQ(NamesCount(kTableAuxGroup), 0);
-  EXPECT_EQ(ShownMessages(), (std::vector<Shown>{{kNamesErrCycle, "", ""}}));
+  EXPECT_EQ(ShownMessages(), (std::vector<Shown>{{kMsgListsCycle, "", ""}}));
   ShownMessages().clear();
   NamesLoadAll(paths, true);
   EXPECT_EQ(Names(kTableAuxTheirs), (std::vector<std::string>{"PUB"}));

@@ -16,14 +16,14 @@ TEST_F(NamesTable, AddDeleteReplaceKeepOrderAndCodes) {
   EXPECT_EQ(NamesAdd(kTableTheirs, {"MID", "H:MID"}), 0);
   EXPECT_EQ(NamesAdd(kTableTheirs, {"ZED", ""}), 0);
   EXPECT_EQ(NamesAdd(kTableTheirs, {"AMY", ""}), 0);
-  EXPECT_EQ(NamesAdd(kTableTheirs, {"AMY", "X"}), kNamesErrExists);
+  EXPECT_EQ(NamesAdd(kTableTheirs, {"AMY", "X"}), kMsgNameExists);
   EXPECT_TRUE(NamesModified(kTableTheirs));
   EXPECT_EQ(Names(kTableTheirs), (std::vector<std::string>{"AMY", "MID", "ZED"}));
 
   NamesSetModified(kTableTheirs, false);
-  EXPECT_EQ(NamesDelete(kTableTheirs, "NOBODY"), kNamesErrAbsent);
-  EXPECT_EQ(NamesReplace(kTableTheirs, "NOBODY", {"X", ""}), kNamesErrAbsent);
-  EXPECT_EQ(NamesReplace(kTableTheirs, "AMY", {"ZED", ""}), kNamesErrExists);
+  EXPECT_EQ(NamesDelete(kTableTheirs, "NOBODY"), kMsgNameAbsent);
+  EXPECT_EQ(NamesReplace(kTableTheirs, "NOBODY", {"X", ""}), kMsgNameAbsent);
+  EXPECT_EQ(NamesReplace(kTableTheirs, "AMY", {"ZED", ""}), kMsgNameExists);
   EXPECT_FALSE(NamesModified(kTableTheirs));
 
   EXPECT_EQ(NamesReplace(kTableTheirs, "AMY", {"NED", "R:NED"}), 0);
@@ -33,7 +33,7 @@ TEST_F(NamesTable, AddDeleteReplaceKeepOrderAndCodes) {
   EXPECT_EQ(e.second, "R:NED");
   EXPECT_EQ(NamesReplace(kTableTheirs, "NED", {"NED", ""}), 0);
   EXPECT_EQ(NamesFind(kTableTheirs, "NED")->second, "");
-  EXPECT_EQ(NamesLookup(kTableTheirs, "AMY", &e), kNamesErrAbsent);
+  EXPECT_EQ(NamesLookup(kTableTheirs, "AMY", &e), kMsgNameAbsent);
   EXPECT_TRUE(NamesModified(kTableTheirs));
   EXPECT_EQ(NamesDelete(kTableTheirs, "MID"), 0);
   EXPECT_EQ(Names(kTableTheirs), (std::vector<std::string>{"NED", "ZED"}));
@@ -41,17 +41,17 @@ TEST_F(NamesTable, AddDeleteReplaceKeepOrderAndCodes) {
 
 TEST_F(NamesTable, MembersOfAList) {
   ASSERT_EQ(NamesAdd(kTableGroup, {"*L", ""}), 0);
-  EXPECT_EQ(NamesAddMember(kTableGroup, "*NONE", {"A", ""}), kNamesErrAbsent);
+  EXPECT_EQ(NamesAddMember(kTableGroup, "*NONE", {"A", ""}), kMsgNameAbsent);
   EXPECT_EQ(NamesAddMember(kTableGroup, "*L", {"B", ""}), 0);
   EXPECT_EQ(NamesAddMember(kTableGroup, "*L", {"A", "H:A"}), 0);
-  EXPECT_EQ(NamesAddMember(kTableGroup, "*L", {"A", ""}), kNamesErrExists);
+  EXPECT_EQ(NamesAddMember(kTableGroup, "*L", {"A", ""}), kMsgNameExists);
   EXPECT_TRUE(NamesIsMember(kTableGroup, "*L", "A"));
   NameEntry m;
   EXPECT_EQ(NamesGetMember(kTableGroup, "*L", "A", &m), 0);
   EXPECT_EQ(m.second, "H:A");
   EXPECT_EQ(NamesReplaceMember(kTableGroup, "*L", "A", {"C", ""}), 0);
-  EXPECT_EQ(NamesReplaceMember(kTableGroup, "*L", "C", {"B", ""}), kNamesErrExists);
-  EXPECT_EQ(NamesDeleteMember(kTableGroup, "*L", "A"), kNamesErrAbsent);
+  EXPECT_EQ(NamesReplaceMember(kTableGroup, "*L", "C", {"B", ""}), kMsgNameExists);
+  EXPECT_EQ(NamesDeleteMember(kTableGroup, "*L", "A"), kMsgNameAbsent);
   EXPECT_EQ(NamesDeleteMember(kTableGroup, "*L", "B"), 0);
   EXPECT_EQ(NamesFileText(kTableGroup), "[MAILLIST]\r\n>*L\r\nC\r\n");
   // Renaming a list keeps its members.
@@ -108,15 +108,15 @@ TEST(NamesValidate, Table) {
       {"  ann lee ", kTableTheirs, 0, "ANN LEE"},
       {"", kTableTheirs, kNamesErrEmpty, ""},
       {"   ", kTableGroup, kNamesErrEmpty, ""},
-      {"a:b", kTableTheirs, kNamesErrSyntax, ""},
-      {"*team", kTableTheirs, kNamesErrSyntax, ""},
+      {"a:b", kTableTheirs, kMsgIllegalName, ""},
+      {"*team", kTableTheirs, kMsgIllegalName, ""},
       {"team", kTableGroup, 0, "*TEAM"},
       {"*team", kTableGroup, 0, "*TEAM"},
-      {"*", kTableGroup, kNamesErrSyntax, ""},
-      {"a/b", kTableGroup, kNamesErrSyntax, ""},
+      {"*", kTableGroup, kMsgIllegalName, ""},
+      {"a/b", kTableGroup, kMsgIllegalName, ""},
       {"abcdefghijklmnopqrstuvwxyz", kTableAuxGroup, 0, "*ABCDEFGHIJKLMNOPQRSTUV"},
       {"abcdefghijklmnopqrstuvw", kTableTheirs, 0, "ABCDEFGHIJKLMNOPQRSTUVW"},
-      {"abcdefghijklmnopqrstuvwx", kTableTheirs, kNamesErrSyntax, ""},
+      {"abcdefghijklmnopqrstuvwx", kTableTheirs, kMsgIllegalName, ""},
   };
   for (const Case& c : cases) {
     std::string out = "";

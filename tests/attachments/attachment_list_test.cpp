@@ -64,9 +64,9 @@ TEST_F(AttachmentListTest, FieldTextBuildsTheListAndComesBack) {
       {"t:\\a.txt;text", {}, 0, {"T:\\A.TXT;TEXT|A.TXT;TEXT|10"}, "T:\\A.TXT;TEXT", {}},
       {"A.TXT,  B.BIN ,", {}, 0, {"T:\\A.TXT|A.TXT|10", "T:\\B.BIN|B.BIN|300"}, "T:\\A.TXT,T:\\B.BIN", {}},
       // One file named twice, even with different types: nothing is kept.
-      {"T:\\A.TXT,T:\\A.TXT;DOC", {}, kStoreUserStopped, {}, "", {kMsgAttachmentInList}},
+      {"T:\\A.TXT,T:\\A.TXT;DOC", {}, kMsgQuietFailure, {}, "", {kMsgAttachmentInList}},
       {"T:\\GONE.TXT,T:\\B.BIN", {true}, 0, {"T:\\B.BIN|B.BIN|300"}, "T:\\B.BIN", {kMsgAttachmentMissing}},
-      {"T:\\A.TXT,T:\\GONE.TXT,T:\\B.BIN", {false}, kStoreUserStopped, {}, "", {kMsgAttachmentMissing}},
+      {"T:\\A.TXT,T:\\GONE.TXT,T:\\B.BIN", {false}, kMsgQuietFailure, {}, "", {kMsgAttachmentMissing}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);

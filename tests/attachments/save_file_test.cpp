@@ -74,10 +74,10 @@ TEST_F(SaveFileTest, InsertTakesFilesBelow32767Bytes) {
   EXPECT_EQ(BlockString(text), "");
   MemFree(text);
   Shown().clear();
-  EXPECT_EQ(ReadInsertFile("T:\\BIG.TXT", text), kStoreOutOfMemory);
+  EXPECT_EQ(ReadInsertFile("T:\\BIG.TXT", text), kErrNoMemory);
   EXPECT_EQ(text, 0);
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].code, kStoreOutOfMemory);
+  EXPECT_EQ(Shown()[0].code, kErrNoMemory);
   EXPECT_EQ(ReadInsertFile("T:\\NONE.TXT", text), kFileErrNotFound);
 }
 

@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dispatcher/errors.h"
 #include "dispatcher/quaynet.h"
 
 namespace {
-
-constexpr int16_t kDiskFull = -1210;
 
 void* gLib = nullptr;
 
@@ -69,7 +68,7 @@ QUAYNET_EXPORT int16_t _NetOpen(char* name, char* app, char* recipient, int16_t 
 }
 
 QUAYNET_EXPORT int16_t _NetWrite(int16_t h, void* b, uint16_t n) {
-  if (h > 0 && h < 8 && gFailing[h] && gWrites[h]++ > 0) return kDiskFull;
+  if (h > 0 && h < 8 && gFailing[h] && gWrites[h]++ > 0) return quay::kFerrDiskFull;
   return Get<NetWriteFn>("_NetWrite")(h, b, n);
 }
 

@@ -119,7 +119,7 @@ class CoreModelTest : public CoreFixture, public ::testing::WithParamInterface<i
         static const char kChars[] = "abcdefghij      xyz";
         const uint8_t c = static_cast<uint8_t>(kChars[Rand(sizeof kChars - 1)]);
         const bool fits = len + 1 <= kMaxTextBytes;
-        ASSERT_EQ(InsertBytes(&e_, &c, 1, NoPainter()), fits ? 0 : kErrTooLong);
+        ASSERT_EQ(InsertBytes(&e_, &c, 1, NoPainter()), fits ? 0 : kEditorErrTooLong);
         if (fits) {
           model_.insert(model_.begin() + cur_, static_cast<char>(c));
           ++cur_;
@@ -130,7 +130,7 @@ class CoreModelTest : public CoreFixture, public ::testing::WithParamInterface<i
         const bool fits = len + static_cast<int>(word.size()) <= kMaxTextBytes;
         ASSERT_EQ(InsertBytes(&e_, reinterpret_cast<const uint8_t*>(word.data()),
                               static_cast<int>(word.size()), NoPainter()),
-                  fits ? 0 : kErrTooLong);
+                  fits ? 0 : kEditorErrTooLong);
         if (fits) {
           model_.insert(static_cast<size_t>(cur_), word);
           cur_ += static_cast<int>(word.size());
@@ -138,7 +138,7 @@ class CoreModelTest : public CoreFixture, public ::testing::WithParamInterface<i
       } else if (op < 46) {
         what = "enter";
         const bool fits = len + 2 <= kMaxTextBytes;
-        ASSERT_EQ(InsertNewline(&e_, NoPainter()), fits ? 0 : kErrTooLong);
+        ASSERT_EQ(InsertNewline(&e_, NoPainter()), fits ? 0 : kEditorErrTooLong);
         if (fits) {
           model_.insert(static_cast<size_t>(cur_), "\r\n");
           cur_ += 2;

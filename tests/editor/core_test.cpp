@@ -85,7 +85,7 @@ TEST_F(GapTextTest, TextCanFillTheLargestBlockAndNoMore) {
   ASSERT_EQ(GapInsert(&g, reinterpret_cast<const uint8_t*>(ten.data()), 10), 0);
   EXPECT_EQ(GapLength(g), kMaxTextBytes);
   const uint8_t c = 'c';
-  EXPECT_EQ(GapInsert(&g, &c, 1), kErrTooLong);
+  EXPECT_EQ(GapInsert(&g, &c, 1), kEditorErrTooLong);
   EXPECT_EQ(GapLength(g), kMaxTextBytes);
   EXPECT_EQ(BlockBytes(g).substr(kMaxBlockBytes - 53, 53), "b\r" + Lf(51));
   GapDestroy(&g);
@@ -93,7 +93,7 @@ TEST_F(GapTextTest, TextCanFillTheLargestBlockAndNoMore) {
   std::string tooBig(kMaxTextBytes + 1, 'a');
   EXPECT_EQ(GapCreate(&g, reinterpret_cast<const uint8_t*>(tooBig.data()),
                       static_cast<int>(tooBig.size())),
-            kErrTooLong);
+            kEditorErrTooLong);
   EXPECT_EQ(g.block, 0);
 }
 
@@ -103,7 +103,7 @@ TEST_F(GapTextTest, GrowthThatCannotFitLeavesTheBlockAlone) {
   ASSERT_EQ(GapCreate(&g, reinterpret_cast<const uint8_t*>(start.data()), 32000), 0);
   const std::string before = BlockBytes(g);
   std::string paste(800, 'p');  // 32,800 + 55 would pass the limit
-  EXPECT_EQ(GapInsert(&g, reinterpret_cast<const uint8_t*>(paste.data()), 800), kErrTooLong);
+  EXPECT_EQ(GapInsert(&g, reinterpret_cast<const uint8_t*>(paste.data()), 800), kEditorErrTooLong);
   EXPECT_EQ(BlockBytes(g), before);
   GapDestroy(&g);
 }
@@ -374,14 +374,14 @@ TEST_F(CursorTest, EnterThatCannotFitItsLineFeedLeavesNoCarriageReturn) {
   Make(big, 77, 14);
   MoveTo(&e_, 100, NoPainter());
   e_.modified = 0;
-  EXPECT_EQ(InsertNewline(&e_, NoPainter()), kErrTooLong);
+  EXPECT_EQ(InsertNewline(&e_, NoPainter()), kEditorErrTooLong);
   EXPECT_EQ(Length(e_), kMaxTextBytes - 1);
   EXPECT_EQ(Text(), big);
   EXPECT_EQ(Cur(), 100);
   EXPECT_EQ(e_.modified, 0);
   const uint8_t c = 'z';
   EXPECT_EQ(InsertBytes(&e_, &c, 1, NoPainter()), 0);
-  EXPECT_EQ(InsertBytes(&e_, &c, 1, NoPainter()), kErrTooLong);
+  EXPECT_EQ(InsertBytes(&e_, &c, 1, NoPainter()), kEditorErrTooLong);
   EXPECT_EQ(Length(e_), kMaxTextBytes);
 }
 

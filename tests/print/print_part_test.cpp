@@ -9,6 +9,7 @@
 #include "platform/fs/dosfs.h"
 #include "shell/print_run.h"
 #include "ui/files/files.h"
+#include "ui/msgbox/codes.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int16_t FakeClose(int16_t) {
 std::vector<bool> gAnswers;
 int gAsked = 0;
 int16_t Answer(int16_t code, int16_t) {
-  EXPECT_EQ(code, kPrintErrRefused);
+  EXPECT_EQ(code, kMsgPrinterNotReady);
   const bool yes = gAsked < static_cast<int>(gAnswers.size()) && gAnswers[gAsked];
   ++gAsked;
   return yes ? 0 : code;
@@ -134,8 +135,8 @@ TEST_F(PrintPart, NoAbandonsThePartAndTheNextPartAsksAgain) {
   gAnswers = {false, false};
   const int16_t h = PrintOpenPart();
   EXPECT_EQ(PrintWriteLine(h, "one"), 0);
-  EXPECT_EQ(PrintWriteLine(h, "two"), kPrintErrRefused);
-  EXPECT_EQ(PrintWriteLine(h, "three"), kPrintErrRefused);  // at once, no question
+  EXPECT_EQ(PrintWriteLine(h, "two"), kMsgPrinterNotReady);
+  EXPECT_EQ(PrintWriteLine(h, "three"), kMsgPrinterNotReady);  // at once, no question
   EXPECT_TRUE(PrintPartAbandoned());
   PrintEndPart(h);
   EXPECT_EQ(gAsked, 1);

@@ -142,7 +142,7 @@ TEST_F(ReadMessageTest, WrongPasswordIsRefusedWithPermissionDenied) {
   in_.toText = TextBlock("BOB");
   Bytes bytes = WriteToFile(in_);
   AnswerPasswords({"WRONG"});
-  EXPECT_EQ(ReadFromBytes(bytes, out_), kStoreErrPermission);
+  EXPECT_EQ(ReadFromBytes(bytes, out_), kMsgPermissionDenied);
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].code, -11002);
   EXPECT_EQ(out_.body, 0);                  // nothing after the 'A' section
@@ -157,7 +157,7 @@ TEST_F(ReadMessageTest, CancelledPasswordEndsWithoutMessage) {
   in_.bodyLength = 6;
   Bytes bytes = WriteToFile(in_);
   AnswerPasswords({""});
-  EXPECT_EQ(ReadFromBytes(bytes, out_), kStoreErrPermission);
+  EXPECT_EQ(ReadFromBytes(bytes, out_), kMsgPermissionDenied);
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(out_.body, 0);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dispatcher/quaynet.h"
+#include "dispatcher/app_name.h"
 #include "dispatcher/errors.h"
 #include "dispatcher/names_file.h"
 #include "dispatcher/queue_names.h"
@@ -32,7 +33,6 @@ constexpr int kExitProblems = 1;   // check found problems, or repair left some
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 3;
 
-constexpr const char* kDefaultApp = "MLNORVEL";
 
 const char* kUsage =
     "NAME\n"
@@ -97,7 +97,7 @@ int Usage(const std::string& message) {
 struct Args {
   std::vector<std::string> words;
   std::string mailroom;
-  std::string app = kDefaultApp;
+  std::string app = kAppName;
   bool ask_password = false;
   bool password_stdin = false;
   bool delete_messages = false;

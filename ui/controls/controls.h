@@ -8,9 +8,8 @@
 #include "ui/mem/mem.h"
 
 // ---- result codes ---------------------------------------------------------------
-// kCtlErrNotRegistered (-126) comes from dialog.h.
-constexpr int16_t kErrNoMemory = -500;
-constexpr int16_t kErrLockFailed = -502;
+// kCtlErrNotRegistered (-126) comes from dialog.h, kErrNoMemory (-500) and
+// kErrLockFailed (-502) from mem.h.
 constexpr int16_t kFieldErrTooLong = -650;
 constexpr int16_t kListErrMultiple = -700;  // current asked in multiple-selection mode
 constexpr int16_t kListErrIndex = -701;

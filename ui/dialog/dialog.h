@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/input/input.h"
 #include "ui/mem/mem.h"
 
 // ---- events ------------------------------------------------------------------
@@ -14,11 +15,12 @@ struct UiEvent {
   int16_t w2;  // second word
 };
 
-constexpr int16_t EvDrag = 0;           // column, row: moved/held with button 1 down
-constexpr int16_t EvClick = 1;          // column, row: button 1 released
-constexpr int16_t EvPress = 2;          // column, row
-constexpr int16_t EvDoubleClick = 3;    // column, row
-constexpr int16_t EvKey = 4;            // KeyCode
+// The ops input produces keep input's values (ui/input/input.h).
+constexpr int16_t EvDrag = kInDrag;  // column, row: moved/held with button 1 down
+constexpr int16_t EvClick = kInClick;  // column, row: button 1 released
+constexpr int16_t EvPress = kInPress;  // column, row
+constexpr int16_t EvDoubleClick = kInDoubleClick;  // column, row
+constexpr int16_t EvKey = kInKey;  // KeyCode
 constexpr int16_t EvActivate = 5;       // accelerator or hot letter moved the focus
 constexpr int16_t EvArm = 6;            // a press on a button-like item moved the focus
 constexpr int16_t EvFocusRequest = 7;   // target id, or kFocusNext/kFocusPrevious/kFocusBack
@@ -30,8 +32,8 @@ constexpr int16_t EvInit = 12;          // once, to the handler only
 constexpr int16_t EvMenuCommand = 13;   // menu item id
 constexpr int16_t EvMenuHighlight = 14; // menu item id
 constexpr int16_t EvRefresh = 15;       // keyboard navigation moved the focus
-constexpr int16_t EvTick = 16;          // once per second
-constexpr int16_t EvMailWaiting = 32;   // idle hook: the dispatcher reports mail
+constexpr int16_t EvTick = kInTick;  // once per second
+constexpr int16_t EvMailWaiting = kInMailWaiting;  // idle hook: the dispatcher reports mail
 
 // First word of EvFocusRequest.
 constexpr int16_t kFocusNext = -1;

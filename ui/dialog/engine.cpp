@@ -237,7 +237,7 @@ int16_t RunWindow(Run& run, DlgHandler handler) {
     run.saved = ScrSaveUnder(def->left, def->top, def->right, def->bottom, shadow);
     if (run.saved == 0) {
       ScrPointerShow();
-      return -500;
+      return kErrNoMemory;
     }
   }
   const int16_t drawn = DrawDialog(def);

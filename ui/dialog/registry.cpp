@@ -19,11 +19,11 @@ Slot gSlots[kCtlRegistrySlots];
 
 int16_t CtlRegisterType(int type, CtlCreateFn create, CtlDrawFn draw, CtlEventFn event,
                         CtlDestroyFn destroy) {
-  if (type <= 0 || type >= 256) return -500;
+  if (type <= 0 || type >= 256) return kErrNoMemory;
   if (type >= gTypeRows) {
     const uint32_t bytes = static_cast<uint32_t>(type + 1) * sizeof(CtlTypeRow);
     MemHandle grown = gTypeTable ? MemResize(gTypeTable, bytes) : MemAlloc(bytes);
-    if (grown == 0) return -500;
+    if (grown == 0) return kErrNoMemory;
     gTypeTable = grown;
     auto* rows = static_cast<CtlTypeRow*>(MemLock(gTypeTable));
     std::memset(rows + gTypeRows, 0, (type + 1 - gTypeRows) * sizeof(CtlTypeRow));

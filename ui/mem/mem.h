@@ -11,6 +11,11 @@
 
 using MemHandle = std::uint16_t;
 
+// Results every layer gives when the pool fails it: no room (-500 is also
+// the message "Not enough memory for requested operation."), no lock.
+constexpr int16_t kErrNoMemory = -500;
+constexpr int16_t kErrLockFailed = -502;
+
 // 0, -503, -590.  A pool that is already there is released first
 // (unless the size is refused).
 int16_t MemInit(std::uint32_t poolSize);

@@ -147,7 +147,7 @@ void HelpFromBox(const Box& box, SaveArea& area) {
     // Close this box so the memory box can have its save area, then come back.
     RestoreUnder(box, area.cells);
     GiveBack(area);
-    MsgBox(-500, nullptr);
+    MsgBox(kErrNoMemory, nullptr);
     area = TakeSaveArea();
     ScrPointerHide();
     SaveUnder(box, area.cells);
@@ -261,7 +261,7 @@ int16_t MsgShow(uint8_t kind, const char* title, const char* text, const char* e
 int16_t MsgBox(int16_t code, const char* extra) {
   const MsgEntry* entry = MsgLookup(code);
   if (!entry) return code;
-  if (code <= -10200 && code >= -10203) code = kMsgRouteError;
+  if (code <= kMsgRouteSyntax && code >= kMsgRouteTooLong) code = kMsgRouteError;
   const char* text = entry->text ? entry->text : gMsgText;
   return MsgShow(entry->kind, entry->title, text, (entry->kind & kMsgExtraLine) ? extra : nullptr,
                  code);
@@ -276,7 +276,7 @@ void MsgSetText(const char* text) {
 int16_t MsgReserve() {
   if (gReserve != 0) return 0;
   gReserve = MemAlloc(kMsgReserveSize);
-  return gReserve ? 0 : -500;
+  return gReserve ? 0 : kErrNoMemory;
 }
 
 void MsgRelease() {

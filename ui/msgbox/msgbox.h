@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/msgbox/codes.h"
+
 // ---- the message table --------------------------------------------------------
 constexpr uint8_t kMsgOk = 0x00;         // one button "F10-Ok"
 constexpr uint8_t kMsgYesNo = 0x01;      // "F10-Ok  Esc-No"
@@ -24,8 +26,6 @@ const MsgEntry* MsgTableAt(int index);  // 0..MsgTableSize()-1
 // Answers of yes/no boxes.
 constexpr int16_t kMsgYes = 1;
 constexpr int16_t kMsgNo = 2;
-// Every route syntax code -10200..-10203 is shown and answered as this one.
-constexpr int16_t kMsgRouteError = -10204;
 
 // Shows the box for a negative code.  Yes/no boxes answer 1 or 2; OK boxes
 // the code (the route codes answer -10204); a code without a message is

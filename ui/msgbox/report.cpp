@@ -2,13 +2,9 @@
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
 
-namespace {
-constexpr int16_t kPrinterNotReady = -1110;
-}
-
 int16_t ReportFileError(int16_t code, int16_t handle) {
-  if (code == kPrinterNotReady) {
-    return MsgBox(kPrinterNotReady, nullptr) == kMsgYes ? 0 : kPrinterNotReady;
+  if (code == kMsgPrinterNotReady) {
+    return MsgBox(kMsgPrinterNotReady, nullptr) == kMsgYes ? 0 : kMsgPrinterNotReady;
   }
   char name[kPathSize];
   FileNameFor(handle, name, sizeof name);

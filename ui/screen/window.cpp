@@ -59,7 +59,7 @@ int16_t ScrSaveUserScreen() {
   ScrInit();
   if (gUserScreen) MemFree(gUserScreen);
   gUserScreen = MemAlloc(kScreenCols * kScreenRows * 2);
-  if (!gUserScreen) return -500;
+  if (!gUserScreen) return kErrNoMemory;
   auto* buf = static_cast<std::uint8_t*>(MemLock(gUserScreen));
   ScrSave(1, 1, kScreenCols, kScreenRows, buf);
   MemUnlock(gUserScreen);

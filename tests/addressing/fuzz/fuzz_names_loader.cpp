@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < bytes.size(); at += piece)
     if (!reader.Feed(bytes.substr(at, piece))) break;
   const NamesReadResult r = reader.Finish(true);
-  Require(r.code == 0 || r.code == kNamesErrSection || r.code == kNamesErrLine);
+  Require(r.code == 0 || r.code == kNamesErrSection || r.code == kMsgNamesFileLine);
   CheckSorted(t);
   for (int i = 0; !IsListTable(t) && i < NamesCount(t); ++i) {
     Require(!NamesEntryAt(t, i)->name.empty() && NamesEntryAt(t, i)->name.size() <= kNameMax);

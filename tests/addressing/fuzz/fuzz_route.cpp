@@ -28,7 +28,7 @@ int16_t ParseAll(RecipientTree& tree, const std::string& text, bool lookup, uint
   Require(tree.Start() == 0);
   tree.SetListBits(bits);
   const int16_t r = ParseRoute(tree, text.c_str(), lookup);
-  Require(r == 0 || (r <= kRouteErrSyntax && r >= kRouteErrTooLong));
+  Require(r == 0 || (r <= kMsgRouteSyntax && r >= kMsgRouteTooLong));
   Require(tree.ErrorPosition() >= 0 && tree.ErrorPosition() <= static_cast<int>(text.size()));
   return r;
 }
