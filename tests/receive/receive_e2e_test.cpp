@@ -478,21 +478,37 @@ TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
     EXPECT_NE(e.path().extension(), ".RCV") << "journal left: " << e.path();
 }
 
-TEST_F(ReceiveE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) {
-  Install({{"BOB", "", ""}});
-  StartAs("BOB");
-  Queue("BOB", "ALICE", "broken", 1, 0, true);
-  Queue("BOB", "ALICE", "after the broken one");
-  ASSERT_TRUE(WaitFor("Unreadable message kept as DAMAGED.000", 5000)) << Screen();
-  term_.Press(Key::kF10);
-  ASSERT_TRUE(WaitFor("after the broken one", 5000)) << Screen();
-  EXPECT_TRUE(MailroomFiles().empty());
-  EXPECT_TRUE(std::filesystem::exists(MailboxDir("BOB") + "/DAMAGED.000"));
-  EXPECT_EQ(std::filesystem::file_size(MailboxDir("BOB") + "/DAMAGED.000"), 16u);
-  const auto stored = StoredMessages("BOB");
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].subject, "after the broken one");
-}
+// Each damaged message is kept under a name of its own, the user is told
+// of each, and the good one queued behind them arrives.
+class DamagedE2E : public ReceiveE2E {
+ protected:
+  void Run(int damaged) {
+    Install({{"BOB", "", ""}});
+    StartAs("BOB");
+    Queue("BOB", "ALICE", "broken", damaged, 0, true);
+    Queue("BOB", "ALICE", "after the broken one");
+    for (int n = 0; n < damaged; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "DAMAGED.%03d", n);
+      ASSERT_TRUE(WaitFor(std::string("Unreadable message kept as ") + name, 5000)) << name << "\n" << Screen();
+      term_.Press(Key::kF10);
+      ASSERT_TRUE(WaitGone(std::string("Unreadable message kept as ") + name)) << Screen();
+      EXPECT_EQ(std::filesystem::file_size(MailboxDir("BOB") + "/" + name), 16u) << name;
+    }
+    ASSERT_TRUE(WaitFor("after the broken one", 5000)) << Screen();
+    EXPECT_TRUE(MailroomFiles().empty());
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
+      if (e.path().filename().string().rfind("DAMAGED.", 0) == 0) kept.push_back(e.path().filename());
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(damaged)) << testing::PrintToString(kept);
+    const auto stored = StoredMessages("BOB");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].subject, "after the broken one");
+  }
+};
+
+TEST_F(DamagedE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) { Run(1); }
+TEST_F(DamagedE2E, SecondDamagedMessageIsKeptUnderANameOfItsOwn) { Run(2); }
 
 }  // namespace
 }  // namespace receive_test
