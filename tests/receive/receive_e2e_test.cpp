@@ -383,7 +383,7 @@ TEST_F(ReceiveE2E, SetMailAlertRewritesMailIniAndPlaysTheSample) {
 // told once, and it arrives when the disk is mended.
 class FaultE2E : public ReceiveE2E {
  protected:
-  void Run(const std::string& fault, const char* text) {
+  void Run(const std::string& fault, const char* text, int quietMs = 6000) {
     Install({{"BOB", "", ""}});
     const std::string flag = root_ + "/fault";
     StartListening("BOB", {"LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
@@ -395,8 +395,10 @@ class FaultE2E : public ReceiveE2E {
     term_.Press(Key::kF10);
     ASSERT_TRUE(WaitGone(text)) << Screen();
     // Retries go on quietly while the fault lasts.
-    Settle(6000);
-    EXPECT_EQ(Screen().find(text), std::string::npos) << Screen();
+    if (quietMs > 0) {
+      Settle(quietMs);
+      EXPECT_EQ(Screen().find(text), std::string::npos) << Screen();
+    }
     EXPECT_TRUE(StoredMessages("BOB").empty());
     EXPECT_EQ(MailroomFiles().size(), 3u);  // the counter and both messages
     std::filesystem::remove(flag);
@@ -412,6 +414,9 @@ TEST_F(FaultE2E, ReadOnlyMailboxLosesNothingAndTellsOnce) { Run("readonly", "Fil
 TEST_F(FaultE2E, FullDiskLosesNothingAndTellsOnce) { Run("full", "Disk is full."); }
 // Written but not confirmed on the disk is not stored: the mailroom keeps it.
 TEST_F(FaultE2E, MailboxThatCannotFlushLosesNothingAndTellsOnce) { Run("nosync", "Error opening file"); }
+// The message's own file alone (its name is eight letters): the index and
+// the journal flushing well must not let the message go unflushed.
+TEST_F(FaultE2E, MessageFileThatCannotFlushLosesNothing) { Run("nosync:????????", "Error opening file", 0); }
 
 TEST_F(ReceiveE2E, SlowMailboxShowsReceivingNewMail) {
   Install({{"BOB", "", "INCOMING_ACTION="}});
