@@ -4,6 +4,7 @@
 #pragma once
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -153,5 +154,49 @@ class MailroomTest : public ::testing::Test {
 
   std::string dir_;
 };
+
+// The mailroom with ANN's queue ANN00001, started on and logged in to.
+class OneQueueTest : public MailroomTest {
+ protected:
+  void SetUp() override {
+    MailroomTest::SetUp();
+    WriteNames({HandMadeNameRecord("ANN", "MLNORVEL", "ANN00001")});
+    ASSERT_EQ(Start(), 0);
+    char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+    ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
+  }
+  // _NetCheckQueue with the interval out of the way.
+  int Check() {
+    quay::State().last_check = 0;
+    char a[24], u[24];
+    return _NetCheckQueue(a, u);
+  }
+  std::set<std::string> Leftovers() const {
+    std::set<std::string> all = Listing();
+    all.erase("NAMES.DAT");
+    return all;
+  }
+};
+
+// A sender process that starts on the mailroom, writes one byte to
+// ANN00001 and dies with its message unsent; its pid once it is gone, or
+// -1 (with a failure added) when it could not write.
+inline pid_t DeadSender() {
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::string room = "M:\\";
+    char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+    if (_NetInitStart(0, 0, 0, 0, room.data()) != 0) _exit(2);
+    int16_t h = _NetOpen(q, app, who, 0);
+    std::uint8_t byte = 1;
+    _exit(h != 0 && _NetWrite(h, &byte, 1) == 1 ? 0 : 3);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << "sender " << child << " ended with status " << status;
+    return -1;
+  }
+  return child;
+}
 
 }  // namespace quaytest

@@ -35,7 +35,7 @@ std::vector<std::string> Lines(const std::string& path) {
 // Sends message `seq` of `size` bytes from a child process with the failing
 // fsync preloaded; failFrom 0 lets every flush through.
 SendOutcome SendWithBrokenFlush(const std::string& scratch, std::uint32_t seq, std::uint32_t size,
-                                int failFrom, int failCount) {
+                                int failFrom, int failCount, const char* failPath = nullptr) {
   const std::string result = scratch + "/result." + std::to_string(seq);
   const std::string log = scratch + "/flushes." + std::to_string(seq);
   const std::string whatLog = scratch + "/flushed." + std::to_string(seq);
@@ -50,6 +50,8 @@ SendOutcome SendWithBrokenFlush(const std::string& scratch, std::uint32_t seq, s
     else ::unsetenv("QUAY_FAIL_FSYNC");
     if (failCount > 0) ::setenv("QUAY_FAIL_FSYNC_COUNT", std::to_string(failCount).c_str(), 1);
     else ::unsetenv("QUAY_FAIL_FSYNC_COUNT");
+    if (failPath) ::setenv("QUAY_FAIL_FSYNC_PATH", failPath, 1);
+    else ::unsetenv("QUAY_FAIL_FSYNC_PATH");
     ::setenv("QUAY_FSYNC_LOG", log.c_str(), 1);
     ::setenv("QUAY_FSYNC_WHAT_LOG", whatLog.c_str(), 1);
     const std::string q = kQueue, who = std::to_string(kSender), n = std::to_string(seq),
@@ -73,11 +75,18 @@ struct BrokenFlushCase {
   int fail_from;    // the first flush call that fails
   int fail_count;   // how many in a row; 0 = every one from there on
   bool earlier_message;   // the queue already holds a message
+  const char* path = nullptr;   // only flushes of this host path pattern count
 };
 
+// A file written in a directory of the sending directory.
+constexpr const char* kWrittenFile = "*/SENDING/*/*";
+
 // Flush 1 is the message's temporary file, flush 2 the mailroom directory
-// that shows it queued.
+// that shows it queued.  With a path, the message's file alone fails,
+// wherever its flush comes.
 const BrokenFlushCase kCases[] = {
+    {"MessageFileAloneFailsOnEmptyQueue", 1, 0, false, kWrittenFile},
+    {"MessageFileAloneFailsBehindWaitingMessage", 1, 0, true, kWrittenFile},
     {"MessageFlushFailsOnEmptyQueue", 1, 0, false},
     {"MessageFlushFailsOnceOnEmptyQueue", 1, 1, false},
     {"MessageFlushFailsBehindWaitingMessage", 1, 0, true},
@@ -147,11 +156,20 @@ TEST_P(FsyncFailureTest, NothingIsQueuedAndTheNextSendArrives) {
   }
   const std::map<std::string, Bytes> before = Snapshot();
 
-  SendOutcome broken = SendWithBrokenFlush(scratch_, 2, 70000, c.fail_from, c.fail_count);
+  SendOutcome broken = SendWithBrokenFlush(scratch_, 2, 70000, c.fail_from, c.fail_count, c.path);
   ASSERT_EQ(broken.exit_code, 0);
   // The preloaded flush really was called and really failed where meant.
-  ASSERT_GE(broken.flushes.size(), static_cast<std::size_t>(c.fail_from));
-  EXPECT_EQ(broken.flushes[static_cast<std::size_t>(c.fail_from - 1)], "fail");
+  if (c.path) {
+    ASSERT_EQ(broken.flushed.size(), broken.flushes.size());
+    EXPECT_GE(std::count(broken.flushes.begin(), broken.flushes.end(), "fail"), 1);
+    for (std::size_t i = 0; i < broken.flushes.size(); ++i) {
+      if (broken.flushes[i] != "fail") continue;
+      EXPECT_EQ(broken.flushed[i], "file 1") << "flush " << i + 1;
+    }
+  } else {
+    ASSERT_GE(broken.flushes.size(), static_cast<std::size_t>(c.fail_from));
+    EXPECT_EQ(broken.flushes[static_cast<std::size_t>(c.fail_from - 1)], "fail");
+  }
   EXPECT_EQ(broken.closed, -8);
   EXPECT_FALSE(broken.text.empty());
   // No counter, numbered or temporary file more than before, and the

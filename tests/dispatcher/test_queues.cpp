@@ -39,31 +39,13 @@ bool KeepsLabels(const std::string& dir) {
 
 }  // namespace
 
-class QueueTest : public MailroomTest {
+class QueueTest : public OneQueueTest {
  protected:
-  void SetUp() override {
-    MailroomTest::SetUp();
-    WriteNames({HandMadeNameRecord("ANN", "MLNORVEL", "ANN00001")});
-    ASSERT_EQ(Start(), 0);
-    char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
-    ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
-  }
-  // _NetCheckQueue with the interval out of the way.
-  int Check() {
-    quay::State().last_check = 0;
-    char a[24], u[24];
-    return _NetCheckQueue(a, u);
-  }
   std::string Take() {
     Check();
     char name[16] = {};
     int16_t rc = _NetReadQueue(name);
     return rc == 0 ? std::string(name) : "error " + std::to_string(rc);
-  }
-  std::set<std::string> Leftovers() const {
-    std::set<std::string> all = Listing();
-    all.erase("NAMES.DAT");
-    return all;
   }
 };
 
@@ -592,18 +574,8 @@ TEST_F(QueueTest, SendersWriteInDirectoriesOfTheirOwn) {
   ASSERT_EQ(::chmod(dir_.c_str(), 02770), 0);
   std::set<std::string> dirs;
   for (int i = 0; i < 2; ++i) {
-    pid_t child = ::fork();
-    if (child == 0) {
-      std::string room = "M:\\";
-      char q[] = "ANN00001", app[] = "X", who[] = "ANN";
-      if (_NetInitStart(0, 0, 0, 0, room.data()) != 0) _exit(2);
-      int16_t h = _NetOpen(q, app, who, 0);
-      std::uint8_t byte = 1;
-      _exit(h != 0 && _NetWrite(h, &byte, 1) == 1 ? 0 : 3);   // dies with its message unsent
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const pid_t child = DeadSender();
+    ASSERT_GT(child, 0);
     dirs.insert(std::string(quay::kSendingDirName) + "/" + std::to_string(child % quay::kSendingSpread));
   }
   std::set<std::string> found;

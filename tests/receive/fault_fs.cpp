@@ -5,13 +5,16 @@
 //   "full"      every write fails with ENOSPC;
 //   "slow"      every write takes a quarter of a second;
 //   "nosync"    every fsync fails with EIO;
+//   "nosync:P"  the fsync of a file whose name matches the shell pattern P
+//               fails with EIO, the others flush;
 //   "killclose" deleting a taken queue file (a name whose extension is a
 //               letter and two digits), or renaming it out of the queue,
 //               kills the process first.
 // Removing the flag file mends the disk at once.
 #include <dlfcn.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <fnmatch.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,13 +52,28 @@ bool Under(const char* path) {
   return dir && path && std::strncmp(path, dir, std::strlen(dir)) == 0;
 }
 
-bool FdUnder(int fd) {
+// The host path `fd` was opened under, or "".
+std::string FdPath(int fd) {
   char link[64], target[4096];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   const ssize_t n = readlink(link, target, sizeof target - 1);
-  if (n <= 0) return false;
-  target[n] = 0;
-  return Under(target);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+bool FdUnder(int fd) {
+  const std::string path = FdPath(fd);
+  return !path.empty() && Under(path.c_str());
+}
+
+bool RefuseSync(int fd) {
+  const std::string path = FdPath(fd);
+  if (path.empty() || !Under(path.c_str())) return false;
+  const std::string fault = Fault();
+  if (fault == "nosync") return true;
+  constexpr char kOne[] = "nosync:";
+  if (fault.rfind(kOne, 0) != 0) return false;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return fnmatch(fault.c_str() + sizeof kOne - 1, name.c_str(), 0) == 0;
 }
 
 bool RefuseOpen(const char* path, int flags) {
@@ -120,7 +138,7 @@ int open(const char* path, int flags, ...) {
 }
 
 int fsync(int fd) {
-  if (FdUnder(fd) && Fault() == "nosync") {
+  if (RefuseSync(fd)) {
     errno = EIO;
     return -1;
   }

@@ -383,7 +383,7 @@ TEST_F(ReceiveE2E, SetMailAlertRewritesMailIniAndPlaysTheSample) {
 // told once, and it arrives when the disk is mended.
 class FaultE2E : public ReceiveE2E {
  protected:
-  void Run(const std::string& fault, const char* text) {
+  void Run(const std::string& fault, const char* text, int quietMs = 6000) {
     Install({{"BOB", "", ""}});
     const std::string flag = root_ + "/fault";
     StartListening("BOB", {"LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
@@ -395,8 +395,10 @@ class FaultE2E : public ReceiveE2E {
     term_.Press(Key::kF10);
     ASSERT_TRUE(WaitGone(text)) << Screen();
     // Retries go on quietly while the fault lasts.
-    Settle(6000);
-    EXPECT_EQ(Screen().find(text), std::string::npos) << Screen();
+    if (quietMs > 0) {
+      Settle(quietMs);
+      EXPECT_EQ(Screen().find(text), std::string::npos) << Screen();
+    }
     EXPECT_TRUE(StoredMessages("BOB").empty());
     EXPECT_EQ(MailroomFiles().size(), 3u);  // the counter and both messages
     std::filesystem::remove(flag);
@@ -412,6 +414,9 @@ TEST_F(FaultE2E, ReadOnlyMailboxLosesNothingAndTellsOnce) { Run("readonly", "Fil
 TEST_F(FaultE2E, FullDiskLosesNothingAndTellsOnce) { Run("full", "Disk is full."); }
 // Written but not confirmed on the disk is not stored: the mailroom keeps it.
 TEST_F(FaultE2E, MailboxThatCannotFlushLosesNothingAndTellsOnce) { Run("nosync", "Error opening file"); }
+// The message's own file alone (its name is eight letters): the index and
+// the journal flushing well must not let the message go unflushed.
+TEST_F(FaultE2E, MessageFileThatCannotFlushLosesNothing) { Run("nosync:????????", "Error opening file", 0); }
 
 TEST_F(ReceiveE2E, SlowMailboxShowsReceivingNewMail) {
   Install({{"BOB", "", "INCOMING_ACTION="}});
@@ -478,21 +483,37 @@ TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
     EXPECT_NE(e.path().extension(), ".RCV") << "journal left: " << e.path();
 }
 
-TEST_F(ReceiveE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) {
-  Install({{"BOB", "", ""}});
-  StartAs("BOB");
-  Queue("BOB", "ALICE", "broken", 1, 0, true);
-  Queue("BOB", "ALICE", "after the broken one");
-  ASSERT_TRUE(WaitFor("Unreadable message kept as DAMAGED.000", 5000)) << Screen();
-  term_.Press(Key::kF10);
-  ASSERT_TRUE(WaitFor("after the broken one", 5000)) << Screen();
-  EXPECT_TRUE(MailroomFiles().empty());
-  EXPECT_TRUE(std::filesystem::exists(MailboxDir("BOB") + "/DAMAGED.000"));
-  EXPECT_EQ(std::filesystem::file_size(MailboxDir("BOB") + "/DAMAGED.000"), 16u);
-  const auto stored = StoredMessages("BOB");
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].subject, "after the broken one");
-}
+// Each damaged message is kept under a name of its own, the user is told
+// of each, and the good one queued behind them arrives.
+class DamagedE2E : public ReceiveE2E {
+ protected:
+  void Run(int damaged) {
+    Install({{"BOB", "", ""}});
+    StartAs("BOB");
+    Queue("BOB", "ALICE", "broken", damaged, 0, true);
+    Queue("BOB", "ALICE", "after the broken one");
+    for (int n = 0; n < damaged; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "DAMAGED.%03d", n);
+      ASSERT_TRUE(WaitFor(std::string("Unreadable message kept as ") + name, 5000)) << name << "\n" << Screen();
+      term_.Press(Key::kF10);
+      ASSERT_TRUE(WaitGone(std::string("Unreadable message kept as ") + name)) << Screen();
+      EXPECT_EQ(std::filesystem::file_size(MailboxDir("BOB") + "/" + name), 16u) << name;
+    }
+    ASSERT_TRUE(WaitFor("after the broken one", 5000)) << Screen();
+    EXPECT_TRUE(MailroomFiles().empty());
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
+      if (e.path().filename().string().rfind("DAMAGED.", 0) == 0) kept.push_back(e.path().filename());
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(damaged)) << testing::PrintToString(kept);
+    const auto stored = StoredMessages("BOB");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].subject, "after the broken one");
+  }
+};
+
+TEST_F(DamagedE2E, DamagedMessageIsKeptAsideAndTheQueueMovesOn) { Run(1); }
+TEST_F(DamagedE2E, SecondDamagedMessageIsKeptUnderANameOfItsOwn) { Run(2); }
 
 }  // namespace
 }  // namespace receive_test
