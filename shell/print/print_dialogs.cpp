@@ -5,6 +5,7 @@
 #include "shell/help/help_context.h"
 #include "shell/core/mailbox_screen_state.h"
 #include "shell/menu/menu_dispatch.h"
+#include "shell/print/print_device.h"
 #include "shell/print/print_run.h"
 #include "shell/core/settings.h"
 #include "ui/controls/controls.h"

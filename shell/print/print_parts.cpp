@@ -8,7 +8,7 @@
 #include "shell/mailbox/mailbox_screen_line.h"
 #include "shell/core/mailbox_screen_state.h"
 #include "shell/menu/menu_dispatch.h"
-#include "shell/print/print_run.h"
+#include "shell/print/print_device.h"
 #include "shell/core/state.h"
 #include "store/render.h"
 #include "ui/controls/controls.h"

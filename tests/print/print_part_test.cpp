@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/fs/dosfs.h"
-#include "shell/print/print_run.h"
+#include "shell/print/print_device.h"
 #include "ui/files/files.h"
 
 namespace {
