@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/help/help_file.h"  // kHelpTopicList
+#include "helpfile/help_file.h"  // kHelpTopicList
 #include "ui/dialog/dialog.h"
 
 constexpr int kHelpContextMax = 32;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "shell/help/help_context.h"
-#include "shell/help/help_file.h"
+#include "helpfile/help_file.h"
 #include "shell/help/help_viewer.h"
 #include "shell/startup/install_dirs.h"
 #include "shell/core/mailbox_screen_state.h"

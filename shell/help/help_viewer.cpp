@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/sys/clock.h"
-#include "shell/help/help_file.h"
+#include "helpfile/help_file.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/locked.h"
 #include "ui/controls/scrollbar.h"

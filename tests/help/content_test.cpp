@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/help/help_context.h"
-#include "shell/help/help_file.h"
+#include "helpfile/help_file.h"
 #include "tests/help/help_bytes.h"
 #include "shell/menu/menu_dispatch.h"
 #include "shell/menu/menu_table.h"

@@ -11,7 +11,7 @@
 
 #include "shell/help/help_context.h"
 #include "shell/help/help_dialog.h"
-#include "shell/help/help_file.h"
+#include "helpfile/help_file.h"
 #include "shell/help/help_viewer.h"
 #include "shell/core/mailbox_screen_state.h"
 #include "shell/menu/menu_bar.h"

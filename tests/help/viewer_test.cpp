@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/help/help_file.h"
+#include "helpfile/help_file.h"
 #include "shell/help/help_viewer.h"
 #include "tests/dialog/toolkit_fixture.h"
 #include "tests/help/help_bytes.h"

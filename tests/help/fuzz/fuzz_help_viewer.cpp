@@ -12,7 +12,7 @@
 
 #include "platform/sys/clock.h"
 #include "platform/term/console.h"
-#include "shell/help/help_file.h"
+#include "helpfile/help_file.h"
 #include "shell/help/help_viewer.h"
 #include "ui/dialog/dialog.h"
 #include "ui/input/input.h"

@@ -1,4 +1,4 @@
-#include "shell/help/help_file.h"
+#include "helpfile/help_file.h"
 
 #include <cstring>
 
