@@ -3,6 +3,7 @@
 #include <string>
 
 #include "delivery/alert.h"
+#include "delivery/dispatcher_error.h"
 #include "delivery/receive.h"
 #include "delivery/tune.h"
 #include "platform/term/console.h"

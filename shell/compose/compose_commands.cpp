@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 #include "delivery/send.h"
 #include "editor/editor.h"
 #include "shell/compose/compose.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 #include "shell/compose/compose.h"
 #include "shell/compose/compose_dialogs.h"
 #include "shell/compose/compose_rules.h"

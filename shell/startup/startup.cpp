@@ -11,7 +11,7 @@
 #include "addressing/names_tables.h"
 #include "delivery/binding.h"
 #include "delivery/tune.h"
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 #include "editor/editor.h"
 #include "platform/sys/env.h"
 #include "platform/term/console.h"

@@ -1,5 +1,5 @@
-// Texts and boxes for dispatcher failures.  Kept apart from the box so that
-// only code reporting dispatcher errors needs the dispatcher binding.
+#include "delivery/dispatcher_error.h"
+
 #include <cstring>
 
 #include "delivery/binding.h"

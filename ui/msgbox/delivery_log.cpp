@@ -1,4 +1,4 @@
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 
 #include <new>
 
