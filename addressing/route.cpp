@@ -4,7 +4,7 @@
 #include <new>
 
 #include "addressing/names_tables.h"
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 
 namespace {
 

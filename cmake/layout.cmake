@@ -1,7 +1,7 @@
 # One layout for the build tree and the installed tree: bin/ for the
 # programs, lib/orvel/ for the dispatcher library, share/orvel/ for the
 # help file and default data.  The client finds its data and library
-# relative to its own directory (shell/install_dirs.h), so a build runs
+# relative to its own directory (shell/startup/install_dirs.h), so a build runs
 # and an installed tree can be moved without any environment variable.
 include(GNUInstallDirs)
 set(ORVEL_INSTALL_LIBDIR lib/orvel)

@@ -8,6 +8,23 @@ function(orvel_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  orvel_link_check(${name})
+endfunction()
+
+# orvel_link_check(TARGET)
+#   A static library links with unresolved symbols, so a call into a
+#   higher layer would only show in some program.  This links every object
+#   of TARGET, with only the libraries TARGET links, into a shared object
+#   that may leave nothing undefined: such a call fails the build here.
+function(orvel_link_check target)
+  set(dir ${PROJECT_BINARY_DIR}/layer_links)
+  if(NOT EXISTS ${dir}/empty.cpp)
+    file(WRITE ${dir}/empty.cpp "")
+  endif()
+  add_library(${target}_links SHARED ${dir}/empty.cpp)
+  target_link_libraries(${target}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+  target_link_options(${target}_links PRIVATE -Wl,-z,defs)
+  set_target_properties(${target}_links PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${dir})
 endfunction()
 
 # orvel_test(NAME SOURCES files... DEPS targets... [LABELS labels...])

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "delivery/dispatcher_error.h"
 #include "dispatcher/quaynet.h"
 #include "platform/fs/dosfs.h"
 #include "platform/sys/env.h"
+#include "store/stream.h"
 #include "ui/msgbox/msgbox.h"
 
 char gNetErrorText[kNetErrorTextSize];
@@ -74,6 +76,8 @@ void Unload() {
 
 int16_t DispatcherBind(const char* dosPath) {
   Unload();
+  // The store's dispatcher streams read and write through these forwarders.
+  StreamSetDispatcher(&NetRead, &NetWrite);
   unsigned attributes = 0;
   std::string host;
   if (!dosPath || !*dosPath || plat::FileGetAttributes(dosPath, attributes) != 0 ||

@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+// The name the client logs in and sends under.
+#include "dispatcher/app_name.h"
+
 // Shared buffer that receives _NetGetError texts and delivery lines.
 constexpr int kNetErrorTextSize = 256;
 extern char gNetErrorText[kNetErrorTextSize];

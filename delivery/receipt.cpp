@@ -5,7 +5,7 @@
 #include <string>
 
 #include "addressing/route.h"
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 #include "delivery/send.h"
 #include "platform/sys/clock.h"
 #include "store/message.h"

@@ -6,7 +6,7 @@
 
 #include "addressing/route.h"
 #include "delivery/binding.h"
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 #include "delivery/send_copy.h"
 #include "dispatcher/app_name.h"
 #include "store/cipher.h"

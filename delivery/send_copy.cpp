@@ -4,7 +4,8 @@
 #include <string>
 
 #include "delivery/binding.h"
-#include "delivery/delivery_log.h"
+#include "delivery/dispatcher_error.h"
+#include "ui/msgbox/delivery_log.h"
 #include "dispatcher/app_name.h"
 #include "store/mailbox.h"
 #include "store/message.h"

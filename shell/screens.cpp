@@ -1,7 +1,7 @@
 #include "shell/screens.h"
 
-#include "shell/help_viewer.h"
-#include "shell/menu_bar.h"
+#include "shell/help/help_viewer.h"
+#include "shell/menu/menu_bar.h"
 #include "shell/startup/command_table.h"
 #include "shell/startup/hooks.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "delivery/binding.h"
 #include "store/cipher.h"
 #include "store/mailbox.h"
 #include "ui/files/files.h"
@@ -16,6 +15,13 @@ constexpr std::uint32_t kDispatcherChunk = 16384;
 constexpr std::uint32_t kCopyBufferLargest = 32 * 512;
 constexpr std::uint32_t kCopyBufferSmallest = 1024;
 constexpr std::uint32_t kCipherScratch = 2048;  // a multiple of 4 keeps the chain whole
+constexpr std::int16_t kNetFail = -8;            // what an unbound dispatcher answers
+
+struct DispatcherIo {
+  StreamDispatcherFn read = nullptr;
+  StreamDispatcherFn write = nullptr;
+};
+DispatcherIo gDispatcher;
 
 std::int16_t FileOf(const StreamRef& ref) {
   if (ref.kind == STREAM_FILE) return ref.handle;
@@ -27,7 +33,8 @@ std::int16_t FileOf(const StreamRef& ref) {
 std::int32_t ReadOnce(const StreamRef& ref, std::uint8_t* p, std::uint32_t n) {
   switch (ref.kind) {
     case STREAM_DISPATCHER:
-      return NetRead(ref.handle, p, static_cast<std::uint16_t>(std::min(n, kDispatcherChunk)));
+      if (!gDispatcher.read) return kNetFail;
+      return gDispatcher.read(ref.handle, p, static_cast<std::uint16_t>(std::min(n, kDispatcherChunk)));
     case STREAM_MAILBOX:
     case STREAM_FILE: {
       std::int16_t h = FileOf(ref);
@@ -42,8 +49,9 @@ std::int32_t ReadOnce(const StreamRef& ref, std::uint8_t* p, std::uint32_t n) {
 std::int32_t WriteOnce(const StreamRef& ref, const std::uint8_t* p, std::uint32_t n) {
   switch (ref.kind) {
     case STREAM_DISPATCHER:
-      return NetWrite(ref.handle, const_cast<std::uint8_t*>(p),
-                      static_cast<std::uint16_t>(std::min(n, kDispatcherChunk)));
+      if (!gDispatcher.write) return kNetFail;
+      return gDispatcher.write(ref.handle, const_cast<std::uint8_t*>(p),
+                               static_cast<std::uint16_t>(std::min(n, kDispatcherChunk)));
     case STREAM_MAILBOX:
     case STREAM_FILE: {
       std::int16_t h = FileOf(ref);
@@ -67,6 +75,8 @@ std::int32_t WritePlain(const StreamRef& ref, const std::uint8_t* p, std::uint32
 }
 
 }  // namespace
+
+void StreamSetDispatcher(StreamDispatcherFn read, StreamDispatcherFn write) { gDispatcher = {read, write}; }
 
 StreamRef StreamOpen(std::int16_t kind, const char* name, std::uint16_t mode,
                      const char* mailboxRoot) {

@@ -16,6 +16,13 @@ struct StreamRef {
   MailboxSlot* slot = nullptr;      // mailbox kind
 };
 
+// The dispatcher's read and write (a queue entry's handle, bytes, count; the
+// bytes moved or a negative code).  The store cannot reach the dispatcher
+// itself: delivery installs its binding's forwarders when it binds, tests
+// install their stand-ins.  Until then a dispatcher stream fails with -8.
+using StreamDispatcherFn = std::int16_t (*)(std::int16_t handle, void* buffer, std::uint16_t count);
+void StreamSetDispatcher(StreamDispatcherFn read, StreamDispatcherFn write);
+
 inline StreamRef DispatcherStream(std::int16_t netHandle) { return {STREAM_DISPATCHER, netHandle, nullptr}; }
 inline StreamRef MailboxStream(MailboxSlot* slot) { return {STREAM_MAILBOX, 0, slot}; }
 inline StreamRef FileStream(std::int16_t fileHandle) { return {STREAM_FILE, fileHandle, nullptr}; }

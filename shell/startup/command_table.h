@@ -3,7 +3,7 @@
 #pragma once
 #include <span>
 
-#include "shell/menu_dispatch.h"
+#include "shell/menu/menu_dispatch.h"
 #include "ui/table/table.h"
 
 struct CommandRow {

@@ -12,7 +12,7 @@
 
 #include "addressing/names_file.h"
 #include "addressing/names_tables.h"
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 #include "platform/fs/dosfs.h"
 #include "ui/files/files.h"
 #include "ui/mem/mem.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/term/console.h"
-#include "shell/names_to_list.h"
+#include "shell/names/names_to_list.h"
 #include "shell/screens.h"
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 #include "tests/addressing/names_fixture.h"
 #include "ui/controls/controls.h"
 #include "ui/input/input.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/sys/clock.h"
-#include "shell/compose_rules.h"
+#include "shell/compose/compose_rules.h"
 
 namespace {
 

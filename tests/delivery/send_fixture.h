@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "delivery/binding.h"
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 #include "delivery/send.h"
 #include "platform/fs/dosfs.h"
 #include "store/mailbox.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/help_context.h"
-#include "shell/help_file.h"
+#include "shell/help/help_context.h"
+#include "helpfile/help_file.h"
 #include "tests/help/help_bytes.h"
-#include "shell/menu_dispatch.h"
-#include "shell/menu_table.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/menu/menu_table.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/table/table.h"
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/help_context.h"
-#include "shell/help_dialog.h"
-#include "shell/help_file.h"
-#include "shell/help_viewer.h"
-#include "shell/mailbox_screen_state.h"
-#include "shell/menu_bar.h"
+#include "shell/help/help_context.h"
+#include "shell/help/help_dialog.h"
+#include "helpfile/help_file.h"
+#include "shell/help/help_viewer.h"
+#include "shell/core/mailbox_screen_state.h"
+#include "shell/menu/menu_bar.h"
 #include "tests/dialog/toolkit_fixture.h"
 #include "tools/helpc/help_compiler.h"
 #include "ui/table/table.h"

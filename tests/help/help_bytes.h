@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/help_file.h"
+#include "helpfile/help_file.h"
 
 namespace help_test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/help_file.h"
+#include "helpfile/help_file.h"
 #include "tests/help/help_bytes.h"
 #include "tools/helpc/help_compiler.h"
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "shell/help_file.h"
-#include "shell/help_viewer.h"
+#include "helpfile/help_file.h"
+#include "shell/help/help_viewer.h"
 #include "tests/dialog/toolkit_fixture.h"
 #include "tests/help/help_bytes.h"
 #include "tools/helpc/help_compiler.h"

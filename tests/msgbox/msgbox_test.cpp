@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "delivery/binding.h"
+#include "delivery/dispatcher_error.h"
 #include "platform/fs/dosfs.h"
 #include "tests/dialog/toolkit_fixture.h"
 #include "ui/files/files.h"

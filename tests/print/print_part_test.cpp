@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/fs/dosfs.h"
-#include "shell/print_run.h"
+#include "shell/print/print_device.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/codes.h"
 

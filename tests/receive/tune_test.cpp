@@ -12,8 +12,8 @@
 
 #include "delivery/alert.h"
 #include "delivery/tune.h"
-#include "shell/arrival.h"
-#include "shell/settings.h"
+#include "shell/arrival/arrival.h"
+#include "shell/core/settings.h"
 #include "tests/receive/wav_reader.h"
 #include "ui/mem/mem.h"
 

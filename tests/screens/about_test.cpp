@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/about.h"
+#include "shell/setup/about.h"
 
 TEST(AboutFigures, PoolSizeAndShareInUse) {
   struct Case {

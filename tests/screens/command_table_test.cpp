@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/menu_table.h"
+#include "shell/menu/menu_table.h"
 #include "shell/startup/command_table.h"
 #include "ui/table/table.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/help_context.h"
+#include "shell/help/help_context.h"
 
 TEST(HelpContext, HandlersTakeAnEntryRecordFocusAndGiveItBack) {
   HelpContextReset(kHelpTopicList);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/sys/clock.h"
-#include "shell/mailbox_screen_line.h"
+#include "shell/mailbox/mailbox_screen_line.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // whose own commands set an outcome answers only its own.
 #include <gtest/gtest.h>
 
-#include "shell/menu_dispatch.h"
+#include "shell/menu/menu_dispatch.h"
 
 namespace {
 

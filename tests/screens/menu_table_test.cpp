@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/menu_table.h"
+#include "shell/menu/menu_table.h"
 #include "ui/input/input.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "shell/names_slot0.h"
-#include "shell/settings.h"
+#include "shell/login/names_slot0.h"
+#include "shell/core/settings.h"
 #include "tests/addressing/names_fixture.h"
 
 namespace {

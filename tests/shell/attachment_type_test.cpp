@@ -1,4 +1,4 @@
-#include "shell/attachment_type.h"
+#include "shell/attach/attachment_type.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/cmdline.h"
+#include "shell/startup/cmdline.h"
 
 #include <gtest/gtest.h>
 

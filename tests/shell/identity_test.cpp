@@ -1,4 +1,4 @@
-#include "shell/identity.h"
+#include "shell/startup/identity.h"
 
 #include <gtest/gtest.h>
 

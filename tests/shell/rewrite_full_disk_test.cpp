@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 #include "shell_fixture.h"
 #include "ui/files/files.h"
 

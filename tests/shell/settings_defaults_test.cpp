@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 #include "shell_fixture.h"
 
 namespace {

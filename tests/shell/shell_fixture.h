@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/fs/dosfs.h"
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 #include "ui/files/files.h"
 #include "ui/mem/mem.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "delivery/binding.h"
+#include "store/stream.h"
 #include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
 #include "store/cipher.h"
@@ -41,6 +41,30 @@ std::int16_t AnswerPassword(char* password) {
   return 0;
 }
 
+// Stand-ins for the dispatcher's read and write, installed into the store
+// by every test: one queue entry in memory, moving at most `chunk` bytes
+// per call as the real one may.
+int16_t FakeNetRead(int16_t, void* buffer, uint16_t count) {
+  auto& q = store_test::Queue();
+  ++q.readCalls;
+  if (q.failReadAfter >= 0 && q.readCalls > q.failReadAfter) return -8;
+  q.largestRequest = std::max<std::size_t>(q.largestRequest, count);
+  std::size_t n = std::min<std::size_t>({count, q.chunk, q.input.size() - q.position});
+  std::memcpy(buffer, q.input.data() + q.position, n);
+  q.position += n;
+  return static_cast<int16_t>(n);
+}
+
+int16_t FakeNetWrite(int16_t, void* buffer, uint16_t count) {
+  auto& q = store_test::Queue();
+  q.largestRequest = std::max<std::size_t>(q.largestRequest, count);
+  std::size_t n = std::min<std::size_t>(count, q.chunk);
+  auto* p = static_cast<std::uint8_t*>(buffer);
+  q.output.insert(q.output.end(), p, p + n);
+  if (q.afterWrite) q.afterWrite();
+  return static_cast<int16_t>(n);
+}
+
 plat::ClockReading Frozen() { return {kFrozenTime, kFrozenDate}; }
 
 }  // namespace
@@ -60,6 +84,7 @@ void StoreTest::SetUp() {
   gDialogFails = false;
   gQuestions = 0;
   gQueue = FakeQueue{};
+  StreamSetDispatcher(&FakeNetRead, &FakeNetWrite);
   StoreSetMessageFn(&RecordMessage);
   StoreSetPasswordPrompt(&AnswerPassword);
   MailboxRootSet(kRoot);
@@ -73,6 +98,7 @@ void StoreTest::TearDown() {
   MailboxCloseAll();
   StoreSetMessageFn(nullptr);
   StoreSetPasswordPrompt(nullptr);
+  StreamSetDispatcher(nullptr, nullptr);
   plat::SetClockSource(nullptr);
   MemDone();
   FileLayerReset();
@@ -128,26 +154,3 @@ void AppendSection(Bytes& out, char tag, std::uint8_t flags, std::int32_t length
 }
 
 }  // namespace store_test
-
-// Stand-ins for the dispatcher binding's forwarders: one queue entry in
-// memory, moving at most `chunk` bytes per call as the real one may.
-int16_t NetRead(int16_t, void* buffer, uint16_t count) {
-  auto& q = store_test::Queue();
-  ++q.readCalls;
-  if (q.failReadAfter >= 0 && q.readCalls > q.failReadAfter) return -8;
-  q.largestRequest = std::max<std::size_t>(q.largestRequest, count);
-  std::size_t n = std::min<std::size_t>({count, q.chunk, q.input.size() - q.position});
-  std::memcpy(buffer, q.input.data() + q.position, n);
-  q.position += n;
-  return static_cast<int16_t>(n);
-}
-
-int16_t NetWrite(int16_t, void* buffer, uint16_t count) {
-  auto& q = store_test::Queue();
-  q.largestRequest = std::max<std::size_t>(q.largestRequest, count);
-  std::size_t n = std::min<std::size_t>(count, q.chunk);
-  auto* p = static_cast<std::uint8_t*>(buffer);
-  q.output.insert(q.output.end(), p, p + n);
-  if (q.afterWrite) q.afterWrite();
-  return static_cast<int16_t>(n);
-}

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "shell/help_file.h"
+#include "helpfile/help_file.h"
 
 namespace helpc {
 namespace {

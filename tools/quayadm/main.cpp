@@ -20,7 +20,7 @@
 #include "dispatcher/queue_names.h"
 #include "dispatcher/retry.h"
 #include "dispatcher/text.h"
-#include "shell/version.h"
+#include "shell/core/version.h"
 #include "tools/quayadm/queue_report.h"
 #include "tools/quayadm/registry_admin.h"
 #include "tools/quayadm/repair.h"

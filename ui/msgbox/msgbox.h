@@ -80,8 +80,3 @@ void MsgSetHelpHooks(const MsgHelpHooks& hooks);
 // (yes answers 0, the caller repeats); otherwise shows the code with the
 // file's name and answers the code.
 int16_t ReportFileError(int16_t code, int16_t handle);
-
-// Text for the dispatcher's last error, left in gMsgText; returns gMsgText.
-const char* DispatcherErrorText();
-// 0 for results >= 0; shows a box for -103 and -8 and returns the result.
-int16_t ReportDispatcherError(int16_t result);

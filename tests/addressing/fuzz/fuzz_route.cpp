@@ -9,7 +9,7 @@
 #include "addressing/names_tables.h"
 #include "addressing/names_text.h"
 #include "addressing/route.h"
-#include "delivery/delivery_log.h"
+#include "ui/msgbox/delivery_log.h"
 #include "tests/addressing/fuzz/fuzz_check.h"
 
 namespace {

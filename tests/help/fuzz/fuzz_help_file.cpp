@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "shell/help_file.h"
+#include "helpfile/help_file.h"
 
 namespace {
 

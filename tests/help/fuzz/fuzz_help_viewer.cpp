@@ -12,8 +12,8 @@
 
 #include "platform/sys/clock.h"
 #include "platform/term/console.h"
-#include "shell/help_file.h"
-#include "shell/help_viewer.h"
+#include "helpfile/help_file.h"
+#include "shell/help/help_viewer.h"
 #include "ui/dialog/dialog.h"
 #include "ui/input/input.h"
 #include "ui/mem/mem.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "delivery/binding.h"
 #include "platform/fs/dosfs.h"
 #include "store/mailbox.h"
 #include "store/notify.h"
+#include "store/stream.h"
 #include "ui/files/files.h"
 #include "ui/mem/mem.h"
 
@@ -21,6 +21,22 @@ std::string gRoot;
 const std::uint8_t* gInput = nullptr;
 std::size_t gInputSize = 0, gInputAt = 0, gChunk = 16384;
 std::vector<std::uint8_t> gOutput;
+
+// The dispatcher's read and write, installed into the store: the input as
+// one queue entry, and the output kept.
+std::int16_t QueueRead(std::int16_t, void* buffer, std::uint16_t count) {
+  std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(count), gChunk, gInputSize - gInputAt});
+  if (n) std::memcpy(buffer, gInput + gInputAt, n);
+  gInputAt += n;
+  return static_cast<std::int16_t>(n);
+}
+
+std::int16_t QueueWrite(std::int16_t, void* buffer, std::uint16_t count) {
+  auto* p = static_cast<std::uint8_t*>(buffer);
+  // Bounded so a hostile length cannot make the output grow without end.
+  if (gOutput.size() < (64u << 20)) gOutput.insert(gOutput.end(), p, p + count);
+  return static_cast<std::int16_t>(count);
+}
 
 std::int16_t Password(char* out) {
   std::strcpy(out, "FUZZ");
@@ -46,6 +62,7 @@ void Setup() {
   if (MemInit(204800) != 0) std::abort();
   StoreSetPasswordPrompt(&Password);
   StoreSetMessageFn(&Quiet);
+  StreamSetDispatcher(&QueueRead, &QueueWrite);
   MailboxRootSet("T:\\");
   // The file layer keeps its bookkeeping in the pool from its first use on;
   // settle it before the targets compare pool use across a run.
@@ -91,17 +108,3 @@ void Require(bool condition, const char* what) {
 }
 
 }  // namespace fuzz
-
-int16_t NetRead(int16_t, void* buffer, uint16_t count) {
-  std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(count), fuzz::gChunk, fuzz::gInputSize - fuzz::gInputAt});
-  if (n) std::memcpy(buffer, fuzz::gInput + fuzz::gInputAt, n);
-  fuzz::gInputAt += n;
-  return static_cast<int16_t>(n);
-}
-
-int16_t NetWrite(int16_t, void* buffer, uint16_t count) {
-  auto* p = static_cast<std::uint8_t*>(buffer);
-  // Bounded so a hostile length cannot make the output grow without end.
-  if (fuzz::gOutput.size() < (64u << 20)) fuzz::gOutput.insert(fuzz::gOutput.end(), p, p + count);
-  return static_cast<int16_t>(count);
-}

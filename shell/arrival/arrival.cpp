@@ -1,0 +1,155 @@
+#include "shell/arrival/arrival.h"
+
+#include <string>
+
+#include "delivery/alert.h"
+#include "delivery/dispatcher_error.h"
+#include "delivery/receive.h"
+#include "delivery/tune.h"
+#include "platform/term/console.h"
+#include "shell/help/help_context.h"
+#include "shell/arrival/incoming_popup.h"
+#include "shell/mailbox/mailbox_screen.h"
+#include "shell/core/mailbox_screen_state.h"
+#include "shell/core/settings.h"
+#include "shell/core/state.h"
+#include "store/criteria.h"
+#include "ui/controls/controls.h"
+#include "ui/input/input.h"
+#include "ui/msgbox/msgbox.h"
+#include "ui/screen/screen.h"
+#include "ui/table/table.h"
+
+namespace {
+
+constexpr uint16_t kNewMessagesText = 195;
+constexpr uint16_t kNewMessagesOk = 196;
+
+int gReceivedCount = 0;
+
+// A persisting fault is shown once; the next success forgets it.
+void ReportFailure(const TakeResult& r) {
+  switch (r.outcome) {
+    case TakeOutcome::kQueueFailed:
+    case TakeOutcome::kOpenFailed: {
+      const std::string text = DispatcherErrorText();
+      if (ReceiveFaultIsNew("queue " + std::to_string(r.code) + text)) ReportDispatcherError(r.code);
+      break;
+    }
+    case TakeOutcome::kReturned:
+      ReceiveHoldOff();
+      if (ReceiveFaultIsNew("store " + std::to_string(r.code) + r.extra))
+        MsgBox(r.code, r.extra.empty() ? nullptr : r.extra.c_str());
+      break;
+    case TakeOutcome::kSetAside:
+      MsgSetText(("Unreadable message kept as " + r.extra).c_str());
+      MsgBox(kMsgTextBuffer, nullptr);
+      break;
+    case TakeOutcome::kStored:
+    case TakeOutcome::kAlreadyStored:
+      break;
+  }
+}
+
+bool InsertIntoShownList(const TakeResult& r) {
+  // A list about to be read again shows the message anyway.
+  if (!gMainScreenActive || gScreen.reload || gCurrentMailboxName != gArrivalUser) return false;
+  if (!MatchCriteria(r.summary, gSearchCriteria)) return false;
+  // The list may lie under another screen; the main screen draws it
+  // again with the title on its next event.
+  ListSetRedraw(kMailboxListId, 0);
+  if (MailboxInsertLine(r.summary, r.index, 0) < 0) return false;
+  MailboxRequestRefresh();
+  IncomingPopupLineInserted();
+  ++gScreen.position;  // a view open from the list keeps its own line
+  return true;
+}
+
+// One receive; true when a message was stored.
+bool ReceiveOne() {
+  ++gScreen.receiveDepth;
+  // The screen under the receive (a field being typed in) gets its
+  // cursor back as it was.
+  int cursorRow = 0, cursorCol = 0;
+  plat::Con().GetCursorPos(&cursorRow, &cursorCol);
+  const plat::CursorShape cursorShape = plat::Con().GetCursorShape();
+  const bool mainUp = gMainScreenActive;
+  if (mainUp) {
+    StatusLine("Receiving new mail.", kStatusPush + kStatusBlink);
+    // The terminal shows what was drawn only when input is awaited; a
+    // long message should say why the screen does not answer.
+    plat::Con().Idle(0);
+  }
+  const std::string user = gArrivalUser;
+  const TakeResult r = TakeWaitingMessage(gSettings.mailboxPath.c_str());
+  bool inList = false;
+  if (r.outcome == TakeOutcome::kStored) {
+    ReceiveFaultClear();
+    inList = InsertIntoShownList(r);
+  }
+  if (mainUp) StatusLine(nullptr, kStatusPop);
+  // Shown at once when the list is on top; otherwise when it is again.
+  if (inList && DlgCurrent() == kDlgMailbox) MailboxUpdateList();
+  if (r.outcome != TakeOutcome::kStored) {
+    ReportFailure(r);
+  } else {
+    const AlertDecision alert = DecideAlert(gSettings.incomingAction & kIncomingBeep,
+                                            gSettings.incomingAction & kIncomingPopup,
+                                            r.summary.handling, gScreen.receiveDepth);
+    if (alert.beep) PlayAlertTune(gSettings.repeat);
+    if (alert.popup && RunIncomingPopup(user.c_str(), r.index, inList) < 0) MsgBox(kErrNoMemory, nullptr);
+  }
+  --gScreen.receiveDepth;
+  plat::Con().SetCursorShape(cursorShape);
+  plat::Con().SetCursorPos(cursorRow, cursorCol);
+  return r.outcome == TakeOutcome::kStored;
+}
+
+}  // namespace
+
+int16_t ReceiveMessage() {
+  ReceiveOne();
+  return 0;
+}
+
+void ReceiveAll() {
+  // Records an interrupted receive left behind go before anything is
+  // listed; their messages are still queued.
+  DropUnfinishedMessages(gUserName.c_str(), gSettings.mailboxPath.c_str());
+  if (PollNewMail() != kInMailWaiting) return;
+  // One report for the lot: no tune or pop-up per message.
+  const int depth = gScreen.receiveDepth;
+  gScreen.receiveDepth = -1;
+  gReceivedCount = 0;
+  do {
+    if (ReceiveOne()) ++gReceivedCount;
+  } while (PollNewMail() == kInMailWaiting);
+  gScreen.receiveDepth = depth;
+  if (gReceivedCount == 0) return;
+  if (gSettings.incomingAction & kIncomingBeep) PlayAlertTune(gSettings.repeat);
+  if (DlgRun(kDlgNewMessages) < 0) MsgBox(kErrNoMemory, nullptr);
+}
+
+void PlayAlertTune(uint16_t repeat) {
+  if (gSettings.incomingBeep == 0 && gSettings.tune) {
+    PlayTune(static_cast<const TuneNote*>(MemLock(gSettings.tune)), repeat);
+    MemUnlock(gSettings.tune);
+    return;
+  }
+  PlayTune(BuiltInTune(gSettings.incomingBeep), repeat);
+}
+
+int16_t NewMessagesHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
+  if (ev->op == EvInit) {
+    const std::string text = gUserName + ": " + std::to_string(gReceivedCount) + " Messages received.";
+    OutputSetText(kNewMessagesText, text.c_str());
+    return 0;
+  }
+  return ev->op == EvCommand && ev->w1 == kNewMessagesOk ? HelpContextLeave(1) : 0;
+}
+
+int16_t ArrivalEventHook(UiEvent* ev) {
+  if (ev->op == EvMailWaiting && gMainScreenActive) ReceiveMessage();
+  return 0;
+}

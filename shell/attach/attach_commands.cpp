@@ -1,0 +1,29 @@
+#include "shell/attach/attach_commands.h"
+
+#include "shell/attach/attach_extract.h"
+#include "shell/attach/attach_popup.h"
+#include "shell/compose/insert_file.h"
+#include "shell/mailbox/mailbox_screen.h"
+#include "shell/core/mailbox_screen_state.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/mailbox/save_dialog.h"
+#include "store/mailbox.h"
+#include "store/message.h"
+
+void CmdSaveMailbox(UiEvent*) {
+  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  RunSaveMessage(SaveSource::MarkedMessages, kBarFromMain);
+}
+
+void CmdSaveView(UiEvent*) { RunSaveMessage(SaveSource::Viewer, kBarFromView); }
+void CmdSaveCompose(UiEvent*) { RunSaveMessage(SaveSource::ComposeBody, kBarFromCompose); }
+void CmdInsertFile(UiEvent*) { RunInsertFile(kBarFromCompose); }
+
+void CmdExtractMailbox(UiEvent*) {
+  const int16_t position = MenuCheckExactlyOne(kMailboxListId);
+  if (position < 0) return;
+  if (MailboxReadCurrent(MailboxIndexAt(position))) RunExtractAttachments(gCurrentMessage, kBarFromMain);
+  MessageRecordRelease(gCurrentMessage);
+}
+
+void CmdExtractView(UiEvent*) { RunExtractAttachments(gCurrentMessage, kBarFromView); }

@@ -1,0 +1,246 @@
+#include "shell/attach/attach_extract.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/attach/attach_popup.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/core/state.h"
+#include "store/attachments.h"
+#include "store/attachments_extract.h"
+#include "store/cipher.h"
+#include "store/codes.h"
+#include "ui/chooser/chooser.h"
+#include "ui/controls/controls.h"
+#include "ui/files/files.h"
+#include "ui/msgbox/msgbox.h"
+#include "ui/table/table.h"
+
+namespace {
+
+enum : uint16_t {
+  kName = 126, kSize = 127, kList = 128, kOk = 129, kCancel = 130,
+  kOneTitle = 131, kOneName = 132, kOneDir = 133, kOneList = 134, kOneExtract = 135, kOneCancel = 136,
+  kManyName = 137, kManyDir = 138, kManyList = 139, kManyExtract = 140, kManyCancel = 141,
+};
+constexpr int kNameFieldMax = 23;
+constexpr int kDirWidth = 23;
+constexpr char kMultiple[] = "MULTIPLE SELECT";
+
+const MessageRecord* gMessage = nullptr;
+uint16_t gBar = kBarFromMain;
+int gOne = -1;              // the item dialog 19 extracts
+std::vector<int> gMarked;   // the items dialog 20 extracts
+bool gExtracted = false;
+uint16_t gLastFocus = kList;  // the field or the list, before a button key took the focus
+
+std::string Shown(const AttachmentItem& item) {
+  char name[kAttachNameAreaSize];
+  char shown[kAttachNameAreaSize];
+  AttachmentName(item, name);
+  PrintableName(name, shown, sizeof shown);
+  return shown;
+}
+
+std::string ShownAt(int index) {
+  AttachmentItem item;
+  return AttachmentAt(*gMessage, index, item) ? Shown(item) : std::string();
+}
+
+// The file name an attachment is extracted under, or empty when its own
+// cannot be used; the user is told either way when it was changed.
+// `refused` ends the warning of a name that cannot be used at all.
+std::string TargetName(const AttachmentItem& item, const char* refused) {
+  char name[kAttachNameAreaSize];
+  AttachmentName(item, name);
+  char safe[kSafeNameSize];
+  const NameVerdict verdict = SafeAttachmentName(name, safe);
+  if (verdict == NameVerdict::Kept) return safe;
+  const std::string text = "Unsafe name \"" + Shown(item) + "\": " +
+                           (verdict == NameVerdict::Reduced ? "saved as " + std::string(safe)
+                                                            : std::string(refused));
+  ShowWarning(text.c_str());
+  return safe;
+}
+
+// Prepares the decipher key the message was read with, since another read
+// may have replaced it since.
+void PrepareKey() {
+  if (gMessage->encryptMode) DeriveCipherKey(gMessage->encryptMode, gMessage->password, gDecipherState);
+}
+
+std::int16_t ExtractItem(int index, const char* target) {
+  AttachmentItem item;
+  if (!AttachmentAt(*gMessage, index, item)) return 0;
+  PrepareKey();
+  const std::int16_t r = ExtractAttachment(item, target);
+  if (r == kStoreErrDamaged) {
+    const std::string text = "Attachment " + Shown(item) + " is damaged, nothing written";
+    ShowWarning(text.c_str());
+  }
+  return r;
+}
+
+// ---- 19: one attachment ---------------------------------------------------
+
+int16_t ExtractOne(UiEvent* ev) {
+  const ChooserControls controls{kOneName, kOneDir, kOneList, kOneExtract, kDirWidth, gStartDir.c_str(), "*.*"};
+  if (ev->op == EvInit) {
+    AttachmentItem item;
+    AttachmentAt(*gMessage, gOne, item);
+    ChooserHandle(controls, ev, nullptr);
+    OutputSetText(kOneTitle, ("Extract " + Shown(item)).c_str());
+    FieldSetText(kOneName, TargetName(item, "type a file name").c_str());
+    return 0;
+  }
+  char target[kPathSize];
+  switch (ChooserHandle(controls, ev, target)) {
+    case ChooserStep::FileChosen:
+      if (ExtractItem(gOne, target) == 1) {
+        gExtracted = true;
+        return 1;
+      }
+      return 0;
+    case ChooserStep::Handled:
+      return 0;
+    case ChooserStep::NotMine:
+      break;
+  }
+  return ev->op == EvCommand && ev->w1 == kOneCancel ? 1 : 0;
+}
+
+// ---- 20: several into a directory -----------------------------------------
+
+void ExtractAllInto(const std::string& dir) {
+  for (int index : gMarked) {
+    AttachmentItem item;
+    if (!AttachmentAt(*gMessage, index, item)) continue;
+    const std::string name = TargetName(item, "not extracted");
+    if (name.empty()) continue;
+    const std::string target = dir + name;
+    if (ExtractItem(index, target.c_str()) < 0) return;
+    gExtracted = true;
+  }
+}
+
+int16_t ExtractMany(UiEvent* ev) {
+  // F10 is this dialog's own: the chooser only moves between directories.
+  const ChooserControls controls{kManyName, kManyDir, kManyList, 0, kDirWidth, gStartDir.c_str(), "*.*"};
+  if (ev->op == EvCommand && ev->w1 == kManyExtract) {
+    char typed[kPathSize];
+    FieldGetText(kManyName, typed, sizeof typed);
+    if (typed[0] && (PathFull(typed) < 0 || ChooserApply(typed) != 0)) {
+      MsgBox(kFileErrNoPath, typed);
+      return 0;
+    }
+    char dir[kPathSize];
+    if (PathCurrent(dir) < 0) return 0;
+    ExtractAllInto(dir);
+    return 1;
+  }
+  char unused[kPathSize];
+  if (ChooserHandle(controls, ev, unused) != ChooserStep::NotMine) return 0;
+  return ev->op == EvCommand && ev->w1 == kManyCancel ? 1 : 0;
+}
+
+// ---- 18: the list ------------------------------------------------------------
+
+void ShowSelection() {
+  int positions[kMaxAttachments];
+  const int n = MenuSelectedPositions(kList, positions, kMaxAttachments);
+  std::uint64_t bytes = 0;
+  for (int i = 0; i < n && i < kMaxAttachments; ++i) {
+    AttachmentItem item;
+    if (AttachmentAt(*gMessage, positions[i], item)) bytes += item.size;
+  }
+  FieldSetText(kName, n == 1 ? ShownAt(positions[0]).c_str() : n > 1 ? kMultiple : "");
+  char size[16] = "";
+  if (n > 0) std::snprintf(size, sizeof size, "%uK", static_cast<unsigned>(AttachmentSizeK(bytes, n)));
+  OutputSetText(kSize, size);
+}
+
+// The item the field names, or -1.
+int NamedItem() {
+  char typed[kAttachNameAreaSize];
+  FieldGetText(kName, typed, sizeof typed);
+  for (int i = 0; i < gMessage->attachmentCount; ++i)
+    if (ShownAt(i) == typed) return i;
+  return -1;
+}
+
+// F10 or Enter: one attachment by name, or the marked ones.
+int16_t Proceed(UiEvent* ev) {
+  int positions[kMaxAttachments];
+  const int n = MenuSelectedPositions(kList, positions, kMaxAttachments);
+  const bool byName = gLastFocus == kName || n <= 1;
+  gExtracted = false;
+  if (byName) {
+    gOne = NamedItem();
+    if (gOne < 0) {
+      MsgBox(kMsgAttachmentNotInList, nullptr);
+      *ev = UiEvent{EvFocusRequest, kName, 0};
+      return 0;
+    }
+    RunPopup(kDlgExtractOne, gBar);
+  } else {
+    gMarked.assign(positions, positions + n);
+    RunPopup(kDlgExtractMultiple, gBar);
+  }
+  return gExtracted ? 1 : 0;
+}
+
+int16_t ExtractList(UiEvent* ev) {
+  switch (ev->op) {
+    case EvInit:
+      gLastFocus = kList;
+      FieldSetMax(kName, kNameFieldMax);
+      ListSetRedraw(kList, 0);
+      for (int i = 0; i < gMessage->attachmentCount; ++i) {
+        if (ListInsert(kList, -1, ShownAt(i).c_str()) < 0) {
+          MsgBox(kErrNoMemory, nullptr);
+          return 1;
+        }
+      }
+      ListSetRedraw(kList, 1);
+      return 0;
+    case EvFocusGained:
+      if (ev->w2 == kName || ev->w2 == kList) gLastFocus = static_cast<uint16_t>(ev->w2);
+      if (ev->w2 == kName) {
+        FieldSetText(kName, "");
+        OutputSetText(kSize, "");
+      } else if (ev->w2 == kList) {
+        ShowSelection();
+      }
+      return 0;
+    case EvCommand:
+      if (ev->w1 == kList) {
+        ShowSelection();
+        return 0;
+      }
+      if (ev->w1 == kOk) return Proceed(ev);
+      return ev->w1 == kCancel ? 1 : 0;
+    case EvChoose:
+      return ev->w1 == kName || ev->w1 == kList ? Proceed(ev) : 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void RunExtractAttachments(const MessageRecord& message, uint16_t bar) {
+  if (message.attachmentCount <= 0) {
+    MsgBox(kMsgNoAttachments, nullptr);
+    return;
+  }
+  gMessage = &message;
+  gBar = bar;
+  RunPopup(kDlgExtractAttachments, bar);
+  gMessage = nullptr;
+}
+
+int16_t ExtractAttachmentsHandler(UiEvent* ev) { return TrackedHandler(ev, ExtractList); }
+int16_t ExtractOneHandler(UiEvent* ev) { return TrackedHandler(ev, ExtractOne); }
+int16_t ExtractMultipleHandler(UiEvent* ev) { return TrackedHandler(ev, ExtractMany); }

@@ -1,0 +1,237 @@
+// The three compose screens: setting up the form and leaving it.
+#include "shell/compose/compose.h"
+
+#include <cstring>
+#include <string>
+
+#include "addressing/route.h"
+#include "platform/sys/clock.h"
+#include "shell/compose/compose_rules.h"
+#include "shell/core/compose_state.h"
+#include "shell/help/help_context.h"
+#include "shell/mailbox/mailbox_screen.h"
+#include "shell/core/mailbox_screen_state.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/core/settings.h"
+#include "shell/core/state.h"
+#include "editor/editor.h"
+#include "store/attachments.h"
+#include "store/render.h"
+#include "store/text_block.h"
+#include "ui/controls/controls.h"
+#include "ui/msgbox/msgbox.h"
+#include "ui/screen/screen.h"
+#include "ui/table/table.h"
+
+ComposeState gCompose;
+
+namespace {
+
+constexpr uint16_t kOriginal = 95;
+constexpr uint16_t kEscCreate = 27, kEscReply = 105;
+constexpr int kFromLimit = 23, kSubjectLimit = 29;
+
+bool IsRecipientField(uint16_t id) { return id == kComposeTo || id == kComposeCc || id == kComposeBcc; }
+
+int16_t ExitQuestion() {
+  switch (gCompose.kind) {
+    case kDlgReplyForm: return kMsgExitReply;
+    case kDlgForwardForm: return kMsgExitForward;
+    default: return kMsgExitCreate;
+  }
+}
+
+const char* Title() {
+  switch (gCompose.kind) {
+    case kDlgReplyForm: return "Reply to Message";
+    case kDlgForwardForm: return "Forward Message";
+    default: return gCompose.draft ? "Draft" : "Create Message";
+  }
+}
+
+void SetField(uint16_t id, const std::string& text) { FieldSetText(id, text.c_str()); }
+
+void SetField(uint16_t id, const char* text, std::size_t width) {
+  SetField(id, std::string(text, strnlen(text, width - 1)));
+}
+
+// A text block of a stored message into a field, cut to what the field holds.
+void SetFieldFromBlock(uint16_t id, MemHandle block) {
+  SetField(id, TextBlockRead(block, kFieldDefaultMax - 1));
+}
+
+void ForgetCarried() {
+  MemFree(gCompose.attachments);
+  gCompose.attachments = 0;
+  gCompose.attachmentCount = 0;
+  gCompose.trail.clear();
+}
+
+void TakeDefaults() {
+  MessageRecord fresh;
+  MessageRecordInit(fresh);
+  ApplyDefaultHandling(fresh, gSettings.defaultHandling, gSettings.autoSelf);
+  gCompose.handling = fresh.handling;
+  gCompose.encryptMode = fresh.encryptMode;
+  gCompose.keepCopy = fresh.keepCopy;
+}
+
+TrailSource SourceOf(const MessageRecord& m) {
+  return TrailSource{m.fromName, m.date, m.time, TextBlockRead(m.trailText)};
+}
+
+std::string NewTrail(const char* label) {
+  return BuildTrail(SourceOf(gCurrentMessage), label, gCurrentMailboxName.c_str(), ClockDate(), ClockTime());
+}
+
+bool LoadBody(MemHandle body, uint16_t editor) {
+  if (!body) return true;
+  return EditorSetText(editor, TextBlockRead(body, kEditorMaxText).c_str()) >= 0;
+}
+
+bool SetUpCreate() {
+  MessageRecord& m = gCurrentMessage;
+  if (gScreen.editingDraft) {
+    SetFieldFromBlock(kComposeTo, m.toText);
+    SetField(kComposeFrom, m.fromName, kNameFieldSize);
+    SetField(kComposeSubject, m.subject, kSubjectFieldSize);
+    SetFieldFromBlock(kComposeCc, m.ccText);
+    SetFieldFromBlock(kComposeBcc, m.bccText);
+    if (!LoadBody(m.body, kComposeBody)) MsgBox(kErrNoMemory, nullptr);
+    gCompose.handling = m.handling;
+    gCompose.encryptMode = m.encryptMode;
+    gCompose.keepCopy = m.keepCopy;
+    gScreen.editingDraft = false;
+    gCompose.draft = true;
+  } else {
+    SetField(kComposeFrom, gCurrentMailboxName);
+    TakeDefaults();
+  }
+  MessageRecordRelease(m);
+  MessageRecordInit(m);
+  return true;
+}
+
+bool SetUpReply() {
+  MessageRecord& m = gCurrentMessage;
+  const MemHandle text = RenderMessageText(m);
+  const bool shown = text && EditorSetText(kOriginal, TextBlockRead(text, kEditorMaxText).c_str()) >= 0;
+  MemFree(text);
+  if (!shown) return false;
+  if (m.senderText) {
+    SetFieldFromBlock(kComposeTo, m.senderText);
+  } else {
+    SetField(kComposeTo, m.fromName, kNameFieldSize);
+  }
+  SetField(kComposeFrom, m.toName, kNameFieldSize);
+  char subject[kSubjectFieldSize];
+  ReplySubject(m.subject, subject);
+  SetField(kComposeSubject, subject);
+  gCompose.trail = NewTrail(kLabelReplied);
+  MessageRecordRelease(m);
+  MessageRecordInit(m);
+  TakeDefaults();
+  return true;
+}
+
+bool SetUpForward() {
+  MessageRecord& m = gCurrentMessage;
+  if (!LoadBody(m.body, kComposeBody)) {
+    MsgBox(kErrNoMemory, nullptr);
+    return false;
+  }
+  SetField(kComposeFrom, m.toName, kNameFieldSize);
+  SetField(kComposeSubject, m.subject, kSubjectFieldSize);
+  gCompose.trail = NewTrail(kLabelForwarded);
+  const MemHandle listText = AttachmentListText(m);
+  if (!listText) {
+    MsgBox(kErrNoMemory, nullptr);
+    return false;
+  }
+  SetFieldFromBlock(kComposeAttachments, listText);
+  MemFree(listText);
+  gCompose.attachments = m.attachments;
+  gCompose.attachmentCount = m.attachmentCount;
+  m.attachments = 0;
+  MessageRecordRelease(m);
+  MessageRecordInit(m);
+  TakeDefaults();
+  return true;
+}
+
+bool SetUpForm() {
+  FieldSetMax(kComposeFrom, kFromLimit);
+  FieldSetMax(kComposeSubject, kSubjectLimit);
+  switch (gCompose.kind) {
+    case kDlgReplyForm: return SetUpReply();
+    case kDlgForwardForm: return SetUpForward();
+    default: return SetUpCreate();
+  }
+}
+
+int16_t Close() {
+  MenuSetOutcome(kOutcomeStay);
+  --gScreen.viewDepth;
+  StatusLine(nullptr, kStatusPop);
+  MailboxRequestRefresh();
+  return HelpContextLeave(1);
+}
+
+bool ConfirmExit() { return MsgBox(ExitQuestion(), nullptr) == kMsgYes; }
+
+// Names outside quotes in upper case, ", " between elements.
+void Reformat(uint16_t id) {
+  const std::string text = ComposeFieldText(id);
+  if (text.empty()) return;
+  std::string canonical;
+  if (CanonicalRouteText(text.c_str(), canonical) == 0 && canonical != text) SetField(id, canonical);
+}
+
+}  // namespace
+
+int16_t ComposeHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
+  switch (ev->op) {
+    case EvInit:
+      if (!SetUpForm()) {
+        MenuSetOutcome(kOutcomeStay);
+        MailboxRequestRefresh();  // the list under the form draws again
+        return HelpContextLeave(1);
+      }
+      StatusLine(Title(), kStatusPush);
+      ++gScreen.viewDepth;
+      return 0;
+    case EvFocusGained:
+      if (IsRecipientField(static_cast<uint16_t>(ev->w1)) && ev->w1 != ev->w2) Reformat(static_cast<uint16_t>(ev->w1));
+      gCompose.lastFocus = static_cast<uint16_t>(ev->w1);
+      return 0;
+    case EvChoose:
+      *ev = UiEvent{EvFocusRequest, kFocusNext, 0};
+      return 0;
+    case EvCommand:
+      if (ev->w1 != kEscCreate && ev->w1 != kEscReply) return 0;
+      if (ConfirmExit()) return Close();
+      *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
+      return 0;
+    case EvMenuCommand: {
+      MenuSetOutcome(kOutcomeStay);
+      MenuDispatch(ev);
+      const int16_t outcome = MenuOutcome();
+      if (outcome == kOutcomeClose || (outcome == kOutcomeLeave && ConfirmExit())) return Close();
+      MenuSetOutcome(kOutcomeStay);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void ComposeRun(int dialog) {
+  gCompose = ComposeState{};
+  gCompose.kind = dialog;
+  MenuRunDialog(dialog);
+  ForgetCarried();
+  gScreen.editingDraft = false;
+  MessageRecordRelease(gCurrentMessage);
+  MenuSetOutcome(kOutcomeStay);
+}

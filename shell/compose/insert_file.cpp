@@ -1,0 +1,45 @@
+#include "shell/compose/insert_file.h"
+
+#include <cstring>
+
+#include "editor/editor.h"
+#include "shell/attach/attach_popup.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/core/state.h"
+#include "store/save_file.h"
+#include "ui/chooser/chooser.h"
+#include "ui/controls/controls.h"
+#include "ui/files/files.h"
+#include "ui/table/table.h"
+
+namespace {
+
+enum : uint16_t { kName = 106, kDir = 107, kFiles = 108, kInsert = 109, kCancel = 110 };
+constexpr uint16_t kBody = 25;
+constexpr int kDirWidth = 21;
+
+MemHandle gText = 0;
+
+bool Read(const char* path) {
+  ReadInsertFile(path, gText);
+  return true;  // a failure was shown; the dialog closes either way
+}
+
+int16_t InsertFile(UiEvent* ev) {
+  const ChooserControls controls{kName, kDir, kFiles, kInsert, kDirWidth, gStartDir.c_str(), "*.TXT"};
+  return TextFileStep(controls, kCancel, ev, Read);
+}
+
+}  // namespace
+
+void RunInsertFile(uint16_t bar) {
+  gText = 0;
+  RunPopup(kDlgInsertFile, bar);
+  if (!gText) return;
+  EditorInsertText(kBody, static_cast<const char*>(MemLock(gText)));
+  MemUnlock(gText);
+  MemFree(gText);
+  gText = 0;
+}
+
+int16_t InsertFileHandler(UiEvent* ev) { return TrackedHandler(ev, InsertFile); }

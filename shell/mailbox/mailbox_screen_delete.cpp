@@ -1,0 +1,77 @@
+// Deleting messages from the list and from the view.
+#include <vector>
+
+#include "delivery/receipt.h"
+
+#include "shell/mailbox/mailbox_screen.h"
+#include "shell/core/settings.h"
+#include "shell/core/mailbox_screen_state.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/screens.h"
+#include "store/mailbox.h"
+#include "store/message.h"
+#include "ui/controls/controls.h"
+#include "ui/msgbox/msgbox.h"
+
+namespace {
+
+bool Confirmed() { return !gSettings.warnDelete || MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes; }
+
+// A certified message deleted unread tells its sender so.
+void DeleteOne(MailboxSlot* box, int32_t index) {
+  if (index < 0) return;
+  box->currentIndex = index;
+  IndexSummary summary;
+  if (ReadSummary(box, summary) >= 0 && summary.isNew && (summary.handling & kHandlingCertified)) {
+    MessageRecord message;
+    MessageRecordInit(message);
+    if (ReadStoredMessage(box, index, message) >= 0) SendReceipt(message, kReceiptDeletedUnread);
+    MessageRecordRelease(message);
+  }
+  DeleteMessageSlot(box, index);
+}
+
+void DeleteSelected() {
+  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  if (!Confirmed()) return;
+  MailboxSlot* box = gScreen.mailbox;
+  if (!box || OpenIndex(box) < 0) return;
+  ListSetRedraw(kMailboxListId, 0);
+  const int16_t current = ListGetCurrent(kMailboxListId);
+  if (current >= 0) {
+    DeleteOne(box, MailboxIndexAt(current));
+    ListDelete(kMailboxListId, current);
+    if (ListGetCount(kMailboxListId) > 0) ListSetCurrent(kMailboxListId, current > 0 ? current - 1 : 0);
+  } else {
+    const int count = ListGetCount(kMailboxListId);
+    std::vector<int> marked;
+    for (int i = 0; i < count; ++i) {
+      const int16_t mark = ListGetMark(kMailboxListId, i);
+      if (mark > 0 && (mark & kListMarked)) marked.push_back(i);
+    }
+    for (int position : marked) DeleteOne(box, MailboxIndexAt(position));
+    for (auto it = marked.rbegin(); it != marked.rend(); ++it) ListDelete(kMailboxListId, *it);
+    ListSetMultiple(kMailboxListId, 0);
+  }
+  CloseIndex(box);
+  MailboxRequestRefresh();
+}
+
+}  // namespace
+
+void CmdDeleteFromList(UiEvent*) { DeleteSelected(); }
+
+void CmdDeleteFromView(UiEvent*) {
+  MenuSetOutcome(kOutcomeClose);
+  if (gScreen.receiveDepth > 0) {
+    if (Confirmed()) gScreen.popupDelete = true;
+    return;
+  }
+  // The list is under the view: nothing of it may be drawn now.
+  ListSetRedraw(kMailboxListId, 0);
+  ListSetMultiple(kMailboxListId, 0);
+  ListSetCurrent(kMailboxListId, gScreen.position);
+  gScreen.position = gScreen.position > 0 ? gScreen.position - 1 : 0;
+  DeleteSelected();
+  MailboxRequestRefresh();
+}

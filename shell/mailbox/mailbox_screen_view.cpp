@@ -1,0 +1,136 @@
+// View message from the list, the View Message screen (dialog 6) and
+// stepping to the next and previous message.
+#include <cstring>
+
+#include "editor/editor.h"
+#include "shell/compose/compose.h"
+#include "shell/help/help_context.h"
+#include "shell/mailbox/mailbox_screen.h"
+#include "shell/core/mailbox_screen_state.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/screens.h"
+#include "store/mailbox.h"
+#include "store/message.h"
+#include "store/render.h"
+#include "ui/controls/controls.h"
+#include "ui/msgbox/msgbox.h"
+#include "ui/screen/screen.h"
+#include "ui/table/table.h"
+
+namespace {
+
+constexpr uint16_t kViewer = 38;
+constexpr uint16_t kViewEsc = 39;
+
+bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
+
+// The current record's text into the viewer; false when it cannot be had.
+bool LoadViewer() {
+  const MemHandle text = RenderMessageText(gCurrentMessage);
+  if (!text) return false;
+  const int16_t r = EditorSetText(kViewer, static_cast<const char*>(MemLock(text)));
+  MemUnlock(text);
+  MemFree(text);
+  return r >= 0;
+}
+
+void Step(int direction, int16_t fromPopupMessage) {
+  if (gScreen.receiveDepth > 0) {
+    MsgBox(fromPopupMessage, nullptr);
+    MenuSetOutcome(kOutcomeClose);
+    return;
+  }
+  const int count = ListGetCount(kMailboxListId);
+  int position = gScreen.position;
+  for (;;) {
+    position += direction;
+    if (position < 0 || position >= count) {
+      MsgBox(kMsgNoMore, nullptr);
+      MenuSetOutcome(kOutcomeClose);
+      return;
+    }
+    MessageRecordRelease(gCurrentMessage);
+    EditorSetText(kViewer, "");
+    const int32_t index = MailboxIndexAt(position);
+    if (!MailboxReadCurrent(index)) {
+      MenuSetOutcome(kOutcomeClose);
+      return;
+    }
+    if (IsDraft(gCurrentMessage)) continue;
+    gScreen.position = position;
+    MailboxMarkAsRead(position, index);
+    if (!LoadViewer()) MenuSetOutcome(kOutcomeClose);
+    return;
+  }
+}
+
+}  // namespace
+
+bool MailboxReadCurrent(int32_t index) {
+  MailboxSlot* box = gScreen.mailbox;
+  MessageRecordRelease(gCurrentMessage);
+  MessageRecordInit(gCurrentMessage);
+  if (!box || index < 0 || OpenIndex(box) < 0) return false;
+  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
+  CloseIndex(box);
+  if (r < 0) {
+    MessageRecordRelease(gCurrentMessage);
+    return false;
+  }
+  return true;
+}
+
+void MailboxOpenSelected(int dialog) {
+  const int16_t position = MenuCheckExactlyOne(kMailboxListId);
+  if (position < 0) return;
+  gScreen.position = position;
+  const int32_t index = MailboxIndexAt(position);
+  if (!MailboxReadCurrent(index)) return;
+  if (IsDraft(gCurrentMessage)) {
+    gCurrentMessage.draftFlags &= static_cast<uint16_t>(~kDraftFlag);
+    gScreen.editingDraft = true;
+    ComposeRun(kDlgCreateForm);
+  } else {
+    MailboxMarkAsRead(position, index);
+    ListSetRedraw(kMailboxListId, 0);  // the list stays hidden under the screen
+    if (dialog == kDlgViewForm) {
+      MenuRunDialog(kDlgViewForm);
+    } else {
+      ComposeRun(dialog);
+    }
+  }
+  MessageRecordRelease(gCurrentMessage);
+}
+
+void CmdView(UiEvent*) { MailboxOpenSelected(kDlgViewForm); }
+
+void CmdViewNext(UiEvent*) { Step(-1, kMsgNextFromPopup); }
+void CmdViewPrevious(UiEvent*) { Step(1, kMsgPreviousFromPopup); }
+
+int16_t ViewMessageHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
+  switch (ev->op) {
+    case EvInit:
+      if (!LoadViewer()) {
+        MsgBox(kErrNoMemory, nullptr);
+        return HelpContextLeave(1);
+      }
+      ++gScreen.viewDepth;
+      StatusLine("View Message", kStatusPush);
+      return 0;
+    case EvCommand:
+      if (ev->w1 != kViewEsc) return 0;
+      break;
+    case EvMenuCommand:
+      MenuSetOutcome(kOutcomeStay);
+      MenuDispatch(ev);
+      if (MenuOutcome() == kOutcomeStay) return 0;
+      break;
+    default:
+      return 0;
+  }
+  --gScreen.viewDepth;
+  StatusLine(nullptr, kStatusPop);
+  MailboxRequestRefresh();
+  return HelpContextLeave(1);
+}

@@ -1,0 +1,132 @@
+#include "shell/mailbox/save_dialog.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "platform/term/console.h"
+#include "shell/attach/attach_popup.h"
+#include "shell/mailbox/mailbox_screen.h"
+#include "shell/core/mailbox_screen_state.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/core/state.h"
+#include "store/mailbox.h"
+#include "store/message.h"
+#include "store/render.h"
+#include "store/save_file.h"
+#include "ui/chooser/chooser.h"
+#include "ui/controls/controls.h"
+#include "ui/files/files.h"
+#include "ui/msgbox/msgbox.h"
+#include "ui/screen/screen.h"
+#include "ui/table/table.h"
+
+namespace {
+
+enum : uint16_t {
+  kName = 111, kDir = 112, kFiles = 113, kWrap = 114, kSave = 115, kCancel = 116,
+  kOverwrite = 213, kAppend = 214, kExistsSave = 215, kExistsCancel = 216,
+};
+constexpr uint16_t kViewer = 38;
+constexpr uint16_t kBody = 25;
+constexpr int kDirWidth = 24;
+
+SaveSource gSource = SaveSource::MarkedMessages;
+uint16_t gBar = kBarFromMain;
+std::vector<int> gPositions;  // marked list lines, in list order
+bool gAppend = false;
+bool gGoOn = false;
+
+int16_t FileExistsDialog(UiEvent* ev) {
+  if (ev->op != EvCommand) return 0;
+  if (ev->w1 == kExistsSave) {
+    gAppend = OptionIsSelected(kAppend) != 0;
+    gGoOn = true;
+    return 1;
+  }
+  return ev->w1 == kExistsCancel ? 1 : 0;
+}
+
+// Append (true) or overwrite (false) an existing target; false in `goOn`
+// when the user stopped.
+bool AskExisting(bool& append) {
+  gGoOn = false;
+  RunPopup(kDlgFileExists, gBar);
+  append = gAppend;
+  return gGoOn;
+}
+
+// The editor's whole text.
+std::string EditorText(uint16_t id) {
+  const int16_t length = EditorGetLength(id);
+  if (length < 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  if (EditorGetText(id, text.data(), length + 1) < 0) return {};
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+int16_t WriteMarked(int16_t handle, bool wrap) {
+  int shift = 0;  // lines gone from a new-only list once they were read
+  for (int position : gPositions) {
+    position -= shift;
+    const int32_t index = MailboxIndexAt(position);
+    if (!MailboxReadCurrent(index)) return -1;
+    const int before = ListGetCount(kMailboxListId);
+    MailboxMarkAsRead(position, index);
+    shift += before - ListGetCount(kMailboxListId);
+    const MemHandle text = RenderMessageText(gCurrentMessage);
+    MessageRecordRelease(gCurrentMessage);
+    if (!text) {
+      MsgBox(kErrNoMemory, nullptr);
+      return kErrNoMemory;
+    }
+    const int16_t rc = SaveText(handle, static_cast<const char*>(MemLock(text)), wrap);
+    MemUnlock(text);
+    MemFree(text);
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+// False when the user stopped at File Already Exists (the dialog stays).
+bool Save(const char* path) {
+  const bool wrap = CheckGet(kWrap) == 1;
+  bool append = false;
+  if (FileExists(path) && !AskExisting(append)) return false;
+  const int16_t handle = SaveOpenTarget(path, append);
+  if (handle < 0) return true;
+  StatusLine("Saving", kStatusPush);
+  plat::Con().Idle(0);  // the terminal shows it only when asked
+  if (gSource == SaveSource::MarkedMessages) {
+    WriteMarked(handle, wrap);
+  } else {
+    SaveText(handle, EditorText(gSource == SaveSource::Viewer ? kViewer : kBody).c_str(), wrap);
+  }
+  FileClose(handle);
+  StatusLine(nullptr, kStatusPop);
+  return true;
+}
+
+int16_t SaveMessage(UiEvent* ev) {
+  const ChooserControls controls{kName, kDir, kFiles, kSave, kDirWidth, gStartDir.c_str(), "*.TXT"};
+  return TextFileStep(controls, kCancel, ev, Save);
+}
+
+}  // namespace
+
+void RunSaveMessage(SaveSource source, uint16_t bar) {
+  gSource = source;
+  gBar = bar;
+  gPositions.clear();
+  if (source == SaveSource::MarkedMessages) {
+    std::vector<int> positions(static_cast<std::size_t>(std::max<int16_t>(ListGetCount(kMailboxListId), 1)));
+    const int n = MenuSelectedPositions(kMailboxListId, positions.data(), static_cast<int>(positions.size()));
+    gPositions.assign(positions.begin(), positions.begin() + n);
+  }
+  RunPopup(kDlgSaveMessage, bar);
+}
+
+int16_t SaveMessageHandler(UiEvent* ev) { return TrackedHandler(ev, SaveMessage); }
+int16_t FileExistsHandler(UiEvent* ev) { return TrackedHandler(ev, FileExistsDialog); }

@@ -1,0 +1,133 @@
+#include "shell/print/print_dialogs.h"
+
+#include <string>
+
+#include "shell/help/help_context.h"
+#include "shell/core/mailbox_screen_state.h"
+#include "shell/menu/menu_dispatch.h"
+#include "shell/print/print_device.h"
+#include "shell/print/print_run.h"
+#include "shell/core/settings.h"
+#include "ui/controls/controls.h"
+#include "ui/msgbox/msgbox.h"
+#include "ui/table/table.h"
+
+namespace {
+
+constexpr uint16_t kCopiesField = 217, kPrintButton = 218, kCancelButton = 219;
+constexpr int kCopiesLimit = 3;
+constexpr uint16_t kMainBar = 2, kViewBar = 6;
+
+struct ListBox {
+  uint16_t check;
+  uint16_t bit;
+};
+constexpr ListBox kListBoxes[] = {
+    {147, kPrintAutoLogin},     {148, kPrintPersonalBook}, {149, kPrintPersonalLists},
+    {150, kPrintPublicBook},    {151, kPrintPublicLists},
+};
+constexpr uint16_t kListsPrint = 152, kListsCancel = 153;
+
+int gCopies = 0;
+uint16_t gNamesMode = 0;
+
+bool AllDigits(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Copies the field asks for; false (focus back on the field) when it is
+// not a number.
+bool TakeCopies(UiEvent* ev) {
+  char text[kCopiesLimit + 1] = "";
+  FieldGetText(kCopiesField, text, sizeof text);
+  const std::string typed = text;
+  if (!AllDigits(typed)) {
+    MsgBox(kMsgInvalidNumber, nullptr);
+    *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kCopiesField), 0};
+    return false;
+  }
+  gCopies = typed.empty() ? 0 : std::stoi(typed);
+  if (gCopies != 1) {
+    const std::string extra = typed + " copies?";
+    if (MsgBox(kMsgCopiesQuestion, extra.c_str()) != kMsgYes) gCopies = 0;
+  }
+  return true;
+}
+
+// The Print dialog is opened from several screens and shows the bar of
+// the one it was opened from.
+void SetPrintBar(uint16_t bar) {
+  DialogDef* def = DialogTableDef(kDlgPrint);
+  if (!def) return;
+  for (int i = 0; i < def->count; ++i)
+    if (def->items[i].type == kCtlMenuBar) def->items[i].id = bar;
+}
+
+}  // namespace
+
+int16_t PrintDialogHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
+  switch (ev->op) {
+    case EvInit:
+      gCopies = 0;
+      FieldSetMax(kCopiesField, kCopiesLimit);
+      FieldSetText(kCopiesField, "1");
+      return 0;
+    case EvChoose:
+      if (ev->w1 != kCopiesField) return 0;
+      return TakeCopies(ev) ? HelpContextLeave(1) : 0;
+    case EvCommand:
+      if (ev->w1 == kCancelButton) return HelpContextLeave(1);
+      if (ev->w1 != kPrintButton) return 0;
+      return TakeCopies(ev) ? HelpContextLeave(1) : 0;
+    case EvMenuCommand:
+      MenuDispatch(ev);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int16_t PrintNamesListsHandler(UiEvent* ev) {
+  HelpContextTrack(ev);
+  switch (ev->op) {
+    case EvInit:
+      gNamesMode = 0;
+      return 0;
+    case EvCommand:
+      if (ev->w1 == kListsCancel) return HelpContextLeave(1);
+      if (ev->w1 != kListsPrint) return 0;
+      for (const ListBox& box : kListBoxes)
+        if (CheckGet(box.check) == 1) gNamesMode = static_cast<uint16_t>(gNamesMode | box.bit);
+      return HelpContextLeave(1);
+    case EvMenuCommand:
+      MenuDispatch(ev);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void PrintRun(uint16_t mode, uint16_t bar) {
+  SetPrintBar(bar);
+  if (MenuRunDialog(kDlgPrint) < 0) return;
+  if (gCopies <= 0) return;
+  PrintSetDeviceName(gSettings.msdosPrinter.c_str());
+  PrintParts(mode, gCopies);
+}
+
+void CmdPrintItem(UiEvent*) {
+  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  PrintRun(kPrintMarked, kMainBar);
+}
+
+void CmdPrintList(UiEvent*) { PrintRun(kPrintMailboxList, kMainBar); }
+
+void CmdPrintView(UiEvent*) { PrintRun(kPrintViewed, kViewBar); }
+
+void CmdPrintNamesLists(UiEvent*) {
+  if (MenuRunDialog(kDlgPrintNamesLists) < 0) return;
+  if (gNamesMode != 0) PrintRun(gNamesMode, kMainBar);
+}
