@@ -18,14 +18,12 @@
 #include "ui/chooser/chooser.h"
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-enum : uint16_t {
-  kName = 117, kDir = 118, kSize = 119, kFiles = 120, kList = 121,
-  kAdd = 122, kDelete = 123, kOk = 124, kCancel = 125, kTypes = 254,
-};
+using namespace build_attachments;
 constexpr int kDirWidth = 43;
 constexpr int kShownPath = 31;
 
@@ -239,7 +237,7 @@ int16_t BuildList(UiEvent* ev) {
         case kOk: {
           const MemHandle text = AttachmentListText(gBuild);
           if (text) {
-            FieldSetText(kComposeAttachments, static_cast<const char*>(MemLock(text)));
+            FieldSetText(message_form::kAttachments, static_cast<const char*>(MemLock(text)));
             MemUnlock(text);
             MemFree(text);
           }
@@ -276,8 +274,9 @@ int16_t BuildList(UiEvent* ev) {
 
 void ComposeListAttachments(UiEvent*) {
   MessageRecordInit(gBuild);
-  std::string text(static_cast<std::size_t>(std::max<int16_t>(FieldGetLength(kComposeAttachments), 0)) + 1, '\0');
-  FieldGetText(kComposeAttachments, text.data(), static_cast<int>(text.size()));
+  const int16_t length = FieldGetLength(message_form::kAttachments);
+  std::string text(static_cast<std::size_t>(std::max<int16_t>(length, 0)) + 1, '\0');
+  FieldGetText(message_form::kAttachments, text.data(), static_cast<int>(text.size()));
   if (AttachmentListFromText(gBuild, text.c_str()) == 0)
     RunPopup(kDlgBuildAttachments, [](UiEvent* e) { return TrackedHandler(e, BuildList); }, kBarFromCompose);
   MessageRecordRelease(gBuild);

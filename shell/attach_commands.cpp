@@ -11,6 +11,7 @@
 #include "store/mailbox.h"
 #include "store/message.h"
 #include "store/notify.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr uint16_t kCmdSaveCompose = 293;
 constexpr uint16_t kCmdSaveView = 298;
 
 void CmdSaveMailbox(UiEvent*) {
-  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
   RunSaveMessage(SaveSource::MarkedMessages, kBarFromMain);
 }
 
@@ -28,7 +29,7 @@ void CmdSaveCompose(UiEvent*) { RunSaveMessage(SaveSource::ComposeBody, kBarFrom
 void CmdInsertFile(UiEvent*) { RunInsertFile(kBarFromCompose); }
 
 void CmdExtractMailbox(UiEvent*) {
-  const int16_t position = MenuCheckExactlyOne(kMailboxListId);
+  const int16_t position = MenuCheckExactlyOne(mailbox::kList);
   if (position < 0) return;
   if (MailboxReadCurrent(MailboxIndexAt(position))) RunExtractAttachments(gCurrentMessage, kBarFromMain);
   MessageRecordRelease(gCurrentMessage);

@@ -16,15 +16,11 @@
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-enum : uint16_t {
-  kName = 126, kSize = 127, kList = 128, kOk = 129, kCancel = 130,
-  kOneTitle = 131, kOneName = 132, kOneDir = 133, kOneList = 134, kOneExtract = 135, kOneCancel = 136,
-  kManyName = 137, kManyDir = 138, kManyList = 139, kManyExtract = 140, kManyCancel = 141,
-};
 constexpr int16_t kMsgNoAttachments = -11034;
 constexpr int kNameFieldMax = 23;
 constexpr int kDirWidth = 23;
@@ -35,7 +31,7 @@ uint16_t gBar = kBarFromMain;
 int gOne = -1;              // the item dialog 19 extracts
 std::vector<int> gMarked;   // the items dialog 20 extracts
 bool gExtracted = false;
-uint16_t gLastFocus = kList;  // the field or the list, before a button key took the focus
+uint16_t gLastFocus = extract_attachments::kList;  // the field or the list, before a button key took the focus
 
 std::string Shown(const AttachmentItem& item) {
   char name[kAttachNameAreaSize];
@@ -87,13 +83,14 @@ std::int16_t ExtractItem(int index, const char* target) {
 // ---- 19: one attachment ---------------------------------------------------
 
 int16_t ExtractOne(UiEvent* ev) {
-  const ChooserControls controls{kOneName, kOneDir, kOneList, kOneExtract, kDirWidth, gStartDir.c_str(), "*.*"};
+  const ChooserControls controls{extract_one::kFilename, extract_one::kDir, extract_one::kDirList,
+                                 extract_one::kExtract, kDirWidth, gStartDir.c_str(), "*.*"};
   if (ev->op == EvInit) {
     AttachmentItem item;
     AttachmentAt(*gMessage, gOne, item);
     ChooserHandle(controls, ev, nullptr);
-    OutputSetText(kOneTitle, ("Extract " + Shown(item)).c_str());
-    FieldSetText(kOneName, TargetName(item, "type a file name").c_str());
+    OutputSetText(extract_one::kTitle, ("Extract " + Shown(item)).c_str());
+    FieldSetText(extract_one::kFilename, TargetName(item, "type a file name").c_str());
     return 0;
   }
   char target[kPathSize];
@@ -109,7 +106,7 @@ int16_t ExtractOne(UiEvent* ev) {
     case ChooserStep::NotMine:
       break;
   }
-  return ev->op == EvCommand && ev->w1 == kOneCancel ? 1 : 0;
+  return ev->op == EvCommand && ev->w1 == extract_one::kCancel ? 1 : 0;
 }
 
 // ---- 20: several into a directory -----------------------------------------
@@ -128,10 +125,11 @@ void ExtractAllInto(const std::string& dir) {
 
 int16_t ExtractMany(UiEvent* ev) {
   // F10 is this dialog's own: the chooser only moves between directories.
-  const ChooserControls controls{kManyName, kManyDir, kManyList, 0, kDirWidth, gStartDir.c_str(), "*.*"};
-  if (ev->op == EvCommand && ev->w1 == kManyExtract) {
+  const ChooserControls controls{extract_multiple::kDirectory, extract_multiple::kDir, extract_multiple::kDirList,
+                                 0, kDirWidth, gStartDir.c_str(), "*.*"};
+  if (ev->op == EvCommand && ev->w1 == extract_multiple::kExtract) {
     char typed[kPathSize];
-    FieldGetText(kManyName, typed, sizeof typed);
+    FieldGetText(extract_multiple::kDirectory, typed, sizeof typed);
     if (typed[0] && (PathFull(typed) < 0 || ChooserApply(typed) != 0)) {
       MsgBox(kFileErrNoPath, typed);
       return 0;
@@ -143,29 +141,29 @@ int16_t ExtractMany(UiEvent* ev) {
   }
   char unused[kPathSize];
   if (ChooserHandle(controls, ev, unused) != ChooserStep::NotMine) return 0;
-  return ev->op == EvCommand && ev->w1 == kManyCancel ? 1 : 0;
+  return ev->op == EvCommand && ev->w1 == extract_multiple::kCancel ? 1 : 0;
 }
 
 // ---- 18: the list ------------------------------------------------------------
 
 void ShowSelection() {
   int positions[kMaxAttachments];
-  const int n = MenuSelectedPositions(kList, positions, kMaxAttachments);
+  const int n = MenuSelectedPositions(extract_attachments::kList, positions, kMaxAttachments);
   std::uint64_t bytes = 0;
   for (int i = 0; i < n && i < kMaxAttachments; ++i) {
     AttachmentItem item;
     if (AttachmentAt(*gMessage, positions[i], item)) bytes += item.size;
   }
-  FieldSetText(kName, n == 1 ? ShownAt(positions[0]).c_str() : n > 1 ? kMultiple : "");
+  FieldSetText(extract_attachments::kAttachment, n == 1 ? ShownAt(positions[0]).c_str() : n > 1 ? kMultiple : "");
   char size[16] = "";
   if (n > 0) std::snprintf(size, sizeof size, "%uK", static_cast<unsigned>(AttachmentSizeK(bytes, n)));
-  OutputSetText(kSize, size);
+  OutputSetText(extract_attachments::kSize, size);
 }
 
 // The item the field names, or -1.
 int NamedItem() {
   char typed[kAttachNameAreaSize];
-  FieldGetText(kName, typed, sizeof typed);
+  FieldGetText(extract_attachments::kAttachment, typed, sizeof typed);
   for (int i = 0; i < gMessage->attachmentCount; ++i)
     if (ShownAt(i) == typed) return i;
   return -1;
@@ -174,14 +172,14 @@ int NamedItem() {
 // F10 or Enter: one attachment by name, or the marked ones.
 int16_t Proceed(UiEvent* ev) {
   int positions[kMaxAttachments];
-  const int n = MenuSelectedPositions(kList, positions, kMaxAttachments);
-  const bool byName = gLastFocus == kName || n <= 1;
+  const int n = MenuSelectedPositions(extract_attachments::kList, positions, kMaxAttachments);
+  const bool byName = gLastFocus == extract_attachments::kAttachment || n <= 1;
   gExtracted = false;
   if (byName) {
     gOne = NamedItem();
     if (gOne < 0) {
       MsgBox(kMsgAttachmentNotInList, nullptr);
-      *ev = UiEvent{EvFocusRequest, kName, 0};
+      *ev = UiEvent{EvFocusRequest, extract_attachments::kAttachment, 0};
       return 0;
     }
     RunPopup(kDlgExtractOne, [](UiEvent* e) { return TrackedHandler(e, ExtractOne); }, gBar);
@@ -195,35 +193,36 @@ int16_t Proceed(UiEvent* ev) {
 int16_t ExtractList(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
-      gLastFocus = kList;
-      FieldSetMax(kName, kNameFieldMax);
-      ListSetRedraw(kList, 0);
+      gLastFocus = extract_attachments::kList;
+      FieldSetMax(extract_attachments::kAttachment, kNameFieldMax);
+      ListSetRedraw(extract_attachments::kList, 0);
       for (int i = 0; i < gMessage->attachmentCount; ++i) {
-        if (ListInsert(kList, -1, ShownAt(i).c_str()) < 0) {
+        if (ListInsert(extract_attachments::kList, -1, ShownAt(i).c_str()) < 0) {
           MsgBox(-500, nullptr);
           return 1;
         }
       }
-      ListSetRedraw(kList, 1);
+      ListSetRedraw(extract_attachments::kList, 1);
       return 0;
     case EvFocusGained:
-      if (ev->w2 == kName || ev->w2 == kList) gLastFocus = static_cast<uint16_t>(ev->w2);
-      if (ev->w2 == kName) {
-        FieldSetText(kName, "");
-        OutputSetText(kSize, "");
-      } else if (ev->w2 == kList) {
+      if (ev->w2 == extract_attachments::kAttachment || ev->w2 == extract_attachments::kList)
+        gLastFocus = static_cast<uint16_t>(ev->w2);
+      if (ev->w2 == extract_attachments::kAttachment) {
+        FieldSetText(extract_attachments::kAttachment, "");
+        OutputSetText(extract_attachments::kSize, "");
+      } else if (ev->w2 == extract_attachments::kList) {
         ShowSelection();
       }
       return 0;
     case EvCommand:
-      if (ev->w1 == kList) {
+      if (ev->w1 == extract_attachments::kList) {
         ShowSelection();
         return 0;
       }
-      if (ev->w1 == kOk) return Proceed(ev);
-      return ev->w1 == kCancel ? 1 : 0;
+      if (ev->w1 == extract_attachments::kOk) return Proceed(ev);
+      return ev->w1 == extract_attachments::kCancel ? 1 : 0;
     case EvChoose:
-      return ev->w1 == kName || ev->w1 == kList ? Proceed(ev) : 0;
+      return ev->w1 == extract_attachments::kAttachment || ev->w1 == extract_attachments::kList ? Proceed(ev) : 0;
     default:
       return 0;
   }

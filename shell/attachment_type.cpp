@@ -8,13 +8,12 @@
 #include "ui/dialog/dialog.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kTypeList = 234;
-constexpr uint16_t kOkButton = 235;
-constexpr uint16_t kCancelButton = 236;
+using namespace attachment_type;
 constexpr int kTypeKept = 10;
 
 const char* gTypesFile = nullptr;
@@ -22,8 +21,8 @@ char* gChosen = nullptr;
 bool gTaken = false;
 
 void TakeCurrent() {
-  const int16_t index = ListGetCurrent(kTypeList);
-  if (index >= 0 && ListGetText(kTypeList, index, gChosen, kAttachmentTypeSize) == 0) gTaken = true;
+  const int16_t index = ListGetCurrent(kTypes);
+  if (index >= 0 && ListGetText(kTypes, index, gChosen, kAttachmentTypeSize) == 0) gTaken = true;
 }
 
 int16_t AttachmentTypeHandler(UiEvent* ev) {
@@ -34,7 +33,7 @@ int16_t AttachmentTypeHandler(UiEvent* ev) {
       int16_t failed = 0;
       ReadTextLines(fh, kTypeKept, [&](const std::string& line) {
         if (failed || line.empty()) return;
-        if (ListInsert(kTypeList, -1, line.c_str()) < 0) failed = -500;
+        if (ListInsert(kTypes, -1, line.c_str()) < 0) failed = -500;
       });
       FileClose(fh);
       if (failed) {
@@ -44,17 +43,17 @@ int16_t AttachmentTypeHandler(UiEvent* ev) {
       return 0;
     }
     case EvChoose:
-      if (ev->w1 == kTypeList) {
+      if (ev->w1 == kTypes) {
         TakeCurrent();
         return 1;
       }
       return 0;
     case EvCommand:
-      if (ev->w1 == kOkButton) {
+      if (ev->w1 == kOk) {
         TakeCurrent();
         return 1;
       }
-      return ev->w1 == kCancelButton ? 1 : 0;
+      return ev->w1 == kCancel ? 1 : 0;
     default:
       return 0;
   }

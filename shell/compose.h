@@ -6,10 +6,6 @@
 
 #include "ui/dialog/dialog.h"
 
-// Form item ids shared by the three screens.
-constexpr uint16_t kComposeTo = 19, kComposeFrom = 20, kComposeCc = 21, kComposeBcc = 22,
-                   kComposeSubject = 23, kComposeAttachments = 24, kComposeBody = 25;
-
 // Command rows, dialog handlers and what sending asks of the shell.  0.
 int ComposeRegister();
 

@@ -13,14 +13,12 @@
 #include "shell/state.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kViewer = 220;
-constexpr uint16_t kDone = 221;
-constexpr uint16_t kTopics = 222;
-constexpr uint16_t kPrevious = 225;
+using namespace help;
 constexpr int16_t kMsgNoHelpFile = -11028;
 
 bool gRunning = false;

@@ -11,6 +11,7 @@
 #include "shell/names_screens_internal.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 std::string gAddUsersList;
@@ -22,13 +23,11 @@ bool IsListName(const std::string& s) { return !s.empty() && s[0] == '*'; }
 
 // ---- Edit Mailing List ---------------------------------------------------------
 
-constexpr uint16_t kListField = 56, kLists = 57, kAddList = 58, kDeleteList = 59, kEditList = 60,
-                   kListCancel = 61, kListSave = 62;
 
 FocusMemory gListFocus;
 
 void OpenList() {
-  const std::string typed = NamesFieldText(kListField);
+  const std::string typed = NamesFieldText(edit_mailing_list::kList);
   std::string name;
   const int16_t v = NamesValidateName(typed, kTableGroup, &name);
   if (v == kNamesErrEmpty) return;
@@ -36,31 +35,31 @@ void OpenList() {
     MsgBox(v, typed.c_str());
     return;
   }
-  FieldSetText(kListField, name.c_str());
-  if (ListFind(kLists, name.c_str()) < 0) {
+  FieldSetText(edit_mailing_list::kList, name.c_str());
+  if (ListFind(edit_mailing_list::kLists, name.c_str()) < 0) {
     if (const int16_t r = NamesAdd(kTableGroup, {name, ""}); r < 0 && r != kNamesErrExists) {
       MsgBox(r, nullptr);
       return;
     }
-    ListInsert(kLists, -1, name.c_str());
+    ListInsert(edit_mailing_list::kLists, -1, name.c_str());
   }
   gAddUsersList = name;
   MenuRunDialog(kDlgAddToMailingList);
   if (gAddUsersList != name) {
-    NamesDeleteLine(kLists, name);
-    ListInsert(kLists, -1, gAddUsersList.c_str());
-    FieldSetText(kListField, gAddUsersList.c_str());
+    NamesDeleteLine(edit_mailing_list::kLists, name);
+    ListInsert(edit_mailing_list::kLists, -1, gAddUsersList.c_str());
+    FieldSetText(edit_mailing_list::kList, gAddUsersList.c_str());
   }
-  NamesSelectLine(kLists, gAddUsersList);
+  NamesSelectLine(edit_mailing_list::kLists, gAddUsersList);
 }
 
 void DeleteLists() {
   std::vector<std::string> names;
-  if (gListFocus.last == kLists) {
-    names = NamesSelectedLines(kLists);
+  if (gListFocus.last == edit_mailing_list::kLists) {
+    names = NamesSelectedLines(edit_mailing_list::kLists);
   } else {
     std::string name;
-    if (NamesValidateName(NamesFieldText(kListField), kTableGroup, &name) != 0) return;
+    if (NamesValidateName(NamesFieldText(edit_mailing_list::kList), kTableGroup, &name) != 0) return;
     names.push_back(name);
   }
   for (const std::string& name : names) {
@@ -68,48 +67,50 @@ void DeleteLists() {
       MsgBox(kNamesErrAbsent, name.c_str());
       continue;
     }
-    NamesDeleteLine(kLists, name);
+    NamesDeleteLine(edit_mailing_list::kLists, name);
   }
-  FieldSetText(kListField, "");
+  FieldSetText(edit_mailing_list::kList, "");
 }
 
 }  // namespace
 
 int16_t EditMailingListHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  gListFocus.Track(ev, {kListField, kLists});
+  gListFocus.Track(ev, {edit_mailing_list::kList, edit_mailing_list::kLists});
   switch (ev->op) {
     case EvInit:
-      gListFocus.last = kListField;
-      FieldSetMax(kListField, kNameMax);
-      if (NamesFillReceivers(kLists, {kTableGroup}) < 0) MsgBox(kErrNoMemory, nullptr);
+      gListFocus.last = edit_mailing_list::kList;
+      FieldSetMax(edit_mailing_list::kList, kNameMax);
+      if (NamesFillReceivers(edit_mailing_list::kLists, {kTableGroup}) < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
-      if (ev->w1 == kListField) OpenList();
-      if (ev->w1 == kLists) {
-        FieldSetText(kListField, NamesListText(kLists, ListGetCurrent(kLists)).c_str());
+      if (ev->w1 == edit_mailing_list::kList) OpenList();
+      if (ev->w1 == edit_mailing_list::kLists) {
+        const int16_t current = ListGetCurrent(edit_mailing_list::kLists);
+        FieldSetText(edit_mailing_list::kList, NamesListText(edit_mailing_list::kLists, current).c_str());
         OpenList();
       }
       return 0;
     case EvCommand:
       switch (ev->w1) {
-        case kLists: {
-          const std::vector<std::string> lines = NamesSelectedLines(kLists);
-          FieldSetText(kListField, lines.size() > 1 ? kMultipleSelect : lines.empty() ? "" : lines[0].c_str());
+        case edit_mailing_list::kLists: {
+          const std::vector<std::string> lines = NamesSelectedLines(edit_mailing_list::kLists);
+          FieldSetText(edit_mailing_list::kList,
+                       lines.size() > 1 ? kMultipleSelect : lines.empty() ? "" : lines[0].c_str());
           return 0;
         }
-        case kAddList:
-          if (gListFocus.last == kLists) {
-            FieldSetText(kListField, "");
-            *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kListField), 0};
+        case edit_mailing_list::kAdd:
+          if (gListFocus.last == edit_mailing_list::kLists) {
+            FieldSetText(edit_mailing_list::kList, "");
+            *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(edit_mailing_list::kList), 0};
             return 0;
           }
           OpenList();
           return 0;
-        case kEditList: OpenList(); return 0;
-        case kDeleteList: DeleteLists(); return 0;
-        case kListSave: return NamesFinishEditing(kTableGroup, true);
-        case kListCancel: return NamesFinishEditing(kTableGroup, false);
+        case edit_mailing_list::kEdit: OpenList(); return 0;
+        case edit_mailing_list::kDelete: DeleteLists(); return 0;
+        case edit_mailing_list::kSave: return NamesFinishEditing(kTableGroup, true);
+        case edit_mailing_list::kCancel: return NamesFinishEditing(kTableGroup, false);
         default: return 0;
       }
     case EvMenuCommand:
@@ -124,8 +125,6 @@ int16_t EditMailingListHandler(UiEvent* ev) {
 
 namespace {
 
-constexpr uint16_t kListName = 70, kName = 71, kRoute = 72, kReceivers = 73, kMembers = 74, kAdd = 75,
-                   kDelete = 76, kCancel = 77, kOk = 78;
 constexpr int kRouteFieldMax = 199;
 constexpr int16_t kMsgListRoute = -11038, kMsgListUndefined = -11039, kMsgListExists = -11042,
                   kMsgAddCycle = -11024;
@@ -158,8 +157,8 @@ std::string BookRoute(const std::string& name) {
 }
 
 void ShowEntry(const std::string& name, const std::string& route) {
-  FieldSetText(kName, name.c_str());
-  FieldSetText(kRoute, route.c_str());
+  FieldSetText(add_to_mailing_list::kName, name.c_str());
+  FieldSetText(add_to_mailing_list::kRoute, route.c_str());
 }
 
 void ShowSelection(uint16_t listId) {
@@ -170,7 +169,7 @@ void ShowSelection(uint16_t listId) {
   }
   if (lines.empty()) return;
   const std::string& name = lines[0];
-  if (listId == kMembers) {
+  if (listId == add_to_mailing_list::kMembers) {
     NameEntry m;
     NamesGetMember(kTableGroup, gAddUsersList, name, &m);
     ShowEntry(name, m.second);
@@ -182,7 +181,7 @@ void ShowSelection(uint16_t listId) {
 // Name in the field, valid as a name or (beginning with "*") as a list
 // name; false when refused (shown).
 bool MemberName(std::string* name) {
-  const std::string typed = NamesFieldText(kName);
+  const std::string typed = NamesFieldText(add_to_mailing_list::kName);
   int16_t v = NamesValidateName(typed, kTableTheirs, name);
   if (v != 0 && IsListName(typed)) v = NamesValidateName(typed, kTableGroup, name);
   if (v == kNamesErrEmpty) return false;
@@ -214,19 +213,20 @@ void AddMember(const NameEntry& m) {
     return;
   }
   if (!KeepIfNoCycle(m.name, had ? &old : nullptr)) return;
-  if (!had && ListInsert(kMembers, -1, m.name.c_str()) == kErrNoMemory) MsgBox(kErrNoMemory, nullptr);
-  NamesSelectLine(kMembers, m.name);
+  if (!had && ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str()) == kErrNoMemory)
+    MsgBox(kErrNoMemory, nullptr);
+  NamesSelectLine(add_to_mailing_list::kMembers, m.name);
 }
 
 // The member the fields describe; false when refused (shown).
 bool MemberFromFields(NameEntry* m) {
   if (!MemberName(&m->name)) return false;
-  if (!NamesCheckRoute(NamesFieldText(kRoute), &m->second)) return false;
+  if (!NamesCheckRoute(NamesFieldText(add_to_mailing_list::kRoute), &m->second)) return false;
   if (IsListName(m->name)) {
     if (!m->second.empty()) {
       MsgBox(kMsgListRoute, nullptr);
       m->second.clear();
-      FieldSetText(kRoute, "");
+      FieldSetText(add_to_mailing_list::kRoute, "");
     }
     if (!ListDefined(m->name)) {
       MsgBox(kMsgListUndefined, nullptr);
@@ -241,8 +241,8 @@ bool MemberFromFields(NameEntry* m) {
 }
 
 void AddNames() {
-  if (gFocus.last == kReceivers) {
-    for (const std::string& name : NamesSelectedLines(kReceivers))
+  if (gFocus.last == add_to_mailing_list::kReceivers) {
+    for (const std::string& name : NamesSelectedLines(add_to_mailing_list::kReceivers))
       AddMember({name, IsListName(name) ? "" : BookRoute(name)});
     return;
   }
@@ -253,8 +253,8 @@ void AddNames() {
 void EditName() {
   NameEntry m;
   if (!MemberFromFields(&m)) return;
-  const int16_t current = ListGetCurrent(kMembers);
-  const std::string selected = current >= 0 ? NamesListText(kMembers, current) : std::string();
+  const int16_t current = ListGetCurrent(add_to_mailing_list::kMembers);
+  const std::string selected = current >= 0 ? NamesListText(add_to_mailing_list::kMembers, current) : std::string();
   NameEntry old;
   NamesGetMember(kTableGroup, gAddUsersList, selected, &old);
   const int16_t r = NamesReplaceMember(kTableGroup, gAddUsersList, selected, m);
@@ -267,14 +267,14 @@ void EditName() {
     NamesReplaceMember(kTableGroup, gAddUsersList, m.name, old);
     return;
   }
-  ListDelete(kMembers, current);
-  ListInsert(kMembers, -1, m.name.c_str());
-  NamesSelectLine(kMembers, m.name);
+  ListDelete(add_to_mailing_list::kMembers, current);
+  ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str());
+  NamesSelectLine(add_to_mailing_list::kMembers, m.name);
 }
 
 void DeleteNames() {
   std::vector<std::string> names;
-  if (gFocus.last == kMembers || gFocus.last == kReceivers) {
+  if (gFocus.last == add_to_mailing_list::kMembers || gFocus.last == add_to_mailing_list::kReceivers) {
     names = NamesSelectedLines(gFocus.last);
   } else if (std::string name; MemberName(&name)) {
     names.push_back(name);
@@ -284,36 +284,37 @@ void DeleteNames() {
       MsgBox(kNamesErrAbsent, name.c_str());
       continue;
     }
-    NamesDeleteLine(kMembers, name);
+    NamesDeleteLine(add_to_mailing_list::kMembers, name);
   }
 }
 
 void Rename() {
-  const std::string typed = NamesFieldText(kListName);
+  const std::string typed = NamesFieldText(add_to_mailing_list::kListName);
   std::string name;
   const int16_t v = NamesValidateName(typed, kTableGroup, &name);
   if (v < 0) {
     if (v != kNamesErrEmpty) MsgBox(v, typed.c_str());
-    FieldSetText(kListName, gAddUsersList.c_str());
+    FieldSetText(add_to_mailing_list::kListName, gAddUsersList.c_str());
     return;
   }
-  FieldSetText(kListName, name.c_str());
+  FieldSetText(add_to_mailing_list::kListName, name.c_str());
   if (name == gAddUsersList) return;
   if (NamesFindList(kTableGroup, name)) {
     MsgBox(kMsgListExists, name.c_str());
-    FieldSetText(kListName, gAddUsersList.c_str());
+    FieldSetText(add_to_mailing_list::kListName, gAddUsersList.c_str());
     return;
   }
   if (NamesReplace(kTableGroup, gAddUsersList, {name, ""}) == 0) gAddUsersList = name;
 }
 
 int16_t Fill() {
-  int16_t r = NamesFillReceivers(kReceivers, {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup});
-  ListSetRedraw(kMembers, 0);
+  int16_t r = NamesFillReceivers(add_to_mailing_list::kReceivers,
+                                 {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup});
+  ListSetRedraw(add_to_mailing_list::kMembers, 0);
   if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList))
     for (const NameEntry& m : l->members)
-      if (r == 0 && ListInsert(kMembers, -1, m.name.c_str()) == kErrNoMemory) r = kErrNoMemory;
-  ListSetRedraw(kMembers, 1);
+      if (r == 0 && ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str()) == kErrNoMemory) r = kErrNoMemory;
+  ListSetRedraw(add_to_mailing_list::kMembers, 1);
   return r;
 }
 
@@ -321,38 +322,40 @@ int16_t Fill() {
 
 int16_t AddUsersHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  if (ev->op == EvFocusGained && ev->w1 == kListName && ev->w2 != kListName) Rename();
-  gFocus.Track(ev, {kName, kRoute, kReceivers, kMembers});
+  if (ev->op == EvFocusGained && ev->w1 == add_to_mailing_list::kListName && ev->w2 != add_to_mailing_list::kListName)
+    Rename();
+  gFocus.Track(ev, {add_to_mailing_list::kName, add_to_mailing_list::kRoute, add_to_mailing_list::kReceivers,
+                    add_to_mailing_list::kMembers});
   switch (ev->op) {
     case EvInit:
-      gFocus.last = kName;
-      FieldSetMax(kListName, kNameMax);
-      FieldSetMax(kName, kNameMax);
-      FieldSetMax(kRoute, kRouteFieldMax);
-      FieldSetText(kListName, gAddUsersList.c_str());
+      gFocus.last = add_to_mailing_list::kName;
+      FieldSetMax(add_to_mailing_list::kListName, kNameMax);
+      FieldSetMax(add_to_mailing_list::kName, kNameMax);
+      FieldSetMax(add_to_mailing_list::kRoute, kRouteFieldMax);
+      FieldSetText(add_to_mailing_list::kListName, gAddUsersList.c_str());
       gAtOpen = MailList{};
       gAtOpen.name = gAddUsersList;
       if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList)) gAtOpen = *l;
       if (Fill() < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
-      if (ev->w1 == kListName) Rename();
-      if (ev->w1 == kName || ev->w1 == kRoute) EditName();
-      if (ev->w1 == kReceivers || ev->w1 == kMembers) {
+      if (ev->w1 == add_to_mailing_list::kListName) Rename();
+      if (ev->w1 == add_to_mailing_list::kName || ev->w1 == add_to_mailing_list::kRoute) EditName();
+      if (ev->w1 == add_to_mailing_list::kReceivers || ev->w1 == add_to_mailing_list::kMembers) {
         ShowSelection(static_cast<uint16_t>(ev->w1));
-        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kName), 0};
+        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(add_to_mailing_list::kName), 0};
       }
       return 0;
     case EvCommand:
       switch (ev->w1) {
-        case kReceivers:
-        case kMembers: ShowSelection(static_cast<uint16_t>(ev->w1)); return 0;
-        case kAdd: AddNames(); return 0;
-        case kDelete: DeleteNames(); return 0;
-        case kOk:
-          if (DlgFocusedId() == kListName) Rename();
+        case add_to_mailing_list::kReceivers:
+        case add_to_mailing_list::kMembers: ShowSelection(static_cast<uint16_t>(ev->w1)); return 0;
+        case add_to_mailing_list::kAdd: AddNames(); return 0;
+        case add_to_mailing_list::kDelete: DeleteNames(); return 0;
+        case add_to_mailing_list::kOk:
+          if (DlgFocusedId() == add_to_mailing_list::kListName) Rename();
           return HelpContextLeave(1);
-        case kCancel:
+        case add_to_mailing_list::kCancel:
           RestoreList();
           return HelpContextLeave(1);
         default: return 0;

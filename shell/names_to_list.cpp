@@ -13,12 +13,12 @@
 #include "shell/settings.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kReceivers = 40, kName = 41, kToList = 42, kAdd = 43, kDelete = 44, kCancel = 45,
-                   kOk = 46, kTitle = 47;
+using namespace recipient_list;
 
 struct Run {
   const char* title = "";

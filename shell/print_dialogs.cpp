@@ -9,11 +9,11 @@
 #include "shell/settings.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kCopiesField = 217, kPrintButton = 218, kCancelButton = 219;
 constexpr int kCopiesLimit = 3;
 constexpr int16_t kMsgInvalidNumber = -11018;
 constexpr int16_t kMsgCopiesQuestion = -11048;
@@ -24,10 +24,12 @@ struct ListBox {
   uint16_t bit;
 };
 constexpr ListBox kListBoxes[] = {
-    {147, kPrintAutoLogin},     {148, kPrintPersonalBook}, {149, kPrintPersonalLists},
-    {150, kPrintPublicBook},    {151, kPrintPublicLists},
+    {print_names_lists::kAutoLogin, kPrintAutoLogin},
+    {print_names_lists::kPersonalBook, kPrintPersonalBook},
+    {print_names_lists::kPersonalLists, kPrintPersonalLists},
+    {print_names_lists::kPublicBook, kPrintPublicBook},
+    {print_names_lists::kPublicLists, kPrintPublicLists},
 };
-constexpr uint16_t kListsPrint = 152, kListsCancel = 153;
 
 int gCopies = 0;
 uint16_t gNamesMode = 0;
@@ -42,11 +44,11 @@ bool AllDigits(const std::string& text) {
 // not a number.
 bool TakeCopies(UiEvent* ev) {
   char text[kCopiesLimit + 1] = "";
-  FieldGetText(kCopiesField, text, sizeof text);
+  FieldGetText(print::kCopies, text, sizeof text);
   const std::string typed = text;
   if (!AllDigits(typed)) {
     MsgBox(kMsgInvalidNumber, nullptr);
-    *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kCopiesField), 0};
+    *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(print::kCopies), 0};
     return false;
   }
   gCopies = typed.empty() ? 0 : std::stoi(typed);
@@ -73,15 +75,15 @@ int16_t PrintDialogHandler(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
       gCopies = 0;
-      FieldSetMax(kCopiesField, kCopiesLimit);
-      FieldSetText(kCopiesField, "1");
+      FieldSetMax(print::kCopies, kCopiesLimit);
+      FieldSetText(print::kCopies, "1");
       return 0;
     case EvChoose:
-      if (ev->w1 != kCopiesField) return 0;
+      if (ev->w1 != print::kCopies) return 0;
       return TakeCopies(ev) ? HelpContextLeave(1) : 0;
     case EvCommand:
-      if (ev->w1 == kCancelButton) return HelpContextLeave(1);
-      if (ev->w1 != kPrintButton) return 0;
+      if (ev->w1 == print::kCancel) return HelpContextLeave(1);
+      if (ev->w1 != print::kPrint) return 0;
       return TakeCopies(ev) ? HelpContextLeave(1) : 0;
     case EvMenuCommand:
       MenuDispatch(ev);
@@ -98,8 +100,8 @@ int16_t PrintNamesListsHandler(UiEvent* ev) {
       gNamesMode = 0;
       return 0;
     case EvCommand:
-      if (ev->w1 == kListsCancel) return HelpContextLeave(1);
-      if (ev->w1 != kListsPrint) return 0;
+      if (ev->w1 == print_names_lists::kCancel) return HelpContextLeave(1);
+      if (ev->w1 != print_names_lists::kPrint) return 0;
       for (const ListBox& box : kListBoxes)
         if (CheckGet(box.check) == 1) gNamesMode = static_cast<uint16_t>(gNamesMode | box.bit);
       return HelpContextLeave(1);
@@ -120,7 +122,7 @@ void PrintRun(uint16_t mode, uint16_t bar) {
 }
 
 void CmdPrintItem(UiEvent*) {
-  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
   PrintRun(kPrintMarked, kMainBar);
 }
 

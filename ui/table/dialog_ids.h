@@ -105,10 +105,9 @@ using namespace message_form;
 enum : uint16_t { kOriginal = 95, kEsc = 105 };
 }
 
-// dialog 14: Forward form
+// dialog 14: Forward form, laid out as Create
 namespace forward_form {
-using namespace message_form;
-enum : uint16_t { kDivider = 26, kEsc = 27 };
+using namespace create_form;
 }
 
 // dialog 15: Insert File
@@ -127,7 +126,7 @@ enum : uint16_t {
 // the attachment type)
 namespace build_attachments {
 enum : uint16_t {
-  kFilename = 117, kDir = 118, kSize = 119, kFiles = 120, kList = 121, kAdd = 122,
+  kName = 117, kDir = 118, kSize = 119, kFiles = 120, kList = 121, kAdd = 122,
   kDelete = 123, kOk = 124, kCancel = 125, kTypes = 254,
 };
 }

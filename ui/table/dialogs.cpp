@@ -399,8 +399,8 @@ DialogItem gSaveMessage[] = {
 // ---- 17 Build Attachment List -------------------------------------------------
 DialogItem gBuildAttachments[] = {
     Text(20, 2, 40, 2, "Build Attachment List"),
-    Field(build_attachments::kFilename, 2, 13, 4, 51, 4),
-    LabelFor(build_attachments::kFilename, 4, 4, 12, 4, "File&name:"),
+    Field(build_attachments::kName, 2, 13, 4, 51, 4),
+    LabelFor(build_attachments::kName, 4, 4, 12, 4, "File&name:"),
     Text(4, 5, 7, 5, "Dir:"),
     Output(build_attachments::kDir, 0, 9, 5, 51, 5),
     Text(4, 7, 24, 7, "Attachment list size:"),
@@ -788,7 +788,7 @@ DialogDef gDefs[] = {
     Def(gForwardForm, kFullScreen | kDlgRedrawParent, forward_form::kTo, 1, 2, 80, 24),
     Def(gInsertFile, 0, insert_file::kName, 46, 6, 77, 23),
     Def(gSaveMessage, 0, save_message::kName, 36, 5, 71, 22),
-    Def(gBuildAttachments, 0, build_attachments::kFilename, 9, 2, 67, 21),
+    Def(gBuildAttachments, 0, build_attachments::kName, 9, 2, 67, 21),
     Def(gExtractAttachments, 0, extract_attachments::kList, 21, 6, 54, 20),
     Def(gExtractOne, 0, extract_one::kFilename, 21, 4, 54, 22),
     Def(gExtractMultiple, 0, extract_multiple::kDirectory, 21, 4, 54, 22),
