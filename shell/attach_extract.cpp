@@ -26,12 +26,16 @@ constexpr int kNameFieldMax = 23;
 constexpr int kDirWidth = 23;
 constexpr char kMultiple[] = "MULTIPLE SELECT";
 
-const MessageRecord* gMessage = nullptr;
-uint16_t gBar = kBarFromMain;
-int gOne = -1;              // the item dialog 19 extracts
-std::vector<int> gMarked;   // the items dialog 20 extracts
-bool gExtracted = false;
-uint16_t gLastFocus = extract_attachments::kList;  // the field or the list, before a button key took the focus
+// One Extract Attachments with the dialog it goes on to (19 or 20).
+struct ExtractRun {
+  const MessageRecord* message = nullptr;
+  uint16_t bar = kBarFromMain;
+  int one = -1;              // the item dialog 19 extracts
+  std::vector<int> marked;   // the items dialog 20 extracts
+  bool extracted = false;
+  uint16_t lastFocus = extract_attachments::kList;  // the field or the list, before a button key took the focus
+};
+ExtractRun gExtract;
 
 std::string Shown(const AttachmentItem& item) {
   char name[kAttachNameAreaSize];
@@ -43,7 +47,7 @@ std::string Shown(const AttachmentItem& item) {
 
 std::string ShownAt(int index) {
   AttachmentItem item;
-  return AttachmentAt(*gMessage, index, item) ? Shown(item) : std::string();
+  return AttachmentAt(*gExtract.message, index, item) ? Shown(item) : std::string();
 }
 
 // The file name an attachment is extracted under, or empty when its own
@@ -65,12 +69,13 @@ std::string TargetName(const AttachmentItem& item, const char* refused) {
 // Prepares the decipher key the message was read with, since another read
 // may have replaced it since.
 void PrepareKey() {
-  if (gMessage->encryptMode) DeriveCipherKey(gMessage->encryptMode, gMessage->password, gDecipherState);
+  const MessageRecord& m = *gExtract.message;
+  if (m.encryptMode) DeriveCipherKey(m.encryptMode, m.password, gDecipherState);
 }
 
 std::int16_t ExtractItem(int index, const char* target) {
   AttachmentItem item;
-  if (!AttachmentAt(*gMessage, index, item)) return 0;
+  if (!AttachmentAt(*gExtract.message, index, item)) return 0;
   PrepareKey();
   const std::int16_t r = ExtractAttachment(item, target);
   if (r == kStoreErrDamaged) {
@@ -87,7 +92,7 @@ int16_t ExtractOne(UiEvent* ev) {
                                  extract_one::kExtract, kDirWidth, gStartDir.c_str(), "*.*"};
   if (ev->op == EvInit) {
     AttachmentItem item;
-    AttachmentAt(*gMessage, gOne, item);
+    AttachmentAt(*gExtract.message, gExtract.one, item);
     ChooserHandle(controls, ev, nullptr);
     OutputSetText(extract_one::kTitle, ("Extract " + Shown(item)).c_str());
     FieldSetText(extract_one::kFilename, TargetName(item, "type a file name").c_str());
@@ -96,8 +101,8 @@ int16_t ExtractOne(UiEvent* ev) {
   char target[kPathSize];
   switch (ChooserHandle(controls, ev, target)) {
     case ChooserStep::FileChosen:
-      if (ExtractItem(gOne, target) == 1) {
-        gExtracted = true;
+      if (ExtractItem(gExtract.one, target) == 1) {
+        gExtract.extracted = true;
         return 1;
       }
       return 0;
@@ -112,14 +117,14 @@ int16_t ExtractOne(UiEvent* ev) {
 // ---- 20: several into a directory -----------------------------------------
 
 void ExtractAllInto(const std::string& dir) {
-  for (int index : gMarked) {
+  for (int index : gExtract.marked) {
     AttachmentItem item;
-    if (!AttachmentAt(*gMessage, index, item)) continue;
+    if (!AttachmentAt(*gExtract.message, index, item)) continue;
     const std::string name = TargetName(item, "not extracted");
     if (name.empty()) continue;
     const std::string target = dir + name;
     if (ExtractItem(index, target.c_str()) < 0) return;
-    gExtracted = true;
+    gExtract.extracted = true;
   }
 }
 
@@ -152,7 +157,7 @@ void ShowSelection() {
   std::uint64_t bytes = 0;
   for (int i = 0; i < n && i < kMaxAttachments; ++i) {
     AttachmentItem item;
-    if (AttachmentAt(*gMessage, positions[i], item)) bytes += item.size;
+    if (AttachmentAt(*gExtract.message, positions[i], item)) bytes += item.size;
   }
   FieldSetText(extract_attachments::kAttachment, n == 1 ? ShownAt(positions[0]).c_str() : n > 1 ? kMultiple : "");
   char size[16] = "";
@@ -164,7 +169,7 @@ void ShowSelection() {
 int NamedItem() {
   char typed[kAttachNameAreaSize];
   FieldGetText(extract_attachments::kAttachment, typed, sizeof typed);
-  for (int i = 0; i < gMessage->attachmentCount; ++i)
+  for (int i = 0; i < gExtract.message->attachmentCount; ++i)
     if (ShownAt(i) == typed) return i;
   return -1;
 }
@@ -173,30 +178,30 @@ int NamedItem() {
 int16_t Proceed(UiEvent* ev) {
   int positions[kMaxAttachments];
   const int n = MenuSelectedPositions(extract_attachments::kList, positions, kMaxAttachments);
-  const bool byName = gLastFocus == extract_attachments::kAttachment || n <= 1;
-  gExtracted = false;
+  const bool byName = gExtract.lastFocus == extract_attachments::kAttachment || n <= 1;
+  gExtract.extracted = false;
   if (byName) {
-    gOne = NamedItem();
-    if (gOne < 0) {
+    gExtract.one = NamedItem();
+    if (gExtract.one < 0) {
       MsgBox(kMsgAttachmentNotInList, nullptr);
       *ev = UiEvent{EvFocusRequest, extract_attachments::kAttachment, 0};
       return 0;
     }
-    RunPopup(kDlgExtractOne, [](UiEvent* e) { return TrackedHandler(e, ExtractOne); }, gBar);
+    RunPopup(kDlgExtractOne, [](UiEvent* e) { return TrackedHandler(e, ExtractOne); }, gExtract.bar);
   } else {
-    gMarked.assign(positions, positions + n);
-    RunPopup(kDlgExtractMultiple, [](UiEvent* e) { return TrackedHandler(e, ExtractMany); }, gBar);
+    gExtract.marked.assign(positions, positions + n);
+    RunPopup(kDlgExtractMultiple, [](UiEvent* e) { return TrackedHandler(e, ExtractMany); }, gExtract.bar);
   }
-  return gExtracted ? 1 : 0;
+  return gExtract.extracted ? 1 : 0;
 }
 
 int16_t ExtractList(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
-      gLastFocus = extract_attachments::kList;
+      gExtract.lastFocus = extract_attachments::kList;
       FieldSetMax(extract_attachments::kAttachment, kNameFieldMax);
       ListSetRedraw(extract_attachments::kList, 0);
-      for (int i = 0; i < gMessage->attachmentCount; ++i) {
+      for (int i = 0; i < gExtract.message->attachmentCount; ++i) {
         if (ListInsert(extract_attachments::kList, -1, ShownAt(i).c_str()) < 0) {
           MsgBox(-500, nullptr);
           return 1;
@@ -206,7 +211,7 @@ int16_t ExtractList(UiEvent* ev) {
       return 0;
     case EvFocusGained:
       if (ev->w2 == extract_attachments::kAttachment || ev->w2 == extract_attachments::kList)
-        gLastFocus = static_cast<uint16_t>(ev->w2);
+        gExtract.lastFocus = static_cast<uint16_t>(ev->w2);
       if (ev->w2 == extract_attachments::kAttachment) {
         FieldSetText(extract_attachments::kAttachment, "");
         OutputSetText(extract_attachments::kSize, "");
@@ -235,8 +240,8 @@ void RunExtractAttachments(const MessageRecord& message, uint16_t bar) {
     MsgBox(kMsgNoAttachments, nullptr);
     return;
   }
-  gMessage = &message;
-  gBar = bar;
+  gExtract.message = &message;
+  gExtract.bar = bar;
   RunPopup(kDlgExtractAttachments, [](UiEvent* e) { return TrackedHandler(e, ExtractList); }, bar);
-  gMessage = nullptr;
+  gExtract.message = nullptr;
 }

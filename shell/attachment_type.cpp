@@ -16,19 +16,22 @@ namespace {
 using namespace attachment_type;
 constexpr int kTypeKept = 10;
 
-const char* gTypesFile = nullptr;
-char* gChosen = nullptr;
-bool gTaken = false;
+struct TypeChoice {
+  const char* typesFile = nullptr;
+  char* chosen = nullptr;
+  bool taken = false;
+};
+TypeChoice gChoice;
 
 void TakeCurrent() {
   const int16_t index = ListGetCurrent(kTypes);
-  if (index >= 0 && ListGetText(kTypes, index, gChosen, kAttachmentTypeSize) == 0) gTaken = true;
+  if (index >= 0 && ListGetText(kTypes, index, gChoice.chosen, kAttachmentTypeSize) == 0) gChoice.taken = true;
 }
 
 int16_t AttachmentTypeHandler(UiEvent* ev) {
   switch (ev->op) {
     case EvInit: {
-      const int16_t fh = FileOpen(gTypesFile, kOpenReadDenyWrite);
+      const int16_t fh = FileOpen(gChoice.typesFile, kOpenReadDenyWrite);
       if (fh < 0) return 1;
       int16_t failed = 0;
       ReadTextLines(fh, kTypeKept, [&](const std::string& line) {
@@ -63,11 +66,11 @@ int16_t AttachmentTypeHandler(UiEvent* ev) {
 
 int16_t ChooseAttachmentType(const char* typesFile, char* out) {
   out[0] = '\0';
-  gTypesFile = typesFile;
-  gChosen = out;
-  gTaken = false;
+  gChoice.typesFile = typesFile;
+  gChoice.chosen = out;
+  gChoice.taken = false;
   DlgSetHandler(kDlgAttachmentType, AttachmentTypeHandler);
   DlgRun(kDlgAttachmentType);
-  if (!gTaken) out[0] = '\0';
-  return gTaken ? 1 : 0;
+  if (!gChoice.taken) out[0] = '\0';
+  return gChoice.taken ? 1 : 0;
 }

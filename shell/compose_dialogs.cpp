@@ -26,9 +26,12 @@ constexpr int kMostDetail = 10;
 
 const uint16_t kClassOptions[] = {handling::kFirstClass, handling::kSecondClass, handling::kThirdClass};
 
-std::string gChosenFrom;
-char* gPasswordOut = nullptr;
-int gShownLevel = 0;
+struct DialogState {
+  std::string chosenFrom;       // Choose From's answer
+  char* passwordOut = nullptr;  // where Encryption Password puts its answer
+  int shownLevel = 0;           // the detail Delivery Status shows
+};
+DialogState gDialogs;
 
 int16_t Leave() { return HelpContextLeave(1); }
 
@@ -80,7 +83,7 @@ void TakeHandling() {
 void FillStatus() {
   ListSetRedraw(delivery_status::kList, 0);
   ListClear(delivery_status::kList);
-  for (std::string line : DeliveryLogTexts(static_cast<int16_t>(gShownLevel))) {
+  for (std::string line : DeliveryLogTexts(static_cast<int16_t>(gDialogs.shownLevel))) {
     if (line.size() > static_cast<std::size_t>(kListMaxText)) line.resize(kListMaxText);
     ListInsert(delivery_status::kList, -1, line.c_str());
   }
@@ -109,14 +112,14 @@ int16_t HandlingHandler(UiEvent* ev) {
 int16_t ChooseFromHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   if (ev->op == EvInit) {
-    gChosenFrom.clear();
+    gDialogs.chosenFrom.clear();
     return FillLoggedInNames(choose_from::kNames) < 0 ? Leave() : 0;
   }
   switch (Answered(ev, {choose_from::kNames, choose_from::kOk, choose_from::kCancel})) {
     case Answer::kOk: {
       const int16_t current = ListGetCurrent(choose_from::kNames);
       char name[kNameFieldSize] = "";
-      if (current >= 0 && ListGetText(choose_from::kNames, current, name, sizeof name) >= 0) gChosenFrom = name;
+      if (current >= 0 && ListGetText(choose_from::kNames, current, name, sizeof name) >= 0) gDialogs.chosenFrom = name;
       return Leave();
     }
     case Answer::kCancel:
@@ -135,7 +138,7 @@ int16_t EncryptionPasswordHandler(UiEvent* ev) {
   }
   switch (Answered(ev, {encryption_password::kPassword, encryption_password::kOk, encryption_password::kCancel})) {
     case Answer::kOk:
-      if (gPasswordOut) FieldGetText(encryption_password::kPassword, gPasswordOut, kPasswordFieldSize);
+      if (gDialogs.passwordOut) FieldGetText(encryption_password::kPassword, gDialogs.passwordOut, kPasswordFieldSize);
       FieldSetText(encryption_password::kPassword, "");  // the typed text leaves the field's block at once
       return Leave();
     case Answer::kCancel:
@@ -167,7 +170,7 @@ int16_t DeliveryStatusHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      gShownLevel = gSettings.errorLevel;
+      gDialogs.shownLevel = gSettings.errorLevel;
       FillStatus();
       return 0;
     case EvCommand:
@@ -176,8 +179,8 @@ int16_t DeliveryStatusHandler(UiEvent* ev) {
           MenuSetOutcome(kOutcomeClose);
           return Leave();
         case delivery_status::kMoreInfo:
-          if (gShownLevel < kMostDetail) {
-            ++gShownLevel;
+          if (gDialogs.shownLevel < kMostDetail) {
+            ++gDialogs.shownLevel;
             FillStatus();
           }
           *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
@@ -193,15 +196,15 @@ int16_t DeliveryStatusHandler(UiEvent* ev) {
 }
 
 std::string RunChooseFrom() {
-  gChosenFrom.clear();
+  gDialogs.chosenFrom.clear();
   MenuRunDialog(kDlgChooseFrom);
-  return gChosenFrom;
+  return gDialogs.chosenFrom;
 }
 
 int16_t AskEncryptionPassword(char* password) {
   password[0] = '\0';
-  gPasswordOut = password;
+  gDialogs.passwordOut = password;
   const int16_t r = DlgRun(kDlgEncryptionPassword);
-  gPasswordOut = nullptr;
+  gDialogs.passwordOut = nullptr;
   return r < 0 ? r : 0;
 }

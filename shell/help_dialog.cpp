@@ -21,8 +21,11 @@ namespace {
 using namespace help;
 constexpr int16_t kMsgNoHelpFile = -11028;
 
-bool gRunning = false;
-bool gMenuKeysBefore = true;
+struct HelpDialog {
+  bool running = false;
+  bool menuKeysBefore = true;  // given back when the dialog closes
+};
+HelpDialog gHelp;
 
 // Not found, or found but not readable: either way there is no help.
 int16_t NoHelpFile() {
@@ -51,7 +54,7 @@ int16_t HelpDialogHandler(UiEvent* ev) {
     // A header of another format is read on all the same: its topics may still be found.
     if (HelpViewerOpen(kViewer, path) < kHelpErrFormat) return NoHelpFile();
     if (HelpViewerShowTopic(kViewer, topic) == kHelpErrNoTopic) HelpViewerShowTopic(kViewer, kHelpTopicNone);
-    gMenuKeysBefore = MenuKeysEnabled();
+    gHelp.menuKeysBefore = MenuKeysEnabled();
     MenuSetKeysEnabled(false);
     return 0;
   }
@@ -67,7 +70,7 @@ int16_t HelpDialogHandler(UiEvent* ev) {
       *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
       return 0;
     case kDone:
-      MenuSetKeysEnabled(gMenuKeysBefore);
+      MenuSetKeysEnabled(gHelp.menuKeysBefore);
       return HelpContextLeave(1);
     default:
       return 0;
@@ -75,15 +78,15 @@ int16_t HelpDialogHandler(UiEvent* ev) {
 }
 
 void HelpRun() {
-  if (gRunning) return;
-  gRunning = true;
+  if (gHelp.running) return;
+  gHelp.running = true;
   ++gScreen.viewDepth;
   MenuRunDialog(kDlgHelp);
   --gScreen.viewDepth;
-  gRunning = false;
+  gHelp.running = false;
 }
 
-bool HelpRunning() { return gRunning; }
+bool HelpRunning() { return gHelp.running; }
 
 void CmdHelp(UiEvent*) { HelpRun(); }
 

@@ -25,8 +25,11 @@ constexpr const char kDefaultListFile[] = "default.nmy";
 constexpr int kNameLimit = 23, kPasswordLimit = 15;
 
 // Name and old password for Change Password, and the new one it set.
-std::string gChangeName, gChangeOld, gChangedTo;
-bool gChanged = false;
+struct PasswordChange {
+  std::string name, old, changedTo;
+  bool changed = false;
+};
+PasswordChange gChange;
 
 std::string Field(uint16_t id) {
   char buf[kLoginEntrySize] = "";
@@ -122,11 +125,11 @@ int16_t SetLoginHandler(UiEvent* ev) {
     case EvCommand:
       switch (ev->w1) {
         case set_login::kChangePassword:
-          gChangeName = Field(set_login::kUsername);
-          gChangeOld = Field(set_login::kPassword);
-          gChanged = false;
+          gChange.name = Field(set_login::kUsername);
+          gChange.old = Field(set_login::kPassword);
+          gChange.changed = false;
           MenuRunDialog(kDlgChangePassword);
-          if (gChanged) FieldSetText(set_login::kPassword, gChangedTo.c_str());
+          if (gChange.changed) FieldSetText(set_login::kPassword, gChange.changedTo.c_str());
           CheckSet(set_login::kChangePassword, 0);
           // The closed dialog took the cursor with it; focusing the box
           // again puts it back on the mark.
@@ -184,12 +187,12 @@ int16_t ChangePasswordHandler(UiEvent* ev) {
         *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(change_password::kPassword), 0};
         return 0;
       }
-      if (ChangePassword(gChangeName, gChangeOld, typed) < 0) {
+      if (ChangePassword(gChange.name, gChange.old, typed) < 0) {
         MsgBox(kMsgCannotChange, nullptr);
         return 0;
       }
-      gChangedTo = typed;
-      gChanged = true;
+      gChange.changedTo = typed;
+      gChange.changed = true;
       return HelpContextLeave(1);
     }
     case EvMenuCommand:

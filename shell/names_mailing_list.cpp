@@ -14,17 +14,23 @@
 #include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
-std::string gAddUsersList;
-
 namespace {
 
 constexpr int16_t kMsgYes = 1;
 bool IsListName(const std::string& s) { return !s.empty() && s[0] == '*'; }
 
+struct ListDialogs {
+  // The list Add Users to Mailing List edits; it holds the list's new name
+  // afterwards when the dialog renamed it.
+  std::string addUsersList;
+  FocusMemory editFocus;  // Edit Mailing List
+  FocusMemory addFocus;   // Add Users to Mailing List
+  MailList atOpen;        // the list as it was when Add Users opened
+};
+ListDialogs gLists;
+
 // ---- Edit Mailing List ---------------------------------------------------------
 
-
-FocusMemory gListFocus;
 
 void OpenList() {
   const std::string typed = NamesFieldText(edit_mailing_list::kList);
@@ -43,19 +49,19 @@ void OpenList() {
     }
     ListInsert(edit_mailing_list::kLists, -1, name.c_str());
   }
-  gAddUsersList = name;
+  gLists.addUsersList = name;
   MenuRunDialog(kDlgAddToMailingList);
-  if (gAddUsersList != name) {
+  if (gLists.addUsersList != name) {
     NamesDeleteLine(edit_mailing_list::kLists, name);
-    ListInsert(edit_mailing_list::kLists, -1, gAddUsersList.c_str());
-    FieldSetText(edit_mailing_list::kList, gAddUsersList.c_str());
+    ListInsert(edit_mailing_list::kLists, -1, gLists.addUsersList.c_str());
+    FieldSetText(edit_mailing_list::kList, gLists.addUsersList.c_str());
   }
-  NamesSelectLine(edit_mailing_list::kLists, gAddUsersList);
+  NamesSelectLine(edit_mailing_list::kLists, gLists.addUsersList);
 }
 
 void DeleteLists() {
   std::vector<std::string> names;
-  if (gListFocus.last == edit_mailing_list::kLists) {
+  if (gLists.editFocus.last == edit_mailing_list::kLists) {
     names = NamesSelectedLines(edit_mailing_list::kLists);
   } else {
     std::string name;
@@ -76,10 +82,10 @@ void DeleteLists() {
 
 int16_t EditMailingListHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  gListFocus.Track(ev, {edit_mailing_list::kList, edit_mailing_list::kLists});
+  gLists.editFocus.Track(ev, {edit_mailing_list::kList, edit_mailing_list::kLists});
   switch (ev->op) {
     case EvInit:
-      gListFocus.last = edit_mailing_list::kList;
+      gLists.editFocus.last = edit_mailing_list::kList;
       FieldSetMax(edit_mailing_list::kList, kNameMax);
       if (NamesFillReceivers(edit_mailing_list::kLists, {kTableGroup}) < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
@@ -100,7 +106,7 @@ int16_t EditMailingListHandler(UiEvent* ev) {
           return 0;
         }
         case edit_mailing_list::kAdd:
-          if (gListFocus.last == edit_mailing_list::kLists) {
+          if (gLists.editFocus.last == edit_mailing_list::kLists) {
             FieldSetText(edit_mailing_list::kList, "");
             *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(edit_mailing_list::kList), 0};
             return 0;
@@ -129,20 +135,17 @@ constexpr int kRouteFieldMax = 199;
 constexpr int16_t kMsgListRoute = -11038, kMsgListUndefined = -11039, kMsgListExists = -11042,
                   kMsgAddCycle = -11024;
 
-FocusMemory gFocus;
-MailList gAtOpen;  // the list as it was when the dialog opened
-
 // Esc-Cancel gives the list back its name and members of the opening.
 void RestoreList() {
-  const MailList* now = NamesFindList(kTableGroup, gAddUsersList);
-  if (now && now->name == gAtOpen.name && now->members.size() == gAtOpen.members.size() &&
-      std::equal(now->members.begin(), now->members.end(), gAtOpen.members.begin(),
+  const MailList* now = NamesFindList(kTableGroup, gLists.addUsersList);
+  if (now && now->name == gLists.atOpen.name && now->members.size() == gLists.atOpen.members.size() &&
+      std::equal(now->members.begin(), now->members.end(), gLists.atOpen.members.begin(),
                  [](const NameEntry& a, const NameEntry& b) { return a.name == b.name && a.second == b.second; }))
     return;
-  NamesDelete(kTableGroup, gAddUsersList);
-  NamesAdd(kTableGroup, {gAtOpen.name, ""});
-  for (const NameEntry& m : gAtOpen.members) NamesAddMember(kTableGroup, gAtOpen.name, m);
-  gAddUsersList = gAtOpen.name;
+  NamesDelete(kTableGroup, gLists.addUsersList);
+  NamesAdd(kTableGroup, {gLists.atOpen.name, ""});
+  for (const NameEntry& m : gLists.atOpen.members) NamesAddMember(kTableGroup, gLists.atOpen.name, m);
+  gLists.addUsersList = gLists.atOpen.name;
 }
 
 bool ListDefined(const std::string& name) {
@@ -171,7 +174,7 @@ void ShowSelection(uint16_t listId) {
   const std::string& name = lines[0];
   if (listId == add_to_mailing_list::kMembers) {
     NameEntry m;
-    NamesGetMember(kTableGroup, gAddUsersList, name, &m);
+    NamesGetMember(kTableGroup, gLists.addUsersList, name, &m);
     ShowEntry(name, m.second);
   } else {
     ShowEntry(name, IsListName(name) ? "" : BookRoute(name));
@@ -197,18 +200,18 @@ bool MemberName(std::string* name) {
 bool KeepIfNoCycle(const std::string& added, const NameEntry* previous) {
   if (NamesCheckLists(kTableGroup)) return true;
   MsgBox(kMsgAddCycle, nullptr);
-  NamesDeleteMember(kTableGroup, gAddUsersList, added);
-  if (previous) NamesAddMember(kTableGroup, gAddUsersList, *previous);
+  NamesDeleteMember(kTableGroup, gLists.addUsersList, added);
+  if (previous) NamesAddMember(kTableGroup, gLists.addUsersList, *previous);
   return false;
 }
 
 void AddMember(const NameEntry& m) {
   NameEntry old;
-  const bool had = NamesGetMember(kTableGroup, gAddUsersList, m.name, &old) == 0;
+  const bool had = NamesGetMember(kTableGroup, gLists.addUsersList, m.name, &old) == 0;
   if (had) {
     if (MsgBox(kNamesErrExists, m.name.c_str()) != kMsgYes) return;
-    NamesReplaceMember(kTableGroup, gAddUsersList, m.name, m);
-  } else if (const int16_t r = NamesAddMember(kTableGroup, gAddUsersList, m); r < 0) {
+    NamesReplaceMember(kTableGroup, gLists.addUsersList, m.name, m);
+  } else if (const int16_t r = NamesAddMember(kTableGroup, gLists.addUsersList, m); r < 0) {
     MsgBox(r, m.name.c_str());
     return;
   }
@@ -241,7 +244,7 @@ bool MemberFromFields(NameEntry* m) {
 }
 
 void AddNames() {
-  if (gFocus.last == add_to_mailing_list::kReceivers) {
+  if (gLists.addFocus.last == add_to_mailing_list::kReceivers) {
     for (const std::string& name : NamesSelectedLines(add_to_mailing_list::kReceivers))
       AddMember({name, IsListName(name) ? "" : BookRoute(name)});
     return;
@@ -256,15 +259,15 @@ void EditName() {
   const int16_t current = ListGetCurrent(add_to_mailing_list::kMembers);
   const std::string selected = current >= 0 ? NamesListText(add_to_mailing_list::kMembers, current) : std::string();
   NameEntry old;
-  NamesGetMember(kTableGroup, gAddUsersList, selected, &old);
-  const int16_t r = NamesReplaceMember(kTableGroup, gAddUsersList, selected, m);
+  NamesGetMember(kTableGroup, gLists.addUsersList, selected, &old);
+  const int16_t r = NamesReplaceMember(kTableGroup, gLists.addUsersList, selected, m);
   if (r < 0) {
     MsgBox(r, (r == kNamesErrAbsent ? selected : m.name).c_str());
     return;
   }
   if (!NamesCheckLists(kTableGroup)) {
     MsgBox(kMsgAddCycle, nullptr);
-    NamesReplaceMember(kTableGroup, gAddUsersList, m.name, old);
+    NamesReplaceMember(kTableGroup, gLists.addUsersList, m.name, old);
     return;
   }
   ListDelete(add_to_mailing_list::kMembers, current);
@@ -274,13 +277,14 @@ void EditName() {
 
 void DeleteNames() {
   std::vector<std::string> names;
-  if (gFocus.last == add_to_mailing_list::kMembers || gFocus.last == add_to_mailing_list::kReceivers) {
-    names = NamesSelectedLines(gFocus.last);
+  const uint16_t last = gLists.addFocus.last;
+  if (last == add_to_mailing_list::kMembers || last == add_to_mailing_list::kReceivers) {
+    names = NamesSelectedLines(last);
   } else if (std::string name; MemberName(&name)) {
     names.push_back(name);
   }
   for (const std::string& name : names) {
-    if (NamesDeleteMember(kTableGroup, gAddUsersList, name) < 0) {
+    if (NamesDeleteMember(kTableGroup, gLists.addUsersList, name) < 0) {
       MsgBox(kNamesErrAbsent, name.c_str());
       continue;
     }
@@ -294,24 +298,24 @@ void Rename() {
   const int16_t v = NamesValidateName(typed, kTableGroup, &name);
   if (v < 0) {
     if (v != kNamesErrEmpty) MsgBox(v, typed.c_str());
-    FieldSetText(add_to_mailing_list::kListName, gAddUsersList.c_str());
+    FieldSetText(add_to_mailing_list::kListName, gLists.addUsersList.c_str());
     return;
   }
   FieldSetText(add_to_mailing_list::kListName, name.c_str());
-  if (name == gAddUsersList) return;
+  if (name == gLists.addUsersList) return;
   if (NamesFindList(kTableGroup, name)) {
     MsgBox(kMsgListExists, name.c_str());
-    FieldSetText(add_to_mailing_list::kListName, gAddUsersList.c_str());
+    FieldSetText(add_to_mailing_list::kListName, gLists.addUsersList.c_str());
     return;
   }
-  if (NamesReplace(kTableGroup, gAddUsersList, {name, ""}) == 0) gAddUsersList = name;
+  if (NamesReplace(kTableGroup, gLists.addUsersList, {name, ""}) == 0) gLists.addUsersList = name;
 }
 
 int16_t Fill() {
   int16_t r = NamesFillReceivers(add_to_mailing_list::kReceivers,
                                  {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup});
   ListSetRedraw(add_to_mailing_list::kMembers, 0);
-  if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList))
+  if (const MailList* l = NamesFindList(kTableGroup, gLists.addUsersList))
     for (const NameEntry& m : l->members)
       if (r == 0 && ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str()) == kErrNoMemory) r = kErrNoMemory;
   ListSetRedraw(add_to_mailing_list::kMembers, 1);
@@ -324,18 +328,18 @@ int16_t AddUsersHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   if (ev->op == EvFocusGained && ev->w1 == add_to_mailing_list::kListName && ev->w2 != add_to_mailing_list::kListName)
     Rename();
-  gFocus.Track(ev, {add_to_mailing_list::kName, add_to_mailing_list::kRoute, add_to_mailing_list::kReceivers,
+  gLists.addFocus.Track(ev, {add_to_mailing_list::kName, add_to_mailing_list::kRoute, add_to_mailing_list::kReceivers,
                     add_to_mailing_list::kMembers});
   switch (ev->op) {
     case EvInit:
-      gFocus.last = add_to_mailing_list::kName;
+      gLists.addFocus.last = add_to_mailing_list::kName;
       FieldSetMax(add_to_mailing_list::kListName, kNameMax);
       FieldSetMax(add_to_mailing_list::kName, kNameMax);
       FieldSetMax(add_to_mailing_list::kRoute, kRouteFieldMax);
-      FieldSetText(add_to_mailing_list::kListName, gAddUsersList.c_str());
-      gAtOpen = MailList{};
-      gAtOpen.name = gAddUsersList;
-      if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList)) gAtOpen = *l;
+      FieldSetText(add_to_mailing_list::kListName, gLists.addUsersList.c_str());
+      gLists.atOpen = MailList{};
+      gLists.atOpen.name = gLists.addUsersList;
+      if (const MailList* l = NamesFindList(kTableGroup, gLists.addUsersList)) gLists.atOpen = *l;
       if (Fill() < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:

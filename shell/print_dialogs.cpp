@@ -31,8 +31,11 @@ constexpr ListBox kListBoxes[] = {
     {print_names_lists::kPublicLists, kPrintPublicLists},
 };
 
-int gCopies = 0;
-uint16_t gNamesMode = 0;
+struct PrintChoice {
+  int copies = 0;           // Print's answer, 0 when cancelled
+  uint16_t namesMode = 0;   // the lists Print Names Lists chose
+};
+PrintChoice gPrint;
 
 bool AllDigits(const std::string& text) {
   for (char c : text)
@@ -51,10 +54,10 @@ bool TakeCopies(UiEvent* ev) {
     *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(print::kCopies), 0};
     return false;
   }
-  gCopies = typed.empty() ? 0 : std::stoi(typed);
-  if (gCopies != 1) {
+  gPrint.copies = typed.empty() ? 0 : std::stoi(typed);
+  if (gPrint.copies != 1) {
     const std::string extra = typed + " copies?";
-    if (MsgBox(kMsgCopiesQuestion, extra.c_str()) != kMsgYes) gCopies = 0;
+    if (MsgBox(kMsgCopiesQuestion, extra.c_str()) != kMsgYes) gPrint.copies = 0;
   }
   return true;
 }
@@ -74,7 +77,7 @@ int16_t PrintDialogHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      gCopies = 0;
+      gPrint.copies = 0;
       FieldSetMax(print::kCopies, kCopiesLimit);
       FieldSetText(print::kCopies, "1");
       return 0;
@@ -97,13 +100,13 @@ int16_t PrintNamesListsHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      gNamesMode = 0;
+      gPrint.namesMode = 0;
       return 0;
     case EvCommand:
       if (ev->w1 == print_names_lists::kCancel) return HelpContextLeave(1);
       if (ev->w1 != print_names_lists::kPrint) return 0;
       for (const ListBox& box : kListBoxes)
-        if (CheckGet(box.check) == 1) gNamesMode = static_cast<uint16_t>(gNamesMode | box.bit);
+        if (CheckGet(box.check) == 1) gPrint.namesMode = static_cast<uint16_t>(gPrint.namesMode | box.bit);
       return HelpContextLeave(1);
     case EvMenuCommand:
       MenuDispatch(ev);
@@ -116,9 +119,9 @@ int16_t PrintNamesListsHandler(UiEvent* ev) {
 void PrintRun(uint16_t mode, uint16_t bar) {
   SetPrintBar(bar);
   if (MenuRunDialog(kDlgPrint) < 0) return;
-  if (gCopies <= 0) return;
+  if (gPrint.copies <= 0) return;
   PrintSetDeviceName(gSettings.msdosPrinter.c_str());
-  PrintParts(mode, gCopies);
+  PrintParts(mode, gPrint.copies);
 }
 
 void CmdPrintItem(UiEvent*) {
@@ -132,5 +135,5 @@ void CmdPrintView(UiEvent*) { PrintRun(kPrintViewed, kViewBar); }
 
 void CmdPrintNamesLists(UiEvent*) {
   if (MenuRunDialog(kDlgPrintNamesLists) < 0) return;
-  if (gNamesMode != 0) PrintRun(gNamesMode, kMainBar);
+  if (gPrint.namesMode != 0) PrintRun(gPrint.namesMode, kMainBar);
 }

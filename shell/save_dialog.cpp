@@ -28,17 +28,21 @@ namespace {
 constexpr int kDirWidth = 24;
 constexpr int16_t kMsgNoMemory = -500;
 
-SaveSource gSource = SaveSource::MarkedMessages;
-uint16_t gBar = kBarFromMain;
-std::vector<int> gPositions;  // marked list lines, in list order
-bool gAppend = false;
-bool gGoOn = false;
+// One Save Message and its File Already Exists question.
+struct SaveRun {
+  SaveSource source = SaveSource::MarkedMessages;
+  uint16_t bar = kBarFromMain;
+  std::vector<int> positions;  // marked list lines, in list order
+  bool append = false;
+  bool goOn = false;
+};
+SaveRun gSave;
 
 int16_t FileExistsDialog(UiEvent* ev) {
   if (ev->op != EvCommand) return 0;
   if (ev->w1 == file_exists::kSave) {
-    gAppend = OptionIsSelected(file_exists::kAppend) != 0;
-    gGoOn = true;
+    gSave.append = OptionIsSelected(file_exists::kAppend) != 0;
+    gSave.goOn = true;
     return 1;
   }
   return ev->w1 == file_exists::kCancel ? 1 : 0;
@@ -47,10 +51,10 @@ int16_t FileExistsDialog(UiEvent* ev) {
 // Append (true) or overwrite (false) an existing target; false in `goOn`
 // when the user stopped.
 bool AskExisting(bool& append) {
-  gGoOn = false;
-  RunPopup(kDlgFileExists, [](UiEvent* e) { return TrackedHandler(e, FileExistsDialog); }, gBar);
-  append = gAppend;
-  return gGoOn;
+  gSave.goOn = false;
+  RunPopup(kDlgFileExists, [](UiEvent* e) { return TrackedHandler(e, FileExistsDialog); }, gSave.bar);
+  append = gSave.append;
+  return gSave.goOn;
 }
 
 // The editor's whole text.
@@ -65,7 +69,7 @@ std::string EditorText(uint16_t id) {
 
 int16_t WriteMarked(int16_t handle, bool wrap) {
   int shift = 0;  // lines gone from a new-only list once they were read
-  for (int position : gPositions) {
+  for (int position : gSave.positions) {
     position -= shift;
     const int32_t index = MailboxIndexAt(position);
     if (!MailboxReadCurrent(index)) return -1;
@@ -95,11 +99,11 @@ bool Save(const char* path) {
   if (handle < 0) return true;
   StatusLine("Saving", kStatusPush);
   plat::Con().Idle(0);  // the terminal shows it only when asked
-  if (gSource == SaveSource::MarkedMessages) {
+  if (gSave.source == SaveSource::MarkedMessages) {
     WriteMarked(handle, wrap);
   } else {
     const uint16_t editor =
-        gSource == SaveSource::Viewer ? uint16_t{view_form::kMessage} : uint16_t{message_form::kMessage};
+        gSave.source == SaveSource::Viewer ? uint16_t{view_form::kMessage} : uint16_t{message_form::kMessage};
     SaveText(handle, EditorText(editor).c_str(), wrap);
   }
   FileClose(handle);
@@ -116,13 +120,13 @@ int16_t SaveMessage(UiEvent* ev) {
 }  // namespace
 
 void RunSaveMessage(SaveSource source, uint16_t bar) {
-  gSource = source;
-  gBar = bar;
-  gPositions.clear();
+  gSave.source = source;
+  gSave.bar = bar;
+  gSave.positions.clear();
   if (source == SaveSource::MarkedMessages) {
     std::vector<int> positions(static_cast<std::size_t>(std::max<int16_t>(ListGetCount(mailbox::kList), 1)));
     const int n = MenuSelectedPositions(mailbox::kList, positions.data(), static_cast<int>(positions.size()));
-    gPositions.assign(positions.begin(), positions.begin() + n);
+    gSave.positions.assign(positions.begin(), positions.begin() + n);
   }
   RunPopup(kDlgSaveMessage, [](UiEvent* e) { return TrackedHandler(e, SaveMessage); }, bar);
 }
