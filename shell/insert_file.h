@@ -3,5 +3,5 @@
 #include <cstdint>
 
 // Runs the dialog from a compose screen; the chosen file's text goes into
-// the body editor (control 25), which refuses a text that does not fit.
+// the body editor (message_form::kMessage), which refuses a text that does not fit.
 void RunInsertFile(uint16_t bar);
