@@ -13,6 +13,7 @@
 #include "store/notify.h"
 #include "store/text_block.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
@@ -130,7 +131,9 @@ std::int16_t ParseFields(RecipientTree& tree, MessageRecord& record, SendListErr
     std::uint16_t bit;
     std::uint16_t id;
   };
-  const Field fields[] = {{record.toText, kListTo, 19}, {record.ccText, kListCc, 21}, {record.bccText, kListBcc, 22}};
+  const Field fields[] = {{record.toText, kListTo, message_form::kTo},
+                          {record.ccText, kListCc, message_form::kCc},
+                          {record.bccText, kListBcc, message_form::kBcc}};
   for (const Field& f : fields) {
     if (!f.block) continue;
     if (CanonicalRoute(f.block) < 0) return kErrNoMemory;

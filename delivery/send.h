@@ -23,7 +23,7 @@ SendEnvironment SendCurrentEnvironment();
 
 // Where a recipient list that did not parse went wrong.
 struct SendListError {
-  std::uint16_t field = 0;  // 19 To, 21 Cc, 22 Blind Cc
+  std::uint16_t field = 0;  // message_form::kTo, kCc or kBcc
   int position = 0;         // start of the failing token in the field's text
 };
 

@@ -19,12 +19,13 @@
 #include "ui/input/input.h"
 #include "ui/mem/mem.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
 constexpr int kKeys = 30000;
 constexpr int16_t kEvDone = 77;
-constexpr uint16_t kEditorId = 25;
+constexpr uint16_t kEditorId = create_form::kMessage;
 
 // Words of 1 to 9 letters and a space, so that lines wrap all the time.
 std::string Words(int n) {

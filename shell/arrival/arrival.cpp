@@ -18,12 +18,11 @@
 #include "ui/input/input.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kNewMessagesText = 195;
-constexpr uint16_t kNewMessagesOk = 196;
 
 int gReceivedCount = 0;
 
@@ -57,7 +56,7 @@ bool InsertIntoShownList(const TakeResult& r) {
   if (!MatchCriteria(r.summary, gSearchCriteria)) return false;
   // The list may lie under another screen; the main screen draws it
   // again with the title on its next event.
-  ListSetRedraw(kMailboxListId, 0);
+  ListSetRedraw(mailbox::kList, 0);
   if (MailboxInsertLine(r.summary, r.index, 0) < 0) return false;
   MailboxRequestRefresh();
   IncomingPopupLineInserted();
@@ -143,10 +142,10 @@ int16_t NewMessagesHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   if (ev->op == EvInit) {
     const std::string text = gUserName + ": " + std::to_string(gReceivedCount) + " Messages received.";
-    OutputSetText(kNewMessagesText, text.c_str());
+    OutputSetText(new_messages::kText, text.c_str());
     return 0;
   }
-  return ev->op == EvCommand && ev->w1 == kNewMessagesOk ? HelpContextLeave(1) : 0;
+  return ev->op == EvCommand && ev->w1 == new_messages::kOk ? HelpContextLeave(1) : 0;
 }
 
 int16_t ArrivalEventHook(UiEvent* ev) {

@@ -14,15 +14,12 @@
 #include "store/message.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kToField = 154;
-constexpr uint16_t kFromField = 155;
-constexpr uint16_t kSubjectField = 156;
-constexpr uint16_t kCancel = 157;
-constexpr uint16_t kView = 158;
+using namespace incoming_mail;
 
 struct Popup {
   bool up = false;
@@ -46,9 +43,9 @@ bool ReadPopupMessage() {
 // After the view: the message is read now, or deleted.
 void SettleViewedMessage() {
   if (gPopup.inList) {
-    ListSetRedraw(kMailboxListId, 0);
+    ListSetRedraw(mailbox::kList, 0);
     MailboxRequestRefresh();
-    ListDelete(kMailboxListId, gPopup.position);
+    ListDelete(mailbox::kList, gPopup.position);
   }
   MailboxSlot* box = OpenMailbox(gPopup.user.c_str(), gSettings.mailboxPath.c_str());
   if (!box) return;
@@ -106,9 +103,9 @@ int16_t IncomingPopupHandler(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
       if (!ReadPopupMessage()) return HelpContextLeave(1);
-      OutputSetText(kToField, gCurrentMessage.toName);
-      OutputSetText(kFromField, gCurrentMessage.fromName);
-      OutputSetText(kSubjectField, gCurrentMessage.subject);
+      OutputSetText(kTo, gCurrentMessage.toName);
+      OutputSetText(kFrom, gCurrentMessage.fromName);
+      OutputSetText(kSubject, gCurrentMessage.subject);
       gPopup.countdown = gSettings.popupDelay;
       return 0;
     case EvTick:

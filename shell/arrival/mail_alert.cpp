@@ -5,17 +5,12 @@
 #include "shell/menu/menu_dispatch.h"
 #include "shell/core/settings.h"
 #include "ui/controls/controls.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kBeep1 = 63;
-constexpr uint16_t kBeep2 = 64;
-constexpr uint16_t kBeep3 = 65;
-constexpr uint16_t kNoBeep = 66;
-constexpr uint16_t kPopup = 67;
-constexpr uint16_t kOk = 68;
-constexpr uint16_t kCancel = 69;
+using namespace mail_alert;
 
 bool Selected(uint16_t id) { return OptionIsSelected(id) > 0; }
 
@@ -52,7 +47,7 @@ int16_t MailAlertHandler(UiEvent* ev) {
     case EvInit:
       OptionSelect(gSettings.incomingAction & kIncomingBeep
                        ? static_cast<uint16_t>(kBeep1 + (gSettings.incomingBeep > 2 ? 2 : gSettings.incomingBeep))
-                       : kNoBeep);
+                       : static_cast<uint16_t>(kNoBeep));
       CheckSet(kPopup, (gSettings.incomingAction & kIncomingPopup) ? 1 : 0);
       return 0;
     case EvCommand:

@@ -18,24 +18,25 @@
 #include "ui/chooser/chooser.h"
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-enum : uint16_t {
-  kName = 117, kDir = 118, kSize = 119, kFiles = 120, kList = 121,
-  kAdd = 122, kDelete = 123, kOk = 124, kCancel = 125, kTypes = 254,
-};
+using namespace build_attachments;
 constexpr int kDirWidth = 43;
 constexpr int kShownPath = 31;
 
-MessageRecord gBuild;          // only its list is used
-uint16_t gLastFocus = kName;   // the control the user worked in before a button key
-int gEditing = -1;             // the list entry the name field was taken from
+struct BuildRun {
+  MessageRecord record;        // only its list is used
+  uint16_t lastFocus = kName;  // the control the user worked in before a button key
+  int editing = -1;            // the list entry the name field was taken from
+};
+BuildRun gBuild;
 
 std::string ItemPath(int index) {
   AttachmentItem item;
-  if (!AttachmentAt(gBuild, index, item)) return {};
+  if (!AttachmentAt(gBuild.record, index, item)) return {};
   char path[kAttachPathSize + 1];
   store_bytes::CopyText(path, item.path, sizeof path);
   return path;
@@ -46,27 +47,28 @@ std::string CutType(const std::string& path) { return path.substr(0, path.find('
 void ShowList() {
   ListSetRedraw(kList, 0);
   ListClear(kList);
-  for (int i = 0; i < gBuild.attachmentCount; ++i) {
+  for (int i = 0; i < gBuild.record.attachmentCount; ++i) {
     char shown[kShownPath + 1];
     PathShorten(ItemPath(i).c_str(), kShownPath, shown);
     ListInsert(kList, -1, shown);
   }
   ListSetRedraw(kList, 1);
   char size[16];
+  const MessageRecord& r = gBuild.record;
   std::snprintf(size, sizeof size, "%uK",
-                static_cast<unsigned>(AttachmentSizeK(AttachmentTotalBytes(gBuild), gBuild.attachmentCount)));
+                static_cast<unsigned>(AttachmentSizeK(AttachmentTotalBytes(r), r.attachmentCount)));
   OutputSetText(kSize, size);
 }
 
 int Find(const std::string& path) {
-  for (int i = 0; i < gBuild.attachmentCount; ++i)
+  for (int i = 0; i < gBuild.record.attachmentCount; ++i)
     if (CutType(ItemPath(i)) == CutType(path)) return i;
   return -1;
 }
 
 void RemovePath(const std::string& path) {
   const int at = Find(path);
-  if (at >= 0) AttachmentRemove(gBuild, at);
+  if (at >= 0) AttachmentRemove(gBuild.record, at);
 }
 
 // The marked entries of a list (the current one when none is marked).
@@ -118,10 +120,10 @@ void AddFile() {
   const std::vector<std::string> marked = MarkedFiles();
   if (!marked.empty()) {
     for (const std::string& path : marked)
-      if (AttachmentAddFile(gBuild, path.c_str()) < 0) break;
+      if (AttachmentAddFile(gBuild.record, path.c_str()) < 0) break;
   } else {
     const std::string path = FieldFile();
-    if (!path.empty()) AttachmentAddFile(gBuild, path.c_str());
+    if (!path.empty()) AttachmentAddFile(gBuild.record, path.c_str());
   }
   ShowList();
 }
@@ -130,19 +132,19 @@ void AddFile() {
 void EditEntry() {
   const std::string path = FieldFile();
   if (path.empty()) return;
-  const int at = gEditing;
-  if (at >= 0 && at < gBuild.attachmentCount) AttachmentRemove(gBuild, at);
-  gEditing = -1;
-  AttachmentAddFile(gBuild, path.c_str());
+  const int at = gBuild.editing;
+  if (at >= 0 && at < gBuild.record.attachmentCount) AttachmentRemove(gBuild.record, at);
+  gBuild.editing = -1;
+  AttachmentAddFile(gBuild.record, path.c_str());
   ShowList();
 }
 
 void DeleteFiles() {
-  if (gLastFocus == kList) {
+  if (gBuild.lastFocus == kList) {
     std::vector<int> chosen = Selected(kList);
     std::sort(chosen.rbegin(), chosen.rend());
-    for (int i : chosen) AttachmentRemove(gBuild, i);
-  } else if (gLastFocus == kFiles) {
+    for (int i : chosen) AttachmentRemove(gBuild.record, i);
+  } else if (gBuild.lastFocus == kFiles) {
     std::vector<std::string> files = MarkedFiles();
     char dir[kPathSize];
     char entry[kPathSize];
@@ -155,7 +157,7 @@ void DeleteFiles() {
     const std::string path = FieldFile();
     if (!path.empty()) RemovePath(path);
   }
-  gEditing = -1;
+  gBuild.editing = -1;
   ShowList();
 }
 
@@ -169,23 +171,23 @@ void ApplyType() {
   if (!files.empty()) {
     for (const std::string& f : files) {
       RemovePath(f);
-      if (AttachmentAddFile(gBuild, (f + suffix).c_str()) < 0) break;
+      if (AttachmentAddFile(gBuild.record, (f + suffix).c_str()) < 0) break;
     }
   } else if (entries.size() > 1) {
     std::vector<std::string> paths;
     for (int i : entries) paths.push_back(CutType(ItemPath(i)));
     for (const std::string& p : paths) {
       RemovePath(p);
-      if (AttachmentAddFile(gBuild, (p + suffix).c_str()) < 0) break;
+      if (AttachmentAddFile(gBuild.record, (p + suffix).c_str()) < 0) break;
     }
   } else {
     char typed[kPathSize];
     FieldGetText(kName, typed, sizeof typed);
     FieldSetText(kName, (CutType(typed) + suffix).c_str());
-    if (gLastFocus == kName) {
+    if (gBuild.lastFocus == kName) {
       AddFile();
     } else {
-      if (gEditing < 0) gEditing = ListGetCurrent(kList);
+      if (gBuild.editing < 0) gBuild.editing = ListGetCurrent(kList);
       EditEntry();
     }
     return;
@@ -196,7 +198,7 @@ void ApplyType() {
 void EntryToField() {
   const int16_t current = ListGetCurrent(kList);
   if (current < 0) return;
-  gEditing = current;
+  gBuild.editing = current;
   FieldSetText(kName, ItemPath(current).c_str());
 }
 
@@ -206,12 +208,12 @@ int16_t BuildList(UiEvent* ev) {
     case EvInit:
       ChooserHandle(controls, ev, nullptr);
       ListShowMarks(kList, 0);
-      gLastFocus = kName;
-      gEditing = -1;
+      gBuild.lastFocus = kName;
+      gBuild.editing = -1;
       ShowList();
       return 0;
     case EvFocusGained:
-      if (ev->w2 == kName || ev->w2 == kFiles || ev->w2 == kList) gLastFocus = static_cast<uint16_t>(ev->w2);
+      if (ev->w2 == kName || ev->w2 == kFiles || ev->w2 == kList) gBuild.lastFocus = static_cast<uint16_t>(ev->w2);
       if (ev->w2 == kList) {
         ListShowMarks(kList, 1);
         EntryToField();
@@ -225,7 +227,7 @@ int16_t BuildList(UiEvent* ev) {
           EntryToField();
           return 0;
         case kFiles:
-          gEditing = -1;
+          gBuild.editing = -1;
           break;
         case kAdd:
           AddFile();
@@ -237,9 +239,9 @@ int16_t BuildList(UiEvent* ev) {
           ApplyType();
           return 0;
         case kOk: {
-          const MemHandle text = AttachmentListText(gBuild);
+          const MemHandle text = AttachmentListText(gBuild.record);
           if (text) {
-            FieldSetText(kComposeAttachments, static_cast<const char*>(MemLock(text)));
+            FieldSetText(message_form::kAttachments, static_cast<const char*>(MemLock(text)));
             MemUnlock(text);
             MemFree(text);
           }
@@ -253,13 +255,13 @@ int16_t BuildList(UiEvent* ev) {
       break;
     case EvChoose:
       if (ev->w1 == kName) {
-        if (gEditing >= 0) EditEntry();
+        if (gBuild.editing >= 0) EditEntry();
         else AddFile();
         return 0;
       }
       if (ev->w1 == kFiles) {
         ChooserEntryToName(kFiles, kName);
-        gEditing = -1;
+        gBuild.editing = -1;
         AddFile();
         return 0;
       }
@@ -275,12 +277,13 @@ int16_t BuildList(UiEvent* ev) {
 }  // namespace
 
 void ComposeListAttachments(UiEvent*) {
-  MessageRecordInit(gBuild);
-  std::string text(static_cast<std::size_t>(std::max<int16_t>(FieldGetLength(kComposeAttachments), 0)) + 1, '\0');
-  FieldGetText(kComposeAttachments, text.data(), static_cast<int>(text.size()));
-  if (AttachmentListFromText(gBuild, text.c_str()) == 0)
+  MessageRecordInit(gBuild.record);
+  const int16_t length = FieldGetLength(message_form::kAttachments);
+  std::string text(static_cast<std::size_t>(std::max<int16_t>(length, 0)) + 1, '\0');
+  FieldGetText(message_form::kAttachments, text.data(), static_cast<int>(text.size()));
+  if (AttachmentListFromText(gBuild.record, text.c_str()) == 0)
     RunPopup(kDlgBuildAttachments, kBarFromCompose);
-  MessageRecordRelease(gBuild);
+  MessageRecordRelease(gBuild.record);
 }
 
 int16_t BuildAttachmentsHandler(UiEvent* ev) { return TrackedHandler(ev, BuildList); }

@@ -9,9 +9,10 @@
 #include "shell/mailbox/save_dialog.h"
 #include "store/mailbox.h"
 #include "store/message.h"
+#include "ui/table/dialog_ids.h"
 
 void CmdSaveMailbox(UiEvent*) {
-  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
   RunSaveMessage(SaveSource::MarkedMessages, kBarFromMain);
 }
 
@@ -20,7 +21,7 @@ void CmdSaveCompose(UiEvent*) { RunSaveMessage(SaveSource::ComposeBody, kBarFrom
 void CmdInsertFile(UiEvent*) { RunInsertFile(kBarFromCompose); }
 
 void CmdExtractMailbox(UiEvent*) {
-  const int16_t position = MenuCheckExactlyOne(kMailboxListId);
+  const int16_t position = MenuCheckExactlyOne(mailbox::kList);
   if (position < 0) return;
   if (MailboxReadCurrent(MailboxIndexAt(position))) RunExtractAttachments(gCurrentMessage, kBarFromMain);
   MessageRecordRelease(gCurrentMessage);

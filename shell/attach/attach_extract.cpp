@@ -16,25 +16,25 @@
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-enum : uint16_t {
-  kName = 126, kSize = 127, kList = 128, kOk = 129, kCancel = 130,
-  kOneTitle = 131, kOneName = 132, kOneDir = 133, kOneList = 134, kOneExtract = 135, kOneCancel = 136,
-  kManyName = 137, kManyDir = 138, kManyList = 139, kManyExtract = 140, kManyCancel = 141,
-};
 constexpr int kNameFieldMax = 23;
 constexpr int kDirWidth = 23;
 constexpr char kMultiple[] = "MULTIPLE SELECT";
 
-const MessageRecord* gMessage = nullptr;
-uint16_t gBar = kBarFromMain;
-int gOne = -1;              // the item dialog 19 extracts
-std::vector<int> gMarked;   // the items dialog 20 extracts
-bool gExtracted = false;
-uint16_t gLastFocus = kList;  // the field or the list, before a button key took the focus
+// One Extract Attachments with the dialog it goes on to (19 or 20).
+struct ExtractRun {
+  const MessageRecord* message = nullptr;
+  uint16_t bar = kBarFromMain;
+  int one = -1;              // the item dialog 19 extracts
+  std::vector<int> marked;   // the items dialog 20 extracts
+  bool extracted = false;
+  uint16_t lastFocus = extract_attachments::kList;  // the field or the list, before a button key took the focus
+};
+ExtractRun gExtract;
 
 std::string Shown(const AttachmentItem& item) {
   char name[kAttachNameAreaSize];
@@ -46,7 +46,7 @@ std::string Shown(const AttachmentItem& item) {
 
 std::string ShownAt(int index) {
   AttachmentItem item;
-  return AttachmentAt(*gMessage, index, item) ? Shown(item) : std::string();
+  return AttachmentAt(*gExtract.message, index, item) ? Shown(item) : std::string();
 }
 
 // The file name an attachment is extracted under, or empty when its own
@@ -68,12 +68,13 @@ std::string TargetName(const AttachmentItem& item, const char* refused) {
 // Prepares the decipher key the message was read with, since another read
 // may have replaced it since.
 void PrepareKey() {
-  if (gMessage->encryptMode) DeriveCipherKey(gMessage->encryptMode, gMessage->password, gDecipherState);
+  const MessageRecord& m = *gExtract.message;
+  if (m.encryptMode) DeriveCipherKey(m.encryptMode, m.password, gDecipherState);
 }
 
 std::int16_t ExtractItem(int index, const char* target) {
   AttachmentItem item;
-  if (!AttachmentAt(*gMessage, index, item)) return 0;
+  if (!AttachmentAt(*gExtract.message, index, item)) return 0;
   PrepareKey();
   const std::int16_t r = ExtractAttachment(item, target);
   if (r == kStoreErrDamaged) {
@@ -86,20 +87,21 @@ std::int16_t ExtractItem(int index, const char* target) {
 // ---- 19: one attachment ---------------------------------------------------
 
 int16_t ExtractOne(UiEvent* ev) {
-  const ChooserControls controls{kOneName, kOneDir, kOneList, kOneExtract, kDirWidth, gStartDir.c_str(), "*.*"};
+  const ChooserControls controls{extract_one::kFilename, extract_one::kDir, extract_one::kDirList,
+                                 extract_one::kExtract, kDirWidth, gStartDir.c_str(), "*.*"};
   if (ev->op == EvInit) {
     AttachmentItem item;
-    AttachmentAt(*gMessage, gOne, item);
+    AttachmentAt(*gExtract.message, gExtract.one, item);
     ChooserHandle(controls, ev, nullptr);
-    OutputSetText(kOneTitle, ("Extract " + Shown(item)).c_str());
-    FieldSetText(kOneName, TargetName(item, "type a file name").c_str());
+    OutputSetText(extract_one::kTitle, ("Extract " + Shown(item)).c_str());
+    FieldSetText(extract_one::kFilename, TargetName(item, "type a file name").c_str());
     return 0;
   }
   char target[kPathSize];
   switch (ChooserHandle(controls, ev, target)) {
     case ChooserStep::FileChosen:
-      if (ExtractItem(gOne, target) == 1) {
-        gExtracted = true;
+      if (ExtractItem(gExtract.one, target) == 1) {
+        gExtract.extracted = true;
         return 1;
       }
       return 0;
@@ -108,29 +110,30 @@ int16_t ExtractOne(UiEvent* ev) {
     case ChooserStep::NotMine:
       break;
   }
-  return ev->op == EvCommand && ev->w1 == kOneCancel ? 1 : 0;
+  return ev->op == EvCommand && ev->w1 == extract_one::kCancel ? 1 : 0;
 }
 
 // ---- 20: several into a directory -----------------------------------------
 
 void ExtractAllInto(const std::string& dir) {
-  for (int index : gMarked) {
+  for (int index : gExtract.marked) {
     AttachmentItem item;
-    if (!AttachmentAt(*gMessage, index, item)) continue;
+    if (!AttachmentAt(*gExtract.message, index, item)) continue;
     const std::string name = TargetName(item, "not extracted");
     if (name.empty()) continue;
     const std::string target = dir + name;
     if (ExtractItem(index, target.c_str()) < 0) return;
-    gExtracted = true;
+    gExtract.extracted = true;
   }
 }
 
 int16_t ExtractMany(UiEvent* ev) {
   // F10 is this dialog's own: the chooser only moves between directories.
-  const ChooserControls controls{kManyName, kManyDir, kManyList, 0, kDirWidth, gStartDir.c_str(), "*.*"};
-  if (ev->op == EvCommand && ev->w1 == kManyExtract) {
+  const ChooserControls controls{extract_multiple::kDirectory, extract_multiple::kDir, extract_multiple::kDirList,
+                                 0, kDirWidth, gStartDir.c_str(), "*.*"};
+  if (ev->op == EvCommand && ev->w1 == extract_multiple::kExtract) {
     char typed[kPathSize];
-    FieldGetText(kManyName, typed, sizeof typed);
+    FieldGetText(extract_multiple::kDirectory, typed, sizeof typed);
     if (typed[0] && (PathFull(typed) < 0 || ChooserApply(typed) != 0)) {
       MsgBox(kFileErrNoPath, typed);
       return 0;
@@ -142,30 +145,30 @@ int16_t ExtractMany(UiEvent* ev) {
   }
   char unused[kPathSize];
   if (ChooserHandle(controls, ev, unused) != ChooserStep::NotMine) return 0;
-  return ev->op == EvCommand && ev->w1 == kManyCancel ? 1 : 0;
+  return ev->op == EvCommand && ev->w1 == extract_multiple::kCancel ? 1 : 0;
 }
 
 // ---- 18: the list ------------------------------------------------------------
 
 void ShowSelection() {
   int positions[kMaxAttachments];
-  const int n = MenuSelectedPositions(kList, positions, kMaxAttachments);
+  const int n = MenuSelectedPositions(extract_attachments::kList, positions, kMaxAttachments);
   std::uint64_t bytes = 0;
   for (int i = 0; i < n && i < kMaxAttachments; ++i) {
     AttachmentItem item;
-    if (AttachmentAt(*gMessage, positions[i], item)) bytes += item.size;
+    if (AttachmentAt(*gExtract.message, positions[i], item)) bytes += item.size;
   }
-  FieldSetText(kName, n == 1 ? ShownAt(positions[0]).c_str() : n > 1 ? kMultiple : "");
+  FieldSetText(extract_attachments::kAttachment, n == 1 ? ShownAt(positions[0]).c_str() : n > 1 ? kMultiple : "");
   char size[16] = "";
   if (n > 0) std::snprintf(size, sizeof size, "%uK", static_cast<unsigned>(AttachmentSizeK(bytes, n)));
-  OutputSetText(kSize, size);
+  OutputSetText(extract_attachments::kSize, size);
 }
 
 // The item the field names, or -1.
 int NamedItem() {
   char typed[kAttachNameAreaSize];
-  FieldGetText(kName, typed, sizeof typed);
-  for (int i = 0; i < gMessage->attachmentCount; ++i)
+  FieldGetText(extract_attachments::kAttachment, typed, sizeof typed);
+  for (int i = 0; i < gExtract.message->attachmentCount; ++i)
     if (ShownAt(i) == typed) return i;
   return -1;
 }
@@ -173,56 +176,57 @@ int NamedItem() {
 // F10 or Enter: one attachment by name, or the marked ones.
 int16_t Proceed(UiEvent* ev) {
   int positions[kMaxAttachments];
-  const int n = MenuSelectedPositions(kList, positions, kMaxAttachments);
-  const bool byName = gLastFocus == kName || n <= 1;
-  gExtracted = false;
+  const int n = MenuSelectedPositions(extract_attachments::kList, positions, kMaxAttachments);
+  const bool byName = gExtract.lastFocus == extract_attachments::kAttachment || n <= 1;
+  gExtract.extracted = false;
   if (byName) {
-    gOne = NamedItem();
-    if (gOne < 0) {
+    gExtract.one = NamedItem();
+    if (gExtract.one < 0) {
       MsgBox(kMsgAttachmentNotInList, nullptr);
-      *ev = UiEvent{EvFocusRequest, kName, 0};
+      *ev = UiEvent{EvFocusRequest, extract_attachments::kAttachment, 0};
       return 0;
     }
-    RunPopup(kDlgExtractOne, gBar);
+    RunPopup(kDlgExtractOne, gExtract.bar);
   } else {
-    gMarked.assign(positions, positions + n);
-    RunPopup(kDlgExtractMultiple, gBar);
+    gExtract.marked.assign(positions, positions + n);
+    RunPopup(kDlgExtractMultiple, gExtract.bar);
   }
-  return gExtracted ? 1 : 0;
+  return gExtract.extracted ? 1 : 0;
 }
 
 int16_t ExtractList(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
-      gLastFocus = kList;
-      FieldSetMax(kName, kNameFieldMax);
-      ListSetRedraw(kList, 0);
-      for (int i = 0; i < gMessage->attachmentCount; ++i) {
-        if (ListInsert(kList, -1, ShownAt(i).c_str()) < 0) {
+      gExtract.lastFocus = extract_attachments::kList;
+      FieldSetMax(extract_attachments::kAttachment, kNameFieldMax);
+      ListSetRedraw(extract_attachments::kList, 0);
+      for (int i = 0; i < gExtract.message->attachmentCount; ++i) {
+        if (ListInsert(extract_attachments::kList, -1, ShownAt(i).c_str()) < 0) {
           MsgBox(kErrNoMemory, nullptr);
           return 1;
         }
       }
-      ListSetRedraw(kList, 1);
+      ListSetRedraw(extract_attachments::kList, 1);
       return 0;
     case EvFocusGained:
-      if (ev->w2 == kName || ev->w2 == kList) gLastFocus = static_cast<uint16_t>(ev->w2);
-      if (ev->w2 == kName) {
-        FieldSetText(kName, "");
-        OutputSetText(kSize, "");
-      } else if (ev->w2 == kList) {
+      if (ev->w2 == extract_attachments::kAttachment || ev->w2 == extract_attachments::kList)
+        gExtract.lastFocus = static_cast<uint16_t>(ev->w2);
+      if (ev->w2 == extract_attachments::kAttachment) {
+        FieldSetText(extract_attachments::kAttachment, "");
+        OutputSetText(extract_attachments::kSize, "");
+      } else if (ev->w2 == extract_attachments::kList) {
         ShowSelection();
       }
       return 0;
     case EvCommand:
-      if (ev->w1 == kList) {
+      if (ev->w1 == extract_attachments::kList) {
         ShowSelection();
         return 0;
       }
-      if (ev->w1 == kOk) return Proceed(ev);
-      return ev->w1 == kCancel ? 1 : 0;
+      if (ev->w1 == extract_attachments::kOk) return Proceed(ev);
+      return ev->w1 == extract_attachments::kCancel ? 1 : 0;
     case EvChoose:
-      return ev->w1 == kName || ev->w1 == kList ? Proceed(ev) : 0;
+      return ev->w1 == extract_attachments::kAttachment || ev->w1 == extract_attachments::kList ? Proceed(ev) : 0;
     default:
       return 0;
   }
@@ -235,10 +239,10 @@ void RunExtractAttachments(const MessageRecord& message, uint16_t bar) {
     MsgBox(kMsgNoAttachments, nullptr);
     return;
   }
-  gMessage = &message;
-  gBar = bar;
+  gExtract.message = &message;
+  gExtract.bar = bar;
   RunPopup(kDlgExtractAttachments, bar);
-  gMessage = nullptr;
+  gExtract.message = nullptr;
 }
 
 int16_t ExtractAttachmentsHandler(UiEvent* ev) { return TrackedHandler(ev, ExtractList); }

@@ -8,22 +8,24 @@
 #include "ui/dialog/dialog.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kTypeList = 234;
-constexpr uint16_t kOkButton = 235;
-constexpr uint16_t kCancelButton = 236;
+using namespace attachment_type;
 constexpr int kTypeKept = 10;
 
-const char* gTypesFile = nullptr;
-char* gChosen = nullptr;
-bool gTaken = false;
+struct TypeChoice {
+  const char* typesFile = nullptr;
+  char* chosen = nullptr;
+  bool taken = false;
+};
+TypeChoice gChoice;
 
 void TakeCurrent() {
-  const int16_t index = ListGetCurrent(kTypeList);
-  if (index >= 0 && ListGetText(kTypeList, index, gChosen, kAttachmentTypeSize) == 0) gTaken = true;
+  const int16_t index = ListGetCurrent(kTypes);
+  if (index >= 0 && ListGetText(kTypes, index, gChoice.chosen, kAttachmentTypeSize) == 0) gChoice.taken = true;
 }
 
 }  // namespace
@@ -31,12 +33,12 @@ void TakeCurrent() {
 int16_t AttachmentTypeHandler(UiEvent* ev) {
   switch (ev->op) {
     case EvInit: {
-      const int16_t fh = FileOpen(gTypesFile, kOpenReadDenyWrite);
+      const int16_t fh = FileOpen(gChoice.typesFile, kOpenReadDenyWrite);
       if (fh < 0) return 1;
       int16_t failed = 0;
       ReadTextLines(fh, kTypeKept, [&](const std::string& line) {
         if (failed || line.empty()) return;
-        if (ListInsert(kTypeList, -1, line.c_str()) < 0) failed = kErrNoMemory;
+        if (ListInsert(kTypes, -1, line.c_str()) < 0) failed = kErrNoMemory;
       });
       FileClose(fh);
       if (failed) {
@@ -46,17 +48,17 @@ int16_t AttachmentTypeHandler(UiEvent* ev) {
       return 0;
     }
     case EvChoose:
-      if (ev->w1 == kTypeList) {
+      if (ev->w1 == kTypes) {
         TakeCurrent();
         return 1;
       }
       return 0;
     case EvCommand:
-      if (ev->w1 == kOkButton) {
+      if (ev->w1 == kOk) {
         TakeCurrent();
         return 1;
       }
-      return ev->w1 == kCancelButton ? 1 : 0;
+      return ev->w1 == kCancel ? 1 : 0;
     default:
       return 0;
   }
@@ -64,10 +66,10 @@ int16_t AttachmentTypeHandler(UiEvent* ev) {
 
 int16_t ChooseAttachmentType(const char* typesFile, char* out) {
   out[0] = '\0';
-  gTypesFile = typesFile;
-  gChosen = out;
-  gTaken = false;
+  gChoice.typesFile = typesFile;
+  gChoice.chosen = out;
+  gChoice.taken = false;
   DlgRun(kDlgAttachmentType);
-  if (!gTaken) out[0] = '\0';
-  return gTaken ? 1 : 0;
+  if (!gChoice.taken) out[0] = '\0';
+  return gChoice.taken ? 1 : 0;
 }

@@ -6,10 +6,6 @@
 
 #include "ui/dialog/dialog.h"
 
-// Form item ids shared by the three screens.
-constexpr uint16_t kComposeTo = 19, kComposeFrom = 20, kComposeCc = 21, kComposeBcc = 22,
-                   kComposeSubject = 23, kComposeAttachments = 24, kComposeBody = 25;
-
 // The compose commands.
 void CmdCreate(UiEvent* ev);
 void CmdSend(UiEvent* ev);
@@ -20,7 +16,6 @@ void CmdReplyFromList(UiEvent* ev);
 void CmdForwardFromList(UiEvent* ev);
 void CmdReplyFromView(UiEvent* ev);
 void CmdForwardFromView(UiEvent* ev);
-
 // What sending asks of the shell: the shown mailbox, the settings, and
 // where a copy kept in the shown mailbox goes in its list.
 struct SendEnvironment;

@@ -23,11 +23,11 @@
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kViewer = 38;
 
 void Wipe(MessageRecord& m) {
   MessageRecordRelease(m);
@@ -89,18 +89,18 @@ void CmdHandling(UiEvent*) { MenuRunDialog(kDlgHandling); }
 void CmdLists(UiEvent* ev) {
   const uint16_t field = gCompose.lastFocus;
   switch (field) {
-    case kComposeTo:
-    case kComposeCc:
-    case kComposeBcc:
+    case message_form::kTo:
+    case message_form::kCc:
+    case message_form::kBcc:
       ComposeListRecipients(ev, field);
       return;
-    case kComposeAttachments:
+    case message_form::kAttachments:
       // Forward carries the source's list; it cannot be rebuilt here.
       if (gCompose.kind != kDlgForwardForm) ComposeListAttachments(ev);
       return;
-    case kComposeFrom: {
+    case message_form::kFrom: {
       const std::string name = RunChooseFrom();
-      if (!name.empty()) FieldSetText(kComposeFrom, name.c_str());
+      if (!name.empty()) FieldSetText(message_form::kFrom, name.c_str());
       return;
     }
     default:
@@ -123,7 +123,7 @@ namespace {
 
 // From the view: the viewed message is the source; the view closes after.
 void FromView(int dialog) {
-  EditorSetText(kViewer, "");
+  EditorSetText(view_form::kMessage, "");
   ComposeRun(dialog);
   MenuSetOutcome(kOutcomeClose);
 }
@@ -141,8 +141,8 @@ void StoredInShown(int32_t index, const IndexSummary& summary) {
   if (!MatchCriteria(summary, gSearchCriteria)) return;
   char line[kListLineSize];
   BuildListLine(summary, index, line);
-  ListSetRedraw(kMailboxListId, 0);
-  ListInsert(kMailboxListId, 0, line);
+  ListSetRedraw(mailbox::kList, 0);
+  ListInsert(mailbox::kList, 0, line);
   MailboxRequestRefresh();
   // A pop-up's view may be under this compose screen, its line now one lower.
   IncomingPopupLineInserted();

@@ -14,30 +14,24 @@
 #include "shell/core/settings.h"
 #include "store/record.h"
 #include "ui/controls/controls.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-// Handling.
-constexpr uint16_t kPriority = 28, kKeepCopy = 29, kBulk = 30, kCertified = 31, kEncrypt = 32;
-constexpr uint16_t kFirstClass = 33, kSecondClass = 34, kThirdClass = 35;
-constexpr uint16_t kHandlingCancel = 36, kHandlingOk = 37;
-// Choose From.
-constexpr uint16_t kFromList = 203, kFromOk = 204, kFromCancel = 205;
 // Encryption Password.
-constexpr uint16_t kPassword = 210, kPasswordOk = 211, kPasswordCancel = 212;
 constexpr int kPasswordLimit = 15;
-// Message sent.
-constexpr uint16_t kSentOk = 201, kSentReturn = 202;
 // Delivery Status.
-constexpr uint16_t kStatusList = 206, kStatusOk = 207, kMoreInfo = 208, kStatusReturn = 209;
 constexpr int kMostDetail = 10;
 
-const uint16_t kClassOptions[] = {kFirstClass, kSecondClass, kThirdClass};
+const uint16_t kClassOptions[] = {handling::kFirstClass, handling::kSecondClass, handling::kThirdClass};
 
-std::string gChosenFrom;
-char* gPasswordOut = nullptr;
-int gShownLevel = 0;
+struct DialogState {
+  std::string chosenFrom;       // Choose From's answer
+  char* passwordOut = nullptr;  // where Encryption Password puts its answer
+  int shownLevel = 0;           // the detail Delivery Status shows
+};
+DialogState gDialogs;
 
 int16_t Leave() { return HelpContextLeave(1); }
 
@@ -64,11 +58,11 @@ Answer Answered(const UiEvent* ev, const OkCancel& d) {
 
 void ShowHandling() {
   const HandlingChoice c = HandlingChoiceOf(gCompose.handling, gCompose.keepCopy);
-  CheckSet(kPriority, c.priority);
-  CheckSet(kKeepCopy, c.keepCopy);
-  CheckSet(kBulk, c.bulk);
-  CheckSet(kCertified, c.certified);
-  CheckSet(kEncrypt, c.encrypt);
+  CheckSet(handling::kPriority, c.priority);
+  CheckSet(handling::kKeepCopy, c.keepCopy);
+  CheckSet(handling::kBulkMail, c.bulk);
+  CheckSet(handling::kCertified, c.certified);
+  CheckSet(handling::kEncrypt, c.encrypt);
   OptionSelect(kClassOptions[c.messageClass]);
 }
 
@@ -76,24 +70,24 @@ void TakeHandling() {
   HandlingChoice c;
   for (int i = 0; i < 3; ++i)
     if (OptionIsSelected(kClassOptions[i]) > 0) c.messageClass = i;
-  c.priority = CheckGet(kPriority) > 0;
-  c.keepCopy = CheckGet(kKeepCopy) > 0;
-  c.bulk = CheckGet(kBulk) > 0;
-  c.certified = CheckGet(kCertified) > 0;
-  c.encrypt = CheckGet(kEncrypt) > 0;
+  c.priority = CheckGet(handling::kPriority) > 0;
+  c.keepCopy = CheckGet(handling::kKeepCopy) > 0;
+  c.bulk = CheckGet(handling::kBulkMail) > 0;
+  c.certified = CheckGet(handling::kCertified) > 0;
+  c.encrypt = CheckGet(handling::kEncrypt) > 0;
   gCompose.handling = HandlingWordOf(c);
   gCompose.keepCopy = c.keepCopy ? 1 : 0;
   gCompose.encryptMode = c.encrypt ? 1 : 0;
 }
 
 void FillStatus() {
-  ListSetRedraw(kStatusList, 0);
-  ListClear(kStatusList);
-  for (std::string line : DeliveryLogTexts(static_cast<int16_t>(gShownLevel))) {
+  ListSetRedraw(delivery_status::kList, 0);
+  ListClear(delivery_status::kList);
+  for (std::string line : DeliveryLogTexts(static_cast<int16_t>(gDialogs.shownLevel))) {
     if (line.size() > static_cast<std::size_t>(kListMaxText)) line.resize(kListMaxText);
-    ListInsert(kStatusList, -1, line.c_str());
+    ListInsert(delivery_status::kList, -1, line.c_str());
   }
-  ListSetRedraw(kStatusList, 1);
+  ListSetRedraw(delivery_status::kList, 1);
 }
 
 }  // namespace
@@ -104,7 +98,7 @@ int16_t HandlingHandler(UiEvent* ev) {
     ShowHandling();
     return 0;
   }
-  switch (Answered(ev, {0, kHandlingOk, kHandlingCancel})) {
+  switch (Answered(ev, {0, handling::kOk, handling::kCancel})) {
     case Answer::kOk:
       TakeHandling();
       return Leave();
@@ -118,14 +112,14 @@ int16_t HandlingHandler(UiEvent* ev) {
 int16_t ChooseFromHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   if (ev->op == EvInit) {
-    gChosenFrom.clear();
-    return FillLoggedInNames(kFromList) < 0 ? Leave() : 0;
+    gDialogs.chosenFrom.clear();
+    return FillLoggedInNames(choose_from::kNames) < 0 ? Leave() : 0;
   }
-  switch (Answered(ev, {kFromList, kFromOk, kFromCancel})) {
+  switch (Answered(ev, {choose_from::kNames, choose_from::kOk, choose_from::kCancel})) {
     case Answer::kOk: {
-      const int16_t current = ListGetCurrent(kFromList);
+      const int16_t current = ListGetCurrent(choose_from::kNames);
       char name[kNameFieldSize] = "";
-      if (current >= 0 && ListGetText(kFromList, current, name, sizeof name) >= 0) gChosenFrom = name;
+      if (current >= 0 && ListGetText(choose_from::kNames, current, name, sizeof name) >= 0) gDialogs.chosenFrom = name;
       return Leave();
     }
     case Answer::kCancel:
@@ -138,14 +132,14 @@ int16_t ChooseFromHandler(UiEvent* ev) {
 int16_t EncryptionPasswordHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   if (ev->op == EvInit) {
-    FieldSetMax(kPassword, kPasswordLimit);
-    FieldSetText(kPassword, "");
+    FieldSetMax(encryption_password::kPassword, kPasswordLimit);
+    FieldSetText(encryption_password::kPassword, "");
     return 0;
   }
-  switch (Answered(ev, {kPassword, kPasswordOk, kPasswordCancel})) {
+  switch (Answered(ev, {encryption_password::kPassword, encryption_password::kOk, encryption_password::kCancel})) {
     case Answer::kOk:
-      if (gPasswordOut) FieldGetText(kPassword, gPasswordOut, kPasswordFieldSize);
-      FieldSetText(kPassword, "");  // the typed text leaves the field's block at once
+      if (gDialogs.passwordOut) FieldGetText(encryption_password::kPassword, gDialogs.passwordOut, kPasswordFieldSize);
+      FieldSetText(encryption_password::kPassword, "");  // the typed text leaves the field's block at once
       return Leave();
     case Answer::kCancel:
       return Leave();
@@ -158,11 +152,11 @@ int16_t MessageSentHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvCommand:
-      if (ev->w1 == kSentOk) {
+      if (ev->w1 == message_sent::kOk) {
         MenuSetOutcome(kOutcomeClose);
         return Leave();
       }
-      if (ev->w1 == kSentReturn) {
+      if (ev->w1 == message_sent::kReturn) {
         MenuSetOutcome(kOutcomeStay);
         return Leave();
       }
@@ -176,22 +170,22 @@ int16_t DeliveryStatusHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      gShownLevel = gSettings.errorLevel;
+      gDialogs.shownLevel = gSettings.errorLevel;
       FillStatus();
       return 0;
     case EvCommand:
       switch (ev->w1) {
-        case kStatusOk:
+        case delivery_status::kOk:
           MenuSetOutcome(kOutcomeClose);
           return Leave();
-        case kMoreInfo:
-          if (gShownLevel < kMostDetail) {
-            ++gShownLevel;
+        case delivery_status::kMoreInfo:
+          if (gDialogs.shownLevel < kMostDetail) {
+            ++gDialogs.shownLevel;
             FillStatus();
           }
           *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
           return 0;
-        case kStatusReturn:
+        case delivery_status::kReturn:
           return Leave();
         default:
           return 0;
@@ -202,15 +196,15 @@ int16_t DeliveryStatusHandler(UiEvent* ev) {
 }
 
 std::string RunChooseFrom() {
-  gChosenFrom.clear();
+  gDialogs.chosenFrom.clear();
   MenuRunDialog(kDlgChooseFrom);
-  return gChosenFrom;
+  return gDialogs.chosenFrom;
 }
 
 int16_t AskEncryptionPassword(char* password) {
   password[0] = '\0';
-  gPasswordOut = password;
+  gDialogs.passwordOut = password;
   const int16_t r = DlgRun(kDlgEncryptionPassword);
-  gPasswordOut = nullptr;
+  gDialogs.passwordOut = nullptr;
   return r < 0 ? r : 0;
 }

@@ -13,6 +13,7 @@
 #include "store/text_block.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
@@ -38,9 +39,9 @@ MemHandle CopyBlock(MemHandle from) {
 }
 
 int16_t BodyIntoRecord(MessageRecord& out) {
-  const int16_t length = EditorGetLength(kComposeBody);
+  const int16_t length = EditorGetLength(message_form::kMessage);
   std::string body(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-  EditorGetText(kComposeBody, body.data(), static_cast<int>(body.size()));
+  EditorGetText(message_form::kMessage, body.data(), static_cast<int>(body.size()));
   body.resize(std::strlen(body.c_str()));
   out.body = TextBlockNew(body);
   if (!out.body) return kErrNoMemory;
@@ -51,7 +52,7 @@ int16_t BodyIntoRecord(MessageRecord& out) {
 int16_t CarriedIntoRecord(MessageRecord& out) {
   if (gCompose.kind == kDlgForwardForm) {
     std::string trail = gCompose.trail;
-    MarkForwardTrail(trail, EditorIsModified(kComposeBody) > 0);
+    MarkForwardTrail(trail, EditorIsModified(message_form::kMessage) > 0);
     if (!(out.trailText = TextBlockNew(trail))) return kErrNoMemory;
     if (gCompose.attachments) {
       if (!(out.attachments = CopyBlock(gCompose.attachments))) return kErrNoMemory;
@@ -60,22 +61,22 @@ int16_t CarriedIntoRecord(MessageRecord& out) {
     return 0;
   }
   if (!gCompose.trail.empty() && !(out.trailText = TextBlockNew(gCompose.trail))) return kErrNoMemory;
-  return AttachmentListFromText(out, ComposeFieldText(kComposeAttachments).c_str());
+  return AttachmentListFromText(out, ComposeFieldText(message_form::kAttachments).c_str());
 }
 
 int16_t Fill(MessageRecord& out) {
-  const std::string from = ComposeFieldText(kComposeFrom);
+  const std::string from = ComposeFieldText(message_form::kFrom);
   if (!IsLoggedIn(from.c_str())) return kMsgFromNotLoggedIn;
   std::snprintf(out.fromName, sizeof out.fromName, "%s", from.c_str());
-  std::snprintf(out.subject, sizeof out.subject, "%s", ComposeFieldText(kComposeSubject).c_str());
+  std::snprintf(out.subject, sizeof out.subject, "%s", ComposeFieldText(message_form::kSubject).c_str());
   out.time = ClockTime();
   out.date = ClockDate();
   out.handling = gCompose.handling;
   out.encryptMode = gCompose.encryptMode;
   out.keepCopy = gCompose.keepCopy;
   if (int16_t r = BodyIntoRecord(out); r < 0) return r;
-  if (!FieldIntoBlock(kComposeTo, out.toText) || !FieldIntoBlock(kComposeCc, out.ccText) ||
-      !FieldIntoBlock(kComposeBcc, out.bccText))
+  if (!FieldIntoBlock(message_form::kTo, out.toText) || !FieldIntoBlock(message_form::kCc, out.ccText) ||
+      !FieldIntoBlock(message_form::kBcc, out.bccText))
     return kErrNoMemory;
   return CarriedIntoRecord(out);
 }

@@ -6,13 +6,14 @@
 #include "shell/names/names_to_list.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
 ToListField ListFieldOf(uint16_t field) {
   switch (field) {
-    case kComposeCc: return ToListField::kCc;
-    case kComposeBcc: return ToListField::kBcc;
+    case message_form::kCc: return ToListField::kCc;
+    case message_form::kBcc: return ToListField::kBcc;
     default: return ToListField::kTo;
   }
 }

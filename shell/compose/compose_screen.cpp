@@ -21,17 +21,18 @@
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 ComposeState gCompose;
 
 namespace {
 
-constexpr uint16_t kOriginal = 95;
-constexpr uint16_t kEscCreate = 27, kEscReply = 105;
 constexpr int kFromLimit = 23, kSubjectLimit = 29;
 
-bool IsRecipientField(uint16_t id) { return id == kComposeTo || id == kComposeCc || id == kComposeBcc; }
+bool IsRecipientField(uint16_t id) {
+  return id == message_form::kTo || id == message_form::kCc || id == message_form::kBcc;
+}
 
 int16_t ExitQuestion() {
   switch (gCompose.kind) {
@@ -92,19 +93,19 @@ bool LoadBody(MemHandle body, uint16_t editor) {
 bool SetUpCreate() {
   MessageRecord& m = gCurrentMessage;
   if (gScreen.editingDraft) {
-    SetFieldFromBlock(kComposeTo, m.toText);
-    SetField(kComposeFrom, m.fromName, kNameFieldSize);
-    SetField(kComposeSubject, m.subject, kSubjectFieldSize);
-    SetFieldFromBlock(kComposeCc, m.ccText);
-    SetFieldFromBlock(kComposeBcc, m.bccText);
-    if (!LoadBody(m.body, kComposeBody)) MsgBox(kErrNoMemory, nullptr);
+    SetFieldFromBlock(message_form::kTo, m.toText);
+    SetField(message_form::kFrom, m.fromName, kNameFieldSize);
+    SetField(message_form::kSubject, m.subject, kSubjectFieldSize);
+    SetFieldFromBlock(message_form::kCc, m.ccText);
+    SetFieldFromBlock(message_form::kBcc, m.bccText);
+    if (!LoadBody(m.body, message_form::kMessage)) MsgBox(kErrNoMemory, nullptr);
     gCompose.handling = m.handling;
     gCompose.encryptMode = m.encryptMode;
     gCompose.keepCopy = m.keepCopy;
     gScreen.editingDraft = false;
     gCompose.draft = true;
   } else {
-    SetField(kComposeFrom, gCurrentMailboxName);
+    SetField(message_form::kFrom, gCurrentMailboxName);
     TakeDefaults();
   }
   MessageRecordRelease(m);
@@ -115,18 +116,18 @@ bool SetUpCreate() {
 bool SetUpReply() {
   MessageRecord& m = gCurrentMessage;
   const MemHandle text = RenderMessageText(m);
-  const bool shown = text && EditorSetText(kOriginal, TextBlockRead(text, kEditorMaxText).c_str()) >= 0;
+  const bool shown = text && EditorSetText(reply_form::kOriginal, TextBlockRead(text, kEditorMaxText).c_str()) >= 0;
   MemFree(text);
   if (!shown) return false;
   if (m.senderText) {
-    SetFieldFromBlock(kComposeTo, m.senderText);
+    SetFieldFromBlock(message_form::kTo, m.senderText);
   } else {
-    SetField(kComposeTo, m.fromName, kNameFieldSize);
+    SetField(message_form::kTo, m.fromName, kNameFieldSize);
   }
-  SetField(kComposeFrom, m.toName, kNameFieldSize);
+  SetField(message_form::kFrom, m.toName, kNameFieldSize);
   char subject[kSubjectFieldSize];
   ReplySubject(m.subject, subject);
-  SetField(kComposeSubject, subject);
+  SetField(message_form::kSubject, subject);
   gCompose.trail = NewTrail(kLabelReplied);
   MessageRecordRelease(m);
   MessageRecordInit(m);
@@ -136,19 +137,19 @@ bool SetUpReply() {
 
 bool SetUpForward() {
   MessageRecord& m = gCurrentMessage;
-  if (!LoadBody(m.body, kComposeBody)) {
+  if (!LoadBody(m.body, message_form::kMessage)) {
     MsgBox(kErrNoMemory, nullptr);
     return false;
   }
-  SetField(kComposeFrom, m.toName, kNameFieldSize);
-  SetField(kComposeSubject, m.subject, kSubjectFieldSize);
+  SetField(message_form::kFrom, m.toName, kNameFieldSize);
+  SetField(message_form::kSubject, m.subject, kSubjectFieldSize);
   gCompose.trail = NewTrail(kLabelForwarded);
   const MemHandle listText = AttachmentListText(m);
   if (!listText) {
     MsgBox(kErrNoMemory, nullptr);
     return false;
   }
-  SetFieldFromBlock(kComposeAttachments, listText);
+  SetFieldFromBlock(message_form::kAttachments, listText);
   MemFree(listText);
   gCompose.attachments = m.attachments;
   gCompose.attachmentCount = m.attachmentCount;
@@ -160,8 +161,8 @@ bool SetUpForward() {
 }
 
 bool SetUpForm() {
-  FieldSetMax(kComposeFrom, kFromLimit);
-  FieldSetMax(kComposeSubject, kSubjectLimit);
+  FieldSetMax(message_form::kFrom, kFromLimit);
+  FieldSetMax(message_form::kSubject, kSubjectLimit);
   switch (gCompose.kind) {
     case kDlgReplyForm: return SetUpReply();
     case kDlgForwardForm: return SetUpForward();
@@ -209,7 +210,7 @@ int16_t ComposeHandler(UiEvent* ev) {
       *ev = UiEvent{EvFocusRequest, kFocusNext, 0};
       return 0;
     case EvCommand:
-      if (ev->w1 != kEscCreate && ev->w1 != kEscReply) return 0;
+      if (ev->w1 != create_form::kEsc && ev->w1 != reply_form::kEsc) return 0;  // Forward's is Create's
       if (ConfirmExit()) return Close();
       *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
       return 0;

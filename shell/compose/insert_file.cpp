@@ -10,12 +10,12 @@
 #include "ui/chooser/chooser.h"
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-enum : uint16_t { kName = 106, kDir = 107, kFiles = 108, kInsert = 109, kCancel = 110 };
-constexpr uint16_t kBody = 25;
+using namespace insert_file;
 constexpr int kDirWidth = 21;
 
 MemHandle gText = 0;
@@ -36,7 +36,7 @@ void RunInsertFile(uint16_t bar) {
   gText = 0;
   RunPopup(kDlgInsertFile, bar);
   if (!gText) return;
-  EditorInsertText(kBody, static_cast<const char*>(MemLock(gText)));
+  EditorInsertText(message_form::kMessage, static_cast<const char*>(MemLock(gText)));
   MemUnlock(gText);
   MemFree(gText);
   gText = 0;

@@ -5,7 +5,7 @@
 #include "ui/dialog/dialog.h"
 
 // Runs the dialog from a compose screen; the chosen file's text goes into
-// the body editor (control 25), which refuses a text that does not fit.
+// the body editor (message_form::kMessage), which refuses a text that does not fit.
 void RunInsertFile(uint16_t bar);
 
 int16_t InsertFileHandler(UiEvent* ev);

@@ -18,7 +18,5 @@ struct MailboxScreenState {
 };
 extern MailboxScreenState gScreen;
 
-constexpr uint16_t kMailboxListId = 7;
-
 inline void MailboxRequestReload() { gScreen.reload = true; }
 inline void MailboxRequestRefresh() { gScreen.refresh = true; }

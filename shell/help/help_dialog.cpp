@@ -13,17 +13,18 @@
 #include "shell/core/state.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kViewer = 220;
-constexpr uint16_t kDone = 221;
-constexpr uint16_t kTopics = 222;
-constexpr uint16_t kPrevious = 225;
+using namespace help;
 
-bool gRunning = false;
-bool gMenuKeysBefore = true;
+struct HelpDialog {
+  bool running = false;
+  bool menuKeysBefore = true;  // given back when the dialog closes
+};
+HelpDialog gHelp;
 
 // Not found, or found but not readable: either way there is no help.
 int16_t NoHelpFile() {
@@ -52,7 +53,7 @@ int16_t HelpDialogHandler(UiEvent* ev) {
     // A header of another format is read on all the same: its topics may still be found.
     if (HelpViewerOpen(kViewer, path) < kHelpErrFormat) return NoHelpFile();
     if (HelpViewerShowTopic(kViewer, topic) == kHelpErrNoTopic) HelpViewerShowTopic(kViewer, kHelpTopicNone);
-    gMenuKeysBefore = MenuKeysEnabled();
+    gHelp.menuKeysBefore = MenuKeysEnabled();
     MenuSetKeysEnabled(false);
     return 0;
   }
@@ -68,7 +69,7 @@ int16_t HelpDialogHandler(UiEvent* ev) {
       *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
       return 0;
     case kDone:
-      MenuSetKeysEnabled(gMenuKeysBefore);
+      MenuSetKeysEnabled(gHelp.menuKeysBefore);
       return HelpContextLeave(1);
     default:
       return 0;
@@ -76,14 +77,14 @@ int16_t HelpDialogHandler(UiEvent* ev) {
 }
 
 void HelpRun() {
-  if (gRunning) return;
-  gRunning = true;
+  if (gHelp.running) return;
+  gHelp.running = true;
   ++gScreen.viewDepth;
   MenuRunDialog(kDlgHelp);
   --gScreen.viewDepth;
-  gRunning = false;
+  gHelp.running = false;
 }
 
-bool HelpRunning() { return gRunning; }
+bool HelpRunning() { return gHelp.running; }
 
 void CmdHelp(UiEvent*) { HelpRun(); }

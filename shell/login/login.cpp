@@ -17,6 +17,7 @@
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
@@ -24,10 +25,7 @@ namespace {
 constexpr int kMaxSubmissions = 3;
 
 // Login dialog.
-constexpr uint16_t kLoginName = 9, kLoginPassword = 10, kLoginCancel = 11, kLoginOk = 12;
 constexpr int kNameLimit = 23, kPasswordLimit = 15;
-// Select Names to Logout.
-constexpr uint16_t kLogoutList = 13, kLogoutOk = 14, kLogoutCancel = 15;
 
 struct Buffer {
   char text[kLoginEntrySize];
@@ -47,7 +45,7 @@ DialogItem* LoginNameItem() {
   DialogDef* def = DialogTableDef(kDlgLogin);
   if (!def) return nullptr;
   for (int i = 0; i < def->count; ++i)
-    if (def->items[i].type == kCtlTextField && def->items[i].id == kLoginName) return &def->items[i];
+    if (def->items[i].type == kCtlTextField && def->items[i].id == login::kUsername) return &def->items[i];
   return nullptr;
 }
 
@@ -69,7 +67,7 @@ int16_t LogIn(const char* name, const char* password) {
     }
     if (attempts > 0) MsgBox(kMsgIncorrectLogin, nullptr);
     if (++attempts == kMaxSubmissions) return 0;
-    SetLoginFirstFocus(gUserName.empty() ? kLoginName : kLoginPassword);
+    SetLoginFirstFocus(gUserName.empty() ? login::kUsername : login::kPassword);
     if (DlgRun(kDlgLogin) < 0) {
       MsgBox(kErrNoMemory, nullptr);
       return 0;
@@ -134,27 +132,27 @@ int16_t LoginDialogHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      FieldSetMax(kLoginName, kNameLimit);
-      FieldSetMax(kLoginPassword, kPasswordLimit);
-      FieldSetText(kLoginName, gUserName.c_str());
+      FieldSetMax(login::kUsername, kNameLimit);
+      FieldSetMax(login::kPassword, kPasswordLimit);
+      FieldSetText(login::kUsername, gUserName.c_str());
       gUserName.clear();
       StatusLine("Login", kStatusPush);
       return 0;
     case EvChoose:
-      if (ev->w1 == kLoginName) {
-        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kLoginPassword), 0};
+      if (ev->w1 == login::kUsername) {
+        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(login::kPassword), 0};
         return 0;
       }
-      if (ev->w1 != kLoginPassword) return 0;
+      if (ev->w1 != login::kPassword) return 0;
       [[fallthrough]];
     case EvCommand:
-      if (ev->op == EvCommand && ev->w1 == kLoginCancel) {
+      if (ev->op == EvCommand && ev->w1 == login::kCancel) {
         StatusLine(nullptr, kStatusPop);
         return HelpContextLeave(1);
       }
-      if (ev->op == EvCommand && ev->w1 != kLoginOk) return 0;
-      gUserName = FieldText(kLoginName);
-      gUserPassword = FieldText(kLoginPassword);
+      if (ev->op == EvCommand && ev->w1 != login::kLogin) return 0;
+      gUserName = FieldText(login::kUsername);
+      gUserPassword = FieldText(login::kPassword);
       StatusLine(nullptr, kStatusPop);
       return HelpContextLeave(1);
     case EvMenuCommand:
@@ -171,22 +169,22 @@ int16_t LogoutNamesHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      if (FillLoggedInNames(kLogoutList) < 0) return HelpContextLeave(1);
+      if (FillLoggedInNames(logout_names::kUsers) < 0) return HelpContextLeave(1);
       return 0;
     case EvChoose:
-      if (ev->w1 != kLogoutList) return 0;
+      if (ev->w1 != logout_names::kUsers) return 0;
       [[fallthrough]];
     case EvCommand: {
-      if (ev->op == EvCommand && ev->w1 == kLogoutCancel) return HelpContextLeave(1);
-      if (ev->op == EvCommand && ev->w1 != kLogoutOk) return 0;
+      if (ev->op == EvCommand && ev->w1 == logout_names::kCancel) return HelpContextLeave(1);
+      if (ev->op == EvCommand && ev->w1 != logout_names::kLogout) return 0;
       // Names first: logging out changes nothing in the list, but the
       // table the list came from shrinks.
-      const int count = ListGetCount(kLogoutList);
+      const int count = ListGetCount(logout_names::kUsers);
       std::vector<std::string> names;
       for (int i = 0; i < count; ++i) {
-        if (ListGetMark(kLogoutList, i) <= 0) continue;
+        if (ListGetMark(logout_names::kUsers, i) <= 0) continue;
         char name[kLoginEntrySize];
-        ListGetText(kLogoutList, i, name, sizeof name);
+        ListGetText(logout_names::kUsers, i, name, sizeof name);
         names.push_back(name);
       }
       for (const std::string& name : names) LogOut(name.c_str());

@@ -12,22 +12,21 @@
 #include "shell/core/state.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
 constexpr const char kDefaultListFile[] = "default.nmy";
 
-// Set Login/Password.
-constexpr uint16_t kSetName = 164, kSetPassword = 165, kChangeBox = 166, kAutoLoginBox = 167,
-                   kAutoPasswordBox = 168, kSetOk = 169, kSetCancel = 170;
-// Change Password.
-constexpr uint16_t kNewPassword = 171, kVerify = 172, kChangeOk = 173, kChangeCancel = 174;
 constexpr int kNameLimit = 23, kPasswordLimit = 15;
 
 // Name and old password for Change Password, and the new one it set.
-std::string gChangeName, gChangeOld, gChangedTo;
-bool gChanged = false;
+struct PasswordChange {
+  std::string name, old, changedTo;
+  bool changed = false;
+};
+PasswordChange gChange;
 
 std::string Field(uint16_t id) {
   char buf[kLoginEntrySize] = "";
@@ -58,24 +57,26 @@ int16_t RefuseCredentials(UiEvent* ev, int16_t field) {
   return 0;
 }
 
-bool IsCheckBox(int16_t id) { return id == kChangeBox || id == kAutoLoginBox || id == kAutoPasswordBox; }
+bool IsCheckBox(int16_t id) {
+  return id == set_login::kChangePassword || id == set_login::kAutoLogin || id == set_login::kAutoPassword;
+}
 
 void ShowListEntryOf(const std::string& name) {
   AutoLoginEntry entry{};
   if (!AutoLogin().find(name.c_str(), &entry)) return;
-  CheckSet(kAutoLoginBox, 1);
-  if (entry.password[0]) CheckSet(kAutoPasswordBox, 1);
+  CheckSet(set_login::kAutoLogin, 1);
+  if (entry.password[0]) CheckSet(set_login::kAutoPassword, 1);
 }
 
 void StoreEntry() {
-  const std::string name = Field(kSetName);
+  const std::string name = Field(set_login::kUsername);
   const AutoLoginOps& list = AutoLogin();
   if (name.empty()) return;
-  if (CheckGet(kAutoLoginBox) == 1) {
+  if (CheckGet(set_login::kAutoLogin) == 1) {
     AutoLoginEntry entry{};
     std::snprintf(entry.name, sizeof entry.name, "%s", name.c_str());
-    if (CheckGet(kAutoPasswordBox) == 1)
-      std::snprintf(entry.password, sizeof entry.password, "%s", Field(kSetPassword).c_str());
+    if (CheckGet(set_login::kAutoPassword) == 1)
+      std::snprintf(entry.password, sizeof entry.password, "%s", Field(set_login::kPassword).c_str());
     if (list.put(entry) < 0) MsgBox(kErrNoMemory, nullptr);
   } else {
     list.remove(name.c_str());
@@ -102,48 +103,50 @@ int16_t SetLoginHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      FieldSetMax(kSetName, kNameLimit);
-      FieldSetMax(kSetPassword, kPasswordLimit);
+      FieldSetMax(set_login::kUsername, kNameLimit);
+      FieldSetMax(set_login::kPassword, kPasswordLimit);
       return 0;
     case EvFocusGained: {
       const int16_t from = ev->w1;
-      if ((from == kSetName || from == kSetPassword) && IsCheckBox(ev->w2)) {
-        const std::string name = Field(kSetName);
-        if (!CredentialsHold(name, Field(kSetPassword))) return RefuseCredentials(ev, from);
+      if ((from == set_login::kUsername || from == set_login::kPassword) && IsCheckBox(ev->w2)) {
+        const std::string name = Field(set_login::kUsername);
+        if (!CredentialsHold(name, Field(set_login::kPassword))) return RefuseCredentials(ev, from);
         ShowListEntryOf(name);
       }
       return 0;
     }
     case EvChoose:
-      if (ev->w1 == kSetName || ev->w1 == kSetPassword) *ev = UiEvent{EvFocusRequest, kFocusNext, 0};
+      if (ev->w1 == set_login::kUsername || ev->w1 == set_login::kPassword)
+        *ev = UiEvent{EvFocusRequest, kFocusNext, 0};
       return 0;
     case EvCommand:
       switch (ev->w1) {
-        case kChangeBox:
-          gChangeName = Field(kSetName);
-          gChangeOld = Field(kSetPassword);
-          gChanged = false;
+        case set_login::kChangePassword:
+          gChange.name = Field(set_login::kUsername);
+          gChange.old = Field(set_login::kPassword);
+          gChange.changed = false;
           MenuRunDialog(kDlgChangePassword);
-          if (gChanged) FieldSetText(kSetPassword, gChangedTo.c_str());
-          CheckSet(kChangeBox, 0);
+          if (gChange.changed) FieldSetText(set_login::kPassword, gChange.changedTo.c_str());
+          CheckSet(set_login::kChangePassword, 0);
           // The closed dialog took the cursor with it; focusing the box
           // again puts it back on the mark.
-          *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kChangeBox), 0};
+          *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(set_login::kChangePassword), 0};
           return 0;
-        case kAutoLoginBox:
-          if (CheckGet(kAutoLoginBox) == 0) CheckSet(kAutoPasswordBox, 0);
+        case set_login::kAutoLogin:
+          if (CheckGet(set_login::kAutoLogin) == 0) CheckSet(set_login::kAutoPassword, 0);
           return 0;
-        case kAutoPasswordBox:
-          if (CheckGet(kAutoPasswordBox) == 1) CheckSet(kAutoLoginBox, 1);
+        case set_login::kAutoPassword:
+          if (CheckGet(set_login::kAutoPassword) == 1) CheckSet(set_login::kAutoLogin, 1);
           return 0;
-        case kSetOk:
+        case set_login::kOk:
           // A password is stored only once the dispatcher has accepted it:
           // a click can tick a box before the check above has run.
-          if (CheckGet(kAutoPasswordBox) == 1 && !CredentialsHold(Field(kSetName), Field(kSetPassword)))
-            return RefuseCredentials(ev, static_cast<int16_t>(kSetPassword));
+          if (CheckGet(set_login::kAutoPassword) == 1 &&
+              !CredentialsHold(Field(set_login::kUsername), Field(set_login::kPassword)))
+            return RefuseCredentials(ev, static_cast<int16_t>(set_login::kPassword));
           StoreEntry();
           return HelpContextLeave(1);
-        case kSetCancel:
+        case set_login::kCancel:
           return HelpContextLeave(1);
         default:
           return 0;
@@ -160,33 +163,33 @@ int16_t ChangePasswordHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      FieldSetMax(kNewPassword, kPasswordLimit);
-      FieldSetMax(kVerify, kPasswordLimit);
+      FieldSetMax(change_password::kPassword, kPasswordLimit);
+      FieldSetMax(change_password::kVerify, kPasswordLimit);
       return 0;
     case EvChoose:
-      if (ev->w1 == kNewPassword) {
-        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kVerify), 0};
+      if (ev->w1 == change_password::kPassword) {
+        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(change_password::kVerify), 0};
         return 0;
       }
-      if (ev->w1 != kVerify) return 0;
+      if (ev->w1 != change_password::kVerify) return 0;
       [[fallthrough]];
     case EvCommand: {
-      if (ev->op == EvCommand && ev->w1 == kChangeCancel) return HelpContextLeave(1);
-      if (ev->op == EvCommand && ev->w1 != kChangeOk) return 0;
-      const std::string typed = Field(kNewPassword);
-      if (typed != Field(kVerify)) {
+      if (ev->op == EvCommand && ev->w1 == change_password::kCancel) return HelpContextLeave(1);
+      if (ev->op == EvCommand && ev->w1 != change_password::kOk) return 0;
+      const std::string typed = Field(change_password::kPassword);
+      if (typed != Field(change_password::kVerify)) {
         MsgBox(kMsgPasswordsDiffer, nullptr);
-        FieldSetText(kNewPassword, "");
-        FieldSetText(kVerify, "");
-        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kNewPassword), 0};
+        FieldSetText(change_password::kPassword, "");
+        FieldSetText(change_password::kVerify, "");
+        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(change_password::kPassword), 0};
         return 0;
       }
-      if (ChangePassword(gChangeName, gChangeOld, typed) < 0) {
+      if (ChangePassword(gChange.name, gChange.old, typed) < 0) {
         MsgBox(kMsgCannotChange, nullptr);
         return 0;
       }
-      gChangedTo = typed;
-      gChanged = true;
+      gChange.changedTo = typed;
+      gChange.changed = true;
       return HelpContextLeave(1);
     }
     case EvMenuCommand:

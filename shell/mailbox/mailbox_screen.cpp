@@ -22,13 +22,13 @@
 #include "ui/mem/mem.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 
 MailboxScreenState gScreen;
 MessageRecord gCurrentMessage;
 
 namespace {
 
-constexpr uint16_t kEscButton = 8;
 // Held while the list fills, so the list stops growing while this much
 // of the pool is still free.
 constexpr uint32_t kHeldBlock = 5000;
@@ -47,14 +47,14 @@ std::string FirstLoggedIn() {
 void ReadIntoList() {
   CloseShownMailbox();
   if (gCurrentMailboxName.empty()) gCurrentMailboxName = FirstLoggedIn();
-  ListClear(kMailboxListId);
+  ListClear(mailbox::kList);
   const std::string root = gSettings.mailboxPath;
   MailboxSlot* box = gCurrentMailboxName.empty() ? nullptr : OpenMailbox(gCurrentMailboxName.c_str(), root.c_str());
   gScreen.mailbox = box;
   gScreen.searched = CriteriaSearched(gSearchCriteria);
   if (!box) return;
 
-  ListSetRedraw(kMailboxListId, 0);
+  ListSetRedraw(mailbox::kList, 0);
   StatusLine("Reading mailbox.", kStatusReplace + kStatusBlink);
   const MemHandle held = MemAlloc(kHeldBlock);
   int position = 0;
@@ -71,14 +71,14 @@ void ReadIntoList() {
   }
   CloseIndex(box);
   MemFree(held);
-  if (position > 0) ListSetCurrent(kMailboxListId, newest >= 0 ? newest : 0);
+  if (position > 0) ListSetCurrent(mailbox::kList, newest >= 0 ? newest : 0);
 }
 
 void ShowTitle() {
   std::string title = "Mailbox: " + gCurrentMailboxName;
   if (gScreen.searched) {
     title += " (SEARCHED)";
-  } else if (ListGetCount(kMailboxListId) <= 0) {
+  } else if (ListGetCount(mailbox::kList) <= 0) {
     title += " (EMPTY)";
   }
   StatusLine(title.c_str(), kStatusReplace);
@@ -89,7 +89,7 @@ void ShowTitle() {
 int16_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position) {
   char line[kListLineSize];
   BuildListLine(summary, index, line);
-  return ListInsert(kMailboxListId, position, line);
+  return ListInsert(mailbox::kList, position, line);
 }
 
 void MailboxUpdateList() {
@@ -99,13 +99,13 @@ void MailboxUpdateList() {
     gScreen.reload = false;
     gScreen.refresh = false;
     ShowTitle();
-    ListSetRedraw(kMailboxListId, 1);
+    ListSetRedraw(mailbox::kList, 1);
   }
 }
 
 int32_t MailboxIndexAt(int position) {
   char line[kListLineSize + 1];
-  if (ListGetText(kMailboxListId, position, line, sizeof line) < 0) return -1;
+  if (ListGetText(mailbox::kList, position, line, sizeof line) < 0) return -1;
   return ListLineIndex(line);
 }
 
@@ -115,17 +115,17 @@ void MailboxMarkAsRead(int position, int32_t index) {
   box->currentIndex = index;
   IndexSummary summary;
   if (ReadSummary(box, summary) >= 0 && summary.isNew) {
-    ListSetRedraw(kMailboxListId, 0);
+    ListSetRedraw(mailbox::kList, 0);
     summary.isNew = 0;
     WriteSummary(box, summary);
-    ListDelete(kMailboxListId, position);
+    ListDelete(mailbox::kList, position);
     if (!gSearchCriteria.newOnly) MailboxInsertLine(summary, index, position);
     CloseIndex(box);
     SendReceipt(gCurrentMessage, kReceiptRead);
   } else {
     CloseIndex(box);
   }
-  ListSetMark(kMailboxListId, position, 1);
+  ListSetMark(mailbox::kList, position, 1);
   MailboxRequestRefresh();
 }
 
@@ -190,13 +190,13 @@ int16_t MailboxScreenHandler(UiEvent* ev) {
       HelpContextSetTop(ev->w1);
       break;
     case EvCommand:
-      if (ev->w1 == kEscButton) {
+      if (ev->w1 == mailbox::kEsc) {
         if (MailboxConfirmExit()) return 1;
         *ev = UiEvent{EvFocusRequest, kFocusBack, 0};
       }
       break;
     case EvChoose:
-      if (ev->w1 == kMailboxListId) {
+      if (ev->w1 == mailbox::kList) {
         UiEvent view{EvMenuCommand, static_cast<int16_t>(kCmdView), 0};
         MenuSetOutcome(kOutcomeStay);
         MenuDispatch(&view);

@@ -12,6 +12,7 @@
 #include "store/message.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
@@ -32,26 +33,26 @@ void DeleteOne(MailboxSlot* box, int32_t index) {
 }
 
 void DeleteSelected() {
-  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
   if (!Confirmed()) return;
   MailboxSlot* box = gScreen.mailbox;
   if (!box || OpenIndex(box) < 0) return;
-  ListSetRedraw(kMailboxListId, 0);
-  const int16_t current = ListGetCurrent(kMailboxListId);
+  ListSetRedraw(mailbox::kList, 0);
+  const int16_t current = ListGetCurrent(mailbox::kList);
   if (current >= 0) {
     DeleteOne(box, MailboxIndexAt(current));
-    ListDelete(kMailboxListId, current);
-    if (ListGetCount(kMailboxListId) > 0) ListSetCurrent(kMailboxListId, current > 0 ? current - 1 : 0);
+    ListDelete(mailbox::kList, current);
+    if (ListGetCount(mailbox::kList) > 0) ListSetCurrent(mailbox::kList, current > 0 ? current - 1 : 0);
   } else {
-    const int count = ListGetCount(kMailboxListId);
+    const int count = ListGetCount(mailbox::kList);
     std::vector<int> marked;
     for (int i = 0; i < count; ++i) {
-      const int16_t mark = ListGetMark(kMailboxListId, i);
+      const int16_t mark = ListGetMark(mailbox::kList, i);
       if (mark > 0 && (mark & kListMarked)) marked.push_back(i);
     }
     for (int position : marked) DeleteOne(box, MailboxIndexAt(position));
-    for (auto it = marked.rbegin(); it != marked.rend(); ++it) ListDelete(kMailboxListId, *it);
-    ListSetMultiple(kMailboxListId, 0);
+    for (auto it = marked.rbegin(); it != marked.rend(); ++it) ListDelete(mailbox::kList, *it);
+    ListSetMultiple(mailbox::kList, 0);
   }
   CloseIndex(box);
   MailboxRequestRefresh();
@@ -68,9 +69,9 @@ void CmdDeleteFromView(UiEvent*) {
     return;
   }
   // The list is under the view: nothing of it may be drawn now.
-  ListSetRedraw(kMailboxListId, 0);
-  ListSetMultiple(kMailboxListId, 0);
-  ListSetCurrent(kMailboxListId, gScreen.position);
+  ListSetRedraw(mailbox::kList, 0);
+  ListSetMultiple(mailbox::kList, 0);
+  ListSetCurrent(mailbox::kList, gScreen.position);
   gScreen.position = gScreen.position > 0 ? gScreen.position - 1 : 0;
   DeleteSelected();
   MailboxRequestRefresh();

@@ -13,11 +13,12 @@
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kMailboxes = 16, kOpen = 17, kCancel = 18;
+using namespace open_mailbox;
 
 // 0, or -500 after its message.
 int16_t FillOwners() {

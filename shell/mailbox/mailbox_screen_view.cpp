@@ -15,12 +15,11 @@
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kViewer = 38;
-constexpr uint16_t kViewEsc = 39;
 
 bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
 
@@ -28,7 +27,7 @@ bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
 bool LoadViewer() {
   const MemHandle text = RenderMessageText(gCurrentMessage);
   if (!text) return false;
-  const int16_t r = EditorSetText(kViewer, static_cast<const char*>(MemLock(text)));
+  const int16_t r = EditorSetText(view_form::kMessage, static_cast<const char*>(MemLock(text)));
   MemUnlock(text);
   MemFree(text);
   return r >= 0;
@@ -40,7 +39,7 @@ void Step(int direction, int16_t fromPopupMessage) {
     MenuSetOutcome(kOutcomeClose);
     return;
   }
-  const int count = ListGetCount(kMailboxListId);
+  const int count = ListGetCount(mailbox::kList);
   int position = gScreen.position;
   for (;;) {
     position += direction;
@@ -50,7 +49,7 @@ void Step(int direction, int16_t fromPopupMessage) {
       return;
     }
     MessageRecordRelease(gCurrentMessage);
-    EditorSetText(kViewer, "");
+    EditorSetText(view_form::kMessage, "");
     const int32_t index = MailboxIndexAt(position);
     if (!MailboxReadCurrent(index)) {
       MenuSetOutcome(kOutcomeClose);
@@ -81,7 +80,7 @@ bool MailboxReadCurrent(int32_t index) {
 }
 
 void MailboxOpenSelected(int dialog) {
-  const int16_t position = MenuCheckExactlyOne(kMailboxListId);
+  const int16_t position = MenuCheckExactlyOne(mailbox::kList);
   if (position < 0) return;
   gScreen.position = position;
   const int32_t index = MailboxIndexAt(position);
@@ -92,7 +91,7 @@ void MailboxOpenSelected(int dialog) {
     ComposeRun(kDlgCreateForm);
   } else {
     MailboxMarkAsRead(position, index);
-    ListSetRedraw(kMailboxListId, 0);  // the list stays hidden under the screen
+    ListSetRedraw(mailbox::kList, 0);  // the list stays hidden under the screen
     if (dialog == kDlgViewForm) {
       MenuRunDialog(kDlgViewForm);
     } else {
@@ -119,7 +118,7 @@ int16_t ViewMessageHandler(UiEvent* ev) {
       StatusLine("View Message", kStatusPush);
       return 0;
     case EvCommand:
-      if (ev->w1 != kViewEsc) return 0;
+      if (ev->w1 != view_form::kEsc) return 0;
       break;
     case EvMenuCommand:
       MenuSetOutcome(kOutcomeStay);

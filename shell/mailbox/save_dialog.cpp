@@ -20,41 +20,40 @@
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-enum : uint16_t {
-  kName = 111, kDir = 112, kFiles = 113, kWrap = 114, kSave = 115, kCancel = 116,
-  kOverwrite = 213, kAppend = 214, kExistsSave = 215, kExistsCancel = 216,
-};
-constexpr uint16_t kViewer = 38;
-constexpr uint16_t kBody = 25;
 constexpr int kDirWidth = 24;
 
-SaveSource gSource = SaveSource::MarkedMessages;
-uint16_t gBar = kBarFromMain;
-std::vector<int> gPositions;  // marked list lines, in list order
-bool gAppend = false;
-bool gGoOn = false;
+// One Save Message and its File Already Exists question.
+struct SaveRun {
+  SaveSource source = SaveSource::MarkedMessages;
+  uint16_t bar = kBarFromMain;
+  std::vector<int> positions;  // marked list lines, in list order
+  bool append = false;
+  bool goOn = false;
+};
+SaveRun gSave;
 
 int16_t FileExistsDialog(UiEvent* ev) {
   if (ev->op != EvCommand) return 0;
-  if (ev->w1 == kExistsSave) {
-    gAppend = OptionIsSelected(kAppend) != 0;
-    gGoOn = true;
+  if (ev->w1 == file_exists::kSave) {
+    gSave.append = OptionIsSelected(file_exists::kAppend) != 0;
+    gSave.goOn = true;
     return 1;
   }
-  return ev->w1 == kExistsCancel ? 1 : 0;
+  return ev->w1 == file_exists::kCancel ? 1 : 0;
 }
 
 // Append (true) or overwrite (false) an existing target; false in `goOn`
 // when the user stopped.
 bool AskExisting(bool& append) {
-  gGoOn = false;
-  RunPopup(kDlgFileExists, gBar);
-  append = gAppend;
-  return gGoOn;
+  gSave.goOn = false;
+  RunPopup(kDlgFileExists, gSave.bar);
+  append = gSave.append;
+  return gSave.goOn;
 }
 
 // The editor's whole text.
@@ -69,13 +68,13 @@ std::string EditorText(uint16_t id) {
 
 int16_t WriteMarked(int16_t handle, bool wrap) {
   int shift = 0;  // lines gone from a new-only list once they were read
-  for (int position : gPositions) {
+  for (int position : gSave.positions) {
     position -= shift;
     const int32_t index = MailboxIndexAt(position);
     if (!MailboxReadCurrent(index)) return -1;
-    const int before = ListGetCount(kMailboxListId);
+    const int before = ListGetCount(mailbox::kList);
     MailboxMarkAsRead(position, index);
-    shift += before - ListGetCount(kMailboxListId);
+    shift += before - ListGetCount(mailbox::kList);
     const MemHandle text = RenderMessageText(gCurrentMessage);
     MessageRecordRelease(gCurrentMessage);
     if (!text) {
@@ -92,17 +91,19 @@ int16_t WriteMarked(int16_t handle, bool wrap) {
 
 // False when the user stopped at File Already Exists (the dialog stays).
 bool Save(const char* path) {
-  const bool wrap = CheckGet(kWrap) == 1;
+  const bool wrap = CheckGet(save_message::kWordWrap) == 1;
   bool append = false;
   if (FileExists(path) && !AskExisting(append)) return false;
   const int16_t handle = SaveOpenTarget(path, append);
   if (handle < 0) return true;
   StatusLine("Saving", kStatusPush);
   plat::Con().Idle(0);  // the terminal shows it only when asked
-  if (gSource == SaveSource::MarkedMessages) {
+  if (gSave.source == SaveSource::MarkedMessages) {
     WriteMarked(handle, wrap);
   } else {
-    SaveText(handle, EditorText(gSource == SaveSource::Viewer ? kViewer : kBody).c_str(), wrap);
+    const uint16_t editor =
+        gSave.source == SaveSource::Viewer ? uint16_t{view_form::kMessage} : uint16_t{message_form::kMessage};
+    SaveText(handle, EditorText(editor).c_str(), wrap);
   }
   FileClose(handle);
   StatusLine(nullptr, kStatusPop);
@@ -110,20 +111,21 @@ bool Save(const char* path) {
 }
 
 int16_t SaveMessage(UiEvent* ev) {
-  const ChooserControls controls{kName, kDir, kFiles, kSave, kDirWidth, gStartDir.c_str(), "*.TXT"};
-  return TextFileStep(controls, kCancel, ev, Save);
+  const ChooserControls controls{save_message::kName, save_message::kDir, save_message::kFiles, save_message::kSave,
+                                 kDirWidth, gStartDir.c_str(), "*.TXT"};
+  return TextFileStep(controls, save_message::kCancel, ev, Save);
 }
 
 }  // namespace
 
 void RunSaveMessage(SaveSource source, uint16_t bar) {
-  gSource = source;
-  gBar = bar;
-  gPositions.clear();
+  gSave.source = source;
+  gSave.bar = bar;
+  gSave.positions.clear();
   if (source == SaveSource::MarkedMessages) {
-    std::vector<int> positions(static_cast<std::size_t>(std::max<int16_t>(ListGetCount(kMailboxListId), 1)));
-    const int n = MenuSelectedPositions(kMailboxListId, positions.data(), static_cast<int>(positions.size()));
-    gPositions.assign(positions.begin(), positions.begin() + n);
+    std::vector<int> positions(static_cast<std::size_t>(std::max<int16_t>(ListGetCount(mailbox::kList), 1)));
+    const int n = MenuSelectedPositions(mailbox::kList, positions.data(), static_cast<int>(positions.size()));
+    gSave.positions.assign(positions.begin(), positions.begin() + n);
   }
   RunPopup(kDlgSaveMessage, bar);
 }

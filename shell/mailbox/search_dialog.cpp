@@ -10,15 +10,12 @@
 #include "store/render.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-enum : uint16_t {
-  kName = 79, kDateBegin = 80, kSubject = 81, kDateEnd = 82, kNew = 83, kAttachment = 84,
-  kFirst = 85, kBccCc = 86, kSecond = 87, kEncrypt = 88, kPriority = 89, kThird = 90,
-  kDraft = 91, kReset = 92, kSearch = 93, kCancel = 94,
-};
+using namespace search_mail;
 constexpr uint16_t kViaCopies = kHandlingViaCc | kHandlingViaBcc;
 constexpr uint16_t kClassBoxes[] = {kFirst, kSecond, kThird};
 constexpr int kDateFieldMax = 8;

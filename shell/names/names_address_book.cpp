@@ -8,12 +8,12 @@
 #include "shell/names/names_screens_internal.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kName = 48, kRoute = 49, kNames = 50, kAdd = 51, kDelete = 52, kEdit = 53,
-                   kCancel = 54, kSave = 55;
+using namespace edit_address_book;
 constexpr int kRouteFieldMax = 199;
 constexpr int16_t kMsgYes = 1;
 

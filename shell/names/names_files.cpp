@@ -13,6 +13,7 @@
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
@@ -49,11 +50,13 @@ int16_t ChooserDialog(int t, const ChooserControls& controls, uint16_t cancelId,
 }  // namespace
 
 int16_t AddressBooksFileHandler(UiEvent* ev) {
-  static const ChooserControls kControls{185, 186, 187, 188, kDirWidth, nullptr, "*.NMT"};
-  return ChooserDialog(kTableTheirs, kControls, 189, ev);
+  static const ChooserControls kControls{address_books::kName, address_books::kDir, address_books::kFiles,
+                                         address_books::kUse, kDirWidth, nullptr, "*.NMT"};
+  return ChooserDialog(kTableTheirs, kControls, address_books::kCancel, ev);
 }
 
 int16_t MailingListFileHandler(UiEvent* ev) {
-  static const ChooserControls kControls{190, 191, 192, 193, kDirWidth, nullptr, "*.NMG"};
-  return ChooserDialog(kTableGroup, kControls, 194, ev);
+  static const ChooserControls kControls{mailing_list_file::kName, mailing_list_file::kDir, mailing_list_file::kFiles,
+                                         mailing_list_file::kUse, kDirWidth, nullptr, "*.NMG"};
+  return ChooserDialog(kTableGroup, kControls, mailing_list_file::kCancel, ev);
 }

@@ -11,24 +11,29 @@
 #include "shell/names/names_screens_internal.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
-
-std::string gAddUsersList;
 
 namespace {
 
 constexpr int16_t kMsgYes = 1;
 bool IsListName(const std::string& s) { return !s.empty() && s[0] == '*'; }
 
+struct ListDialogs {
+  // The list Add Users to Mailing List edits; it holds the list's new name
+  // afterwards when the dialog renamed it.
+  std::string addUsersList;
+  FocusMemory editFocus;  // Edit Mailing List
+  FocusMemory addFocus;   // Add Users to Mailing List
+  MailList atOpen;        // the list as it was when Add Users opened
+};
+ListDialogs gLists;
+
 // ---- Edit Mailing List ---------------------------------------------------------
 
-constexpr uint16_t kListField = 56, kLists = 57, kAddList = 58, kDeleteList = 59, kEditList = 60,
-                   kListCancel = 61, kListSave = 62;
-
-FocusMemory gListFocus;
 
 void OpenList() {
-  const std::string typed = NamesFieldText(kListField);
+  const std::string typed = NamesFieldText(edit_mailing_list::kList);
   std::string name;
   const int16_t v = NamesValidateName(typed, kTableGroup, &name);
   if (v == kNamesErrEmpty) return;
@@ -36,31 +41,31 @@ void OpenList() {
     MsgBox(v, typed.c_str());
     return;
   }
-  FieldSetText(kListField, name.c_str());
-  if (ListFind(kLists, name.c_str()) < 0) {
+  FieldSetText(edit_mailing_list::kList, name.c_str());
+  if (ListFind(edit_mailing_list::kLists, name.c_str()) < 0) {
     if (const int16_t r = NamesAdd(kTableGroup, {name, ""}); r < 0 && r != kMsgNameExists) {
       MsgBox(r, nullptr);
       return;
     }
-    ListInsert(kLists, -1, name.c_str());
+    ListInsert(edit_mailing_list::kLists, -1, name.c_str());
   }
-  gAddUsersList = name;
+  gLists.addUsersList = name;
   MenuRunDialog(kDlgAddToMailingList);
-  if (gAddUsersList != name) {
-    NamesDeleteLine(kLists, name);
-    ListInsert(kLists, -1, gAddUsersList.c_str());
-    FieldSetText(kListField, gAddUsersList.c_str());
+  if (gLists.addUsersList != name) {
+    NamesDeleteLine(edit_mailing_list::kLists, name);
+    ListInsert(edit_mailing_list::kLists, -1, gLists.addUsersList.c_str());
+    FieldSetText(edit_mailing_list::kList, gLists.addUsersList.c_str());
   }
-  NamesSelectLine(kLists, gAddUsersList);
+  NamesSelectLine(edit_mailing_list::kLists, gLists.addUsersList);
 }
 
 void DeleteLists() {
   std::vector<std::string> names;
-  if (gListFocus.last == kLists) {
-    names = NamesSelectedLines(kLists);
+  if (gLists.editFocus.last == edit_mailing_list::kLists) {
+    names = NamesSelectedLines(edit_mailing_list::kLists);
   } else {
     std::string name;
-    if (NamesValidateName(NamesFieldText(kListField), kTableGroup, &name) != 0) return;
+    if (NamesValidateName(NamesFieldText(edit_mailing_list::kList), kTableGroup, &name) != 0) return;
     names.push_back(name);
   }
   for (const std::string& name : names) {
@@ -68,48 +73,50 @@ void DeleteLists() {
       MsgBox(kMsgNameAbsent, name.c_str());
       continue;
     }
-    NamesDeleteLine(kLists, name);
+    NamesDeleteLine(edit_mailing_list::kLists, name);
   }
-  FieldSetText(kListField, "");
+  FieldSetText(edit_mailing_list::kList, "");
 }
 
 }  // namespace
 
 int16_t EditMailingListHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  gListFocus.Track(ev, {kListField, kLists});
+  gLists.editFocus.Track(ev, {edit_mailing_list::kList, edit_mailing_list::kLists});
   switch (ev->op) {
     case EvInit:
-      gListFocus.last = kListField;
-      FieldSetMax(kListField, kNameMax);
-      if (NamesFillReceivers(kLists, {kTableGroup}) < 0) MsgBox(kErrNoMemory, nullptr);
+      gLists.editFocus.last = edit_mailing_list::kList;
+      FieldSetMax(edit_mailing_list::kList, kNameMax);
+      if (NamesFillReceivers(edit_mailing_list::kLists, {kTableGroup}) < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
-      if (ev->w1 == kListField) OpenList();
-      if (ev->w1 == kLists) {
-        FieldSetText(kListField, NamesListText(kLists, ListGetCurrent(kLists)).c_str());
+      if (ev->w1 == edit_mailing_list::kList) OpenList();
+      if (ev->w1 == edit_mailing_list::kLists) {
+        const int16_t current = ListGetCurrent(edit_mailing_list::kLists);
+        FieldSetText(edit_mailing_list::kList, NamesListText(edit_mailing_list::kLists, current).c_str());
         OpenList();
       }
       return 0;
     case EvCommand:
       switch (ev->w1) {
-        case kLists: {
-          const std::vector<std::string> lines = NamesSelectedLines(kLists);
-          FieldSetText(kListField, lines.size() > 1 ? kMultipleSelect : lines.empty() ? "" : lines[0].c_str());
+        case edit_mailing_list::kLists: {
+          const std::vector<std::string> lines = NamesSelectedLines(edit_mailing_list::kLists);
+          FieldSetText(edit_mailing_list::kList,
+                       lines.size() > 1 ? kMultipleSelect : lines.empty() ? "" : lines[0].c_str());
           return 0;
         }
-        case kAddList:
-          if (gListFocus.last == kLists) {
-            FieldSetText(kListField, "");
-            *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kListField), 0};
+        case edit_mailing_list::kAdd:
+          if (gLists.editFocus.last == edit_mailing_list::kLists) {
+            FieldSetText(edit_mailing_list::kList, "");
+            *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(edit_mailing_list::kList), 0};
             return 0;
           }
           OpenList();
           return 0;
-        case kEditList: OpenList(); return 0;
-        case kDeleteList: DeleteLists(); return 0;
-        case kListSave: return NamesFinishEditing(kTableGroup, true);
-        case kListCancel: return NamesFinishEditing(kTableGroup, false);
+        case edit_mailing_list::kEdit: OpenList(); return 0;
+        case edit_mailing_list::kDelete: DeleteLists(); return 0;
+        case edit_mailing_list::kSave: return NamesFinishEditing(kTableGroup, true);
+        case edit_mailing_list::kCancel: return NamesFinishEditing(kTableGroup, false);
         default: return 0;
       }
     case EvMenuCommand:
@@ -124,24 +131,19 @@ int16_t EditMailingListHandler(UiEvent* ev) {
 
 namespace {
 
-constexpr uint16_t kListName = 70, kName = 71, kRoute = 72, kReceivers = 73, kMembers = 74, kAdd = 75,
-                   kDelete = 76, kCancel = 77, kOk = 78;
 constexpr int kRouteFieldMax = 199;
-
-FocusMemory gFocus;
-MailList gAtOpen;  // the list as it was when the dialog opened
 
 // Esc-Cancel gives the list back its name and members of the opening.
 void RestoreList() {
-  const MailList* now = NamesFindList(kTableGroup, gAddUsersList);
-  if (now && now->name == gAtOpen.name && now->members.size() == gAtOpen.members.size() &&
-      std::equal(now->members.begin(), now->members.end(), gAtOpen.members.begin(),
+  const MailList* now = NamesFindList(kTableGroup, gLists.addUsersList);
+  if (now && now->name == gLists.atOpen.name && now->members.size() == gLists.atOpen.members.size() &&
+      std::equal(now->members.begin(), now->members.end(), gLists.atOpen.members.begin(),
                  [](const NameEntry& a, const NameEntry& b) { return a.name == b.name && a.second == b.second; }))
     return;
-  NamesDelete(kTableGroup, gAddUsersList);
-  NamesAdd(kTableGroup, {gAtOpen.name, ""});
-  for (const NameEntry& m : gAtOpen.members) NamesAddMember(kTableGroup, gAtOpen.name, m);
-  gAddUsersList = gAtOpen.name;
+  NamesDelete(kTableGroup, gLists.addUsersList);
+  NamesAdd(kTableGroup, {gLists.atOpen.name, ""});
+  for (const NameEntry& m : gLists.atOpen.members) NamesAddMember(kTableGroup, gLists.atOpen.name, m);
+  gLists.addUsersList = gLists.atOpen.name;
 }
 
 bool ListDefined(const std::string& name) {
@@ -156,8 +158,8 @@ std::string BookRoute(const std::string& name) {
 }
 
 void ShowEntry(const std::string& name, const std::string& route) {
-  FieldSetText(kName, name.c_str());
-  FieldSetText(kRoute, route.c_str());
+  FieldSetText(add_to_mailing_list::kName, name.c_str());
+  FieldSetText(add_to_mailing_list::kRoute, route.c_str());
 }
 
 void ShowSelection(uint16_t listId) {
@@ -168,9 +170,9 @@ void ShowSelection(uint16_t listId) {
   }
   if (lines.empty()) return;
   const std::string& name = lines[0];
-  if (listId == kMembers) {
+  if (listId == add_to_mailing_list::kMembers) {
     NameEntry m;
-    NamesGetMember(kTableGroup, gAddUsersList, name, &m);
+    NamesGetMember(kTableGroup, gLists.addUsersList, name, &m);
     ShowEntry(name, m.second);
   } else {
     ShowEntry(name, IsListName(name) ? "" : BookRoute(name));
@@ -180,7 +182,7 @@ void ShowSelection(uint16_t listId) {
 // Name in the field, valid as a name or (beginning with "*") as a list
 // name; false when refused (shown).
 bool MemberName(std::string* name) {
-  const std::string typed = NamesFieldText(kName);
+  const std::string typed = NamesFieldText(add_to_mailing_list::kName);
   int16_t v = NamesValidateName(typed, kTableTheirs, name);
   if (v != 0 && IsListName(typed)) v = NamesValidateName(typed, kTableGroup, name);
   if (v == kNamesErrEmpty) return false;
@@ -196,35 +198,36 @@ bool MemberName(std::string* name) {
 bool KeepIfNoCycle(const std::string& added, const NameEntry* previous) {
   if (NamesCheckLists(kTableGroup)) return true;
   MsgBox(kMsgAddCycle, nullptr);
-  NamesDeleteMember(kTableGroup, gAddUsersList, added);
-  if (previous) NamesAddMember(kTableGroup, gAddUsersList, *previous);
+  NamesDeleteMember(kTableGroup, gLists.addUsersList, added);
+  if (previous) NamesAddMember(kTableGroup, gLists.addUsersList, *previous);
   return false;
 }
 
 void AddMember(const NameEntry& m) {
   NameEntry old;
-  const bool had = NamesGetMember(kTableGroup, gAddUsersList, m.name, &old) == 0;
+  const bool had = NamesGetMember(kTableGroup, gLists.addUsersList, m.name, &old) == 0;
   if (had) {
     if (MsgBox(kMsgNameExists, m.name.c_str()) != kMsgYes) return;
-    NamesReplaceMember(kTableGroup, gAddUsersList, m.name, m);
-  } else if (const int16_t r = NamesAddMember(kTableGroup, gAddUsersList, m); r < 0) {
+    NamesReplaceMember(kTableGroup, gLists.addUsersList, m.name, m);
+  } else if (const int16_t r = NamesAddMember(kTableGroup, gLists.addUsersList, m); r < 0) {
     MsgBox(r, m.name.c_str());
     return;
   }
   if (!KeepIfNoCycle(m.name, had ? &old : nullptr)) return;
-  if (!had && ListInsert(kMembers, -1, m.name.c_str()) == kErrNoMemory) MsgBox(kErrNoMemory, nullptr);
-  NamesSelectLine(kMembers, m.name);
+  if (!had && ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str()) == kErrNoMemory)
+    MsgBox(kErrNoMemory, nullptr);
+  NamesSelectLine(add_to_mailing_list::kMembers, m.name);
 }
 
 // The member the fields describe; false when refused (shown).
 bool MemberFromFields(NameEntry* m) {
   if (!MemberName(&m->name)) return false;
-  if (!NamesCheckRoute(NamesFieldText(kRoute), &m->second)) return false;
+  if (!NamesCheckRoute(NamesFieldText(add_to_mailing_list::kRoute), &m->second)) return false;
   if (IsListName(m->name)) {
     if (!m->second.empty()) {
       MsgBox(kMsgListRoute, nullptr);
       m->second.clear();
-      FieldSetText(kRoute, "");
+      FieldSetText(add_to_mailing_list::kRoute, "");
     }
     if (!ListDefined(m->name)) {
       MsgBox(kMsgListUndefined, nullptr);
@@ -239,8 +242,8 @@ bool MemberFromFields(NameEntry* m) {
 }
 
 void AddNames() {
-  if (gFocus.last == kReceivers) {
-    for (const std::string& name : NamesSelectedLines(kReceivers))
+  if (gLists.addFocus.last == add_to_mailing_list::kReceivers) {
+    for (const std::string& name : NamesSelectedLines(add_to_mailing_list::kReceivers))
       AddMember({name, IsListName(name) ? "" : BookRoute(name)});
     return;
   }
@@ -251,67 +254,69 @@ void AddNames() {
 void EditName() {
   NameEntry m;
   if (!MemberFromFields(&m)) return;
-  const int16_t current = ListGetCurrent(kMembers);
-  const std::string selected = current >= 0 ? NamesListText(kMembers, current) : std::string();
+  const int16_t current = ListGetCurrent(add_to_mailing_list::kMembers);
+  const std::string selected = current >= 0 ? NamesListText(add_to_mailing_list::kMembers, current) : std::string();
   NameEntry old;
-  NamesGetMember(kTableGroup, gAddUsersList, selected, &old);
-  const int16_t r = NamesReplaceMember(kTableGroup, gAddUsersList, selected, m);
+  NamesGetMember(kTableGroup, gLists.addUsersList, selected, &old);
+  const int16_t r = NamesReplaceMember(kTableGroup, gLists.addUsersList, selected, m);
   if (r < 0) {
     MsgBox(r, (r == kMsgNameAbsent ? selected : m.name).c_str());
     return;
   }
   if (!NamesCheckLists(kTableGroup)) {
     MsgBox(kMsgAddCycle, nullptr);
-    NamesReplaceMember(kTableGroup, gAddUsersList, m.name, old);
+    NamesReplaceMember(kTableGroup, gLists.addUsersList, m.name, old);
     return;
   }
-  ListDelete(kMembers, current);
-  ListInsert(kMembers, -1, m.name.c_str());
-  NamesSelectLine(kMembers, m.name);
+  ListDelete(add_to_mailing_list::kMembers, current);
+  ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str());
+  NamesSelectLine(add_to_mailing_list::kMembers, m.name);
 }
 
 void DeleteNames() {
   std::vector<std::string> names;
-  if (gFocus.last == kMembers || gFocus.last == kReceivers) {
-    names = NamesSelectedLines(gFocus.last);
+  const uint16_t last = gLists.addFocus.last;
+  if (last == add_to_mailing_list::kMembers || last == add_to_mailing_list::kReceivers) {
+    names = NamesSelectedLines(last);
   } else if (std::string name; MemberName(&name)) {
     names.push_back(name);
   }
   for (const std::string& name : names) {
-    if (NamesDeleteMember(kTableGroup, gAddUsersList, name) < 0) {
+    if (NamesDeleteMember(kTableGroup, gLists.addUsersList, name) < 0) {
       MsgBox(kMsgNameAbsent, name.c_str());
       continue;
     }
-    NamesDeleteLine(kMembers, name);
+    NamesDeleteLine(add_to_mailing_list::kMembers, name);
   }
 }
 
 void Rename() {
-  const std::string typed = NamesFieldText(kListName);
+  const std::string typed = NamesFieldText(add_to_mailing_list::kListName);
   std::string name;
   const int16_t v = NamesValidateName(typed, kTableGroup, &name);
   if (v < 0) {
     if (v != kNamesErrEmpty) MsgBox(v, typed.c_str());
-    FieldSetText(kListName, gAddUsersList.c_str());
+    FieldSetText(add_to_mailing_list::kListName, gLists.addUsersList.c_str());
     return;
   }
-  FieldSetText(kListName, name.c_str());
-  if (name == gAddUsersList) return;
+  FieldSetText(add_to_mailing_list::kListName, name.c_str());
+  if (name == gLists.addUsersList) return;
   if (NamesFindList(kTableGroup, name)) {
     MsgBox(kMsgListExists, name.c_str());
-    FieldSetText(kListName, gAddUsersList.c_str());
+    FieldSetText(add_to_mailing_list::kListName, gLists.addUsersList.c_str());
     return;
   }
-  if (NamesReplace(kTableGroup, gAddUsersList, {name, ""}) == 0) gAddUsersList = name;
+  if (NamesReplace(kTableGroup, gLists.addUsersList, {name, ""}) == 0) gLists.addUsersList = name;
 }
 
 int16_t Fill() {
-  int16_t r = NamesFillReceivers(kReceivers, {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup});
-  ListSetRedraw(kMembers, 0);
-  if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList))
+  int16_t r = NamesFillReceivers(add_to_mailing_list::kReceivers,
+                                 {kTableTheirs, kTableAuxTheirs, kTableGroup, kTableAuxGroup});
+  ListSetRedraw(add_to_mailing_list::kMembers, 0);
+  if (const MailList* l = NamesFindList(kTableGroup, gLists.addUsersList))
     for (const NameEntry& m : l->members)
-      if (r == 0 && ListInsert(kMembers, -1, m.name.c_str()) == kErrNoMemory) r = kErrNoMemory;
-  ListSetRedraw(kMembers, 1);
+      if (r == 0 && ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str()) == kErrNoMemory) r = kErrNoMemory;
+  ListSetRedraw(add_to_mailing_list::kMembers, 1);
   return r;
 }
 
@@ -319,38 +324,40 @@ int16_t Fill() {
 
 int16_t AddUsersHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  if (ev->op == EvFocusGained && ev->w1 == kListName && ev->w2 != kListName) Rename();
-  gFocus.Track(ev, {kName, kRoute, kReceivers, kMembers});
+  if (ev->op == EvFocusGained && ev->w1 == add_to_mailing_list::kListName && ev->w2 != add_to_mailing_list::kListName)
+    Rename();
+  gLists.addFocus.Track(ev, {add_to_mailing_list::kName, add_to_mailing_list::kRoute, add_to_mailing_list::kReceivers,
+                    add_to_mailing_list::kMembers});
   switch (ev->op) {
     case EvInit:
-      gFocus.last = kName;
-      FieldSetMax(kListName, kNameMax);
-      FieldSetMax(kName, kNameMax);
-      FieldSetMax(kRoute, kRouteFieldMax);
-      FieldSetText(kListName, gAddUsersList.c_str());
-      gAtOpen = MailList{};
-      gAtOpen.name = gAddUsersList;
-      if (const MailList* l = NamesFindList(kTableGroup, gAddUsersList)) gAtOpen = *l;
+      gLists.addFocus.last = add_to_mailing_list::kName;
+      FieldSetMax(add_to_mailing_list::kListName, kNameMax);
+      FieldSetMax(add_to_mailing_list::kName, kNameMax);
+      FieldSetMax(add_to_mailing_list::kRoute, kRouteFieldMax);
+      FieldSetText(add_to_mailing_list::kListName, gLists.addUsersList.c_str());
+      gLists.atOpen = MailList{};
+      gLists.atOpen.name = gLists.addUsersList;
+      if (const MailList* l = NamesFindList(kTableGroup, gLists.addUsersList)) gLists.atOpen = *l;
       if (Fill() < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
-      if (ev->w1 == kListName) Rename();
-      if (ev->w1 == kName || ev->w1 == kRoute) EditName();
-      if (ev->w1 == kReceivers || ev->w1 == kMembers) {
+      if (ev->w1 == add_to_mailing_list::kListName) Rename();
+      if (ev->w1 == add_to_mailing_list::kName || ev->w1 == add_to_mailing_list::kRoute) EditName();
+      if (ev->w1 == add_to_mailing_list::kReceivers || ev->w1 == add_to_mailing_list::kMembers) {
         ShowSelection(static_cast<uint16_t>(ev->w1));
-        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kName), 0};
+        *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(add_to_mailing_list::kName), 0};
       }
       return 0;
     case EvCommand:
       switch (ev->w1) {
-        case kReceivers:
-        case kMembers: ShowSelection(static_cast<uint16_t>(ev->w1)); return 0;
-        case kAdd: AddNames(); return 0;
-        case kDelete: DeleteNames(); return 0;
-        case kOk:
-          if (DlgFocusedId() == kListName) Rename();
+        case add_to_mailing_list::kReceivers:
+        case add_to_mailing_list::kMembers: ShowSelection(static_cast<uint16_t>(ev->w1)); return 0;
+        case add_to_mailing_list::kAdd: AddNames(); return 0;
+        case add_to_mailing_list::kDelete: DeleteNames(); return 0;
+        case add_to_mailing_list::kOk:
+          if (DlgFocusedId() == add_to_mailing_list::kListName) Rename();
           return HelpContextLeave(1);
-        case kCancel:
+        case add_to_mailing_list::kCancel:
           RestoreList();
           return HelpContextLeave(1);
         default: return 0;

@@ -9,24 +9,25 @@
 #include "shell/core/settings.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kUse = 142, kBook = 143, kLists = 144, kOk = 145, kCancel = 146;
+using namespace public_lists;
 
 void Show(bool on) {
-  ListSetRedraw(kBook, 0);
-  ListSetRedraw(kLists, 0);
-  ListClear(kBook);
-  ListClear(kLists);
+  ListSetRedraw(kAddressBook, 0);
+  ListSetRedraw(kMailingLists, 0);
+  ListClear(kAddressBook);
+  ListClear(kMailingLists);
   if (on) {
     if (NamesCount(kTableAuxTheirs) == 0) NamesReloadChecked(kTableAuxTheirs);
     if (NamesCount(kTableAuxGroup) == 0) NamesReloadChecked(kTableAuxGroup);
-    if (NamesFillList(kBook, kTableAuxTheirs) < 0 || NamesFillList(kLists, kTableAuxGroup, true) < 0)
+    if (NamesFillList(kAddressBook, kTableAuxTheirs) < 0 || NamesFillList(kMailingLists, kTableAuxGroup, true) < 0)
       MsgBox(kErrNoMemory, nullptr);
   }
-  ListSetRedraw(kBook, 1);
-  ListSetRedraw(kLists, 1);
+  ListSetRedraw(kAddressBook, 1);
+  ListSetRedraw(kMailingLists, 1);
 }
 
 // Public tables are held only while public lists are on.

@@ -12,7 +12,3 @@ int16_t PublicListsHandler(UiEvent* ev);
 int16_t AddressBooksFileHandler(UiEvent* ev);
 int16_t MailingListFileHandler(UiEvent* ev);
 int16_t CreateToListHandler(UiEvent* ev);
-
-// The list Add Users to Mailing List edits; it holds the list's new name
-// afterwards when the dialog renamed it.
-extern std::string gAddUsersList;

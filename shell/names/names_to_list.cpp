@@ -13,21 +13,21 @@
 #include "shell/core/settings.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kReceivers = 40, kName = 41, kToList = 42, kAdd = 43, kDelete = 44, kCancel = 45,
-                   kOk = 46, kTitle = 47;
+using namespace recipient_list;
 
 struct Run {
   const char* title = "";
   std::vector<std::string> routes;  // the field's routes, then the chosen ones
   bool ok = false;
   bool editingLine = false;         // the name field shows a To: List line
+  FocusMemory focus;
 };
 Run gRun;
-FocusMemory gFocus;
 
 void ShowSelection(uint16_t listId) {
   const std::vector<std::string> lines = NamesSelectedLines(listId);
@@ -57,9 +57,9 @@ void AddNames() {
 }
 
 void DeleteNames() {
-  if (gFocus.last == kToList) {
+  if (gRun.focus.last == kToList) {
     for (const std::string& line : NamesSelectedLines(kToList)) NamesDeleteLine(kToList, line);
-  } else if (gFocus.last == kName) {
+  } else if (gRun.focus.last == kName) {
     NamesDeleteLine(kToList, NamesFieldText(kName));
   } else {
     for (const std::string& name : NamesSelectedLines(kReceivers)) NamesDeleteLine(kToList, name);
@@ -93,10 +93,10 @@ int16_t Fill() {
 
 int16_t CreateToListHandler(UiEvent* ev) {
   HelpContextTrack(ev);
-  gFocus.Track(ev, {kName, kReceivers, kToList});
+  gRun.focus.Track(ev, {kName, kReceivers, kToList});
   switch (ev->op) {
     case EvInit:
-      gFocus.last = kName;
+      gRun.focus.last = kName;
       OutputSetText(kTitle, gRun.title);
       if (Fill() < 0) {
         MsgBox(kErrNoMemory, nullptr);

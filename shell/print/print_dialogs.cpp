@@ -10,11 +10,11 @@
 #include "shell/core/settings.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kCopiesField = 217, kPrintButton = 218, kCancelButton = 219;
 constexpr int kCopiesLimit = 3;
 constexpr uint16_t kMainBar = 2, kViewBar = 6;
 
@@ -23,13 +23,18 @@ struct ListBox {
   uint16_t bit;
 };
 constexpr ListBox kListBoxes[] = {
-    {147, kPrintAutoLogin},     {148, kPrintPersonalBook}, {149, kPrintPersonalLists},
-    {150, kPrintPublicBook},    {151, kPrintPublicLists},
+    {print_names_lists::kAutoLogin, kPrintAutoLogin},
+    {print_names_lists::kPersonalBook, kPrintPersonalBook},
+    {print_names_lists::kPersonalLists, kPrintPersonalLists},
+    {print_names_lists::kPublicBook, kPrintPublicBook},
+    {print_names_lists::kPublicLists, kPrintPublicLists},
 };
-constexpr uint16_t kListsPrint = 152, kListsCancel = 153;
 
-int gCopies = 0;
-uint16_t gNamesMode = 0;
+struct PrintChoice {
+  int copies = 0;           // Print's answer, 0 when cancelled
+  uint16_t namesMode = 0;   // the lists Print Names Lists chose
+};
+PrintChoice gPrint;
 
 bool AllDigits(const std::string& text) {
   for (char c : text)
@@ -41,17 +46,17 @@ bool AllDigits(const std::string& text) {
 // not a number.
 bool TakeCopies(UiEvent* ev) {
   char text[kCopiesLimit + 1] = "";
-  FieldGetText(kCopiesField, text, sizeof text);
+  FieldGetText(print::kCopies, text, sizeof text);
   const std::string typed = text;
   if (!AllDigits(typed)) {
     MsgBox(kMsgInvalidNumber, nullptr);
-    *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kCopiesField), 0};
+    *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(print::kCopies), 0};
     return false;
   }
-  gCopies = typed.empty() ? 0 : std::stoi(typed);
-  if (gCopies != 1) {
+  gPrint.copies = typed.empty() ? 0 : std::stoi(typed);
+  if (gPrint.copies != 1) {
     const std::string extra = typed + " copies?";
-    if (MsgBox(kMsgCopiesQuestion, extra.c_str()) != kMsgYes) gCopies = 0;
+    if (MsgBox(kMsgCopiesQuestion, extra.c_str()) != kMsgYes) gPrint.copies = 0;
   }
   return true;
 }
@@ -71,16 +76,16 @@ int16_t PrintDialogHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      gCopies = 0;
-      FieldSetMax(kCopiesField, kCopiesLimit);
-      FieldSetText(kCopiesField, "1");
+      gPrint.copies = 0;
+      FieldSetMax(print::kCopies, kCopiesLimit);
+      FieldSetText(print::kCopies, "1");
       return 0;
     case EvChoose:
-      if (ev->w1 != kCopiesField) return 0;
+      if (ev->w1 != print::kCopies) return 0;
       return TakeCopies(ev) ? HelpContextLeave(1) : 0;
     case EvCommand:
-      if (ev->w1 == kCancelButton) return HelpContextLeave(1);
-      if (ev->w1 != kPrintButton) return 0;
+      if (ev->w1 == print::kCancel) return HelpContextLeave(1);
+      if (ev->w1 != print::kPrint) return 0;
       return TakeCopies(ev) ? HelpContextLeave(1) : 0;
     case EvMenuCommand:
       MenuDispatch(ev);
@@ -94,13 +99,13 @@ int16_t PrintNamesListsHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      gNamesMode = 0;
+      gPrint.namesMode = 0;
       return 0;
     case EvCommand:
-      if (ev->w1 == kListsCancel) return HelpContextLeave(1);
-      if (ev->w1 != kListsPrint) return 0;
+      if (ev->w1 == print_names_lists::kCancel) return HelpContextLeave(1);
+      if (ev->w1 != print_names_lists::kPrint) return 0;
       for (const ListBox& box : kListBoxes)
-        if (CheckGet(box.check) == 1) gNamesMode = static_cast<uint16_t>(gNamesMode | box.bit);
+        if (CheckGet(box.check) == 1) gPrint.namesMode = static_cast<uint16_t>(gPrint.namesMode | box.bit);
       return HelpContextLeave(1);
     case EvMenuCommand:
       MenuDispatch(ev);
@@ -113,13 +118,13 @@ int16_t PrintNamesListsHandler(UiEvent* ev) {
 void PrintRun(uint16_t mode, uint16_t bar) {
   SetPrintBar(bar);
   if (MenuRunDialog(kDlgPrint) < 0) return;
-  if (gCopies <= 0) return;
+  if (gPrint.copies <= 0) return;
   PrintSetDeviceName(gSettings.msdosPrinter.c_str());
-  PrintParts(mode, gCopies);
+  PrintParts(mode, gPrint.copies);
 }
 
 void CmdPrintItem(UiEvent*) {
-  if (MenuCheckAtLeastOne(kMailboxListId) < 0) return;
+  if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
   PrintRun(kPrintMarked, kMainBar);
 }
 
@@ -129,5 +134,5 @@ void CmdPrintView(UiEvent*) { PrintRun(kPrintViewed, kViewBar); }
 
 void CmdPrintNamesLists(UiEvent*) {
   if (MenuRunDialog(kDlgPrintNamesLists) < 0) return;
-  if (gNamesMode != 0) PrintRun(gNamesMode, kMainBar);
+  if (gPrint.namesMode != 0) PrintRun(gPrint.namesMode, kMainBar);
 }

@@ -14,6 +14,7 @@
 #include "ui/controls/controls.h"
 #include "ui/mem/mem.h"
 #include "ui/msgbox/msgbox.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ bool WriteMessage(int16_t part, const MessageRecord& message) {
 }  // namespace
 
 void PrintMarkedItems() {
-  const int count = ListGetCount(kMailboxListId);
+  const int count = ListGetCount(mailbox::kList);
   if (count <= 0) return;
   std::vector<int> positions(static_cast<std::size_t>(count));
-  const int marked = MenuSelectedPositions(kMailboxListId, positions.data(), count);
+  const int marked = MenuSelectedPositions(mailbox::kList, positions.data(), count);
   positions.resize(static_cast<std::size_t>(marked > 0 ? marked : 0));
   if (positions.empty()) return;
   const int16_t part = PrintOpenPart();
@@ -66,10 +67,10 @@ void PrintMarkedItems() {
     const int position = positions[i];
     const int32_t index = MailboxIndexAt(position);
     if (!MailboxReadCurrent(index)) continue;
-    const int before = ListGetCount(kMailboxListId);
+    const int before = ListGetCount(mailbox::kList);
     MailboxMarkAsRead(position, index);
     // A list of new messages only loses the line it has just read.
-    if (ListGetCount(kMailboxListId) < before)
+    if (ListGetCount(mailbox::kList) < before)
       for (std::size_t j = i + 1; j < positions.size(); ++j) --positions[j];
     const bool written = WriteMessage(part, gCurrentMessage);
     MessageRecordRelease(gCurrentMessage);
@@ -88,10 +89,10 @@ void PrintMailboxList() {
   const int16_t part = PrintOpenPart();
   const std::string heading = "Mailbox list for " + gCurrentMailboxName + "\r\n";
   PrintWriteLine(part, heading.c_str());
-  const int count = ListGetCount(kMailboxListId);
+  const int count = ListGetCount(mailbox::kList);
   for (int i = 0; i < count; ++i) {
     char line[kListLineSize + 1];
-    if (ListGetText(kMailboxListId, i, line, sizeof line) < 0) continue;
+    if (ListGetText(mailbox::kList, i, line, sizeof line) < 0) continue;
     std::string shown(line);
     if (shown.size() > kListLineCut) shown.resize(kListLineCut);
     if (PrintWriteLine(part, shown.c_str()) < 0) break;

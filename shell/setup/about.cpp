@@ -7,10 +7,11 @@
 #include "shell/core/version.h"
 #include "ui/controls/controls.h"
 #include "ui/mem/mem.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
-constexpr uint16_t kVersionField = 197, kSizeField = 198, kUsedField = 234, kOk = 199;
+using namespace about;
 }  // namespace
 
 void AboutFigures(uint32_t poolBytes, uint32_t usedBytes, char size[kAboutFigureSize],
@@ -28,9 +29,9 @@ int16_t AboutHandler(UiEvent* ev) {
     case EvInit: {
       char size[kAboutFigureSize], percent[kAboutFigureSize];
       AboutFigures(MemPoolSize(), MemUsed(), size, percent);
-      OutputSetText(kVersionField, kOrvelVersion);
-      OutputSetText(kSizeField, size);
-      OutputSetText(kUsedField, percent);
+      OutputSetText(kVersion, kOrvelVersion);
+      OutputSetText(kMemory, size);
+      OutputSetText(kUsed, percent);
       return 0;
     }
     case EvCommand:

@@ -7,11 +7,12 @@
 #include "shell/setup/setup_dialogs.h"
 #include "ui/controls/controls.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kScheme1 = 159, kScheme2 = 160, kOk = 162, kCancel = 163;
+using namespace set_colors;
 
 uint16_t ChosenScheme() {
   if (OptionIsSelected(kScheme1) > 0) return 0;

@@ -9,11 +9,12 @@
 #include "ui/chooser/chooser.h"
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kPathField = 175, kSet = 176, kCancel = 177;
+using namespace set_mailbox_path;
 constexpr int kPathLimit = 71;
 
 // Reaches the directory with the reporting forms, so a failure is shown
@@ -34,7 +35,7 @@ bool Reachable(const char* full) {
 // True when the typed directory became MAILBOXPATH.
 bool TakePath() {
   char path[kPathSize] = "";
-  FieldGetText(kPathField, path, sizeof path);
+  FieldGetText(kMailbox, path, sizeof path);
   if (PathFull(path) < 0) {
     // Only a drive that is not there makes a directory incomplete; say so
     // rather than take a path no mailbox can be read from.
@@ -55,11 +56,11 @@ int16_t SetMailboxPathHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
-      FieldSetMax(kPathField, kPathLimit);
-      FieldSetText(kPathField, gSettings.mailboxPath.c_str());
+      FieldSetMax(kMailbox, kPathLimit);
+      FieldSetText(kMailbox, gSettings.mailboxPath.c_str());
       return 0;
     case EvChoose:
-      if (ev->w1 != kPathField) return 0;
+      if (ev->w1 != kMailbox) return 0;
       return TakePath() ? HelpContextLeave(1) : 0;
     case EvCommand:
       if (ev->w1 == kCancel) return HelpContextLeave(1);

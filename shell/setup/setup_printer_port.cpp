@@ -6,11 +6,12 @@
 #include "shell/core/settings.h"
 #include "shell/setup/setup_dialogs.h"
 #include "ui/controls/controls.h"
+#include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
 namespace {
 
-constexpr uint16_t kFirstPort = 178, kOk = 183, kCancel = 184;
+using namespace set_printer_port;
 constexpr const char* kPorts[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2"};
 constexpr int kPortCount = 5;
 constexpr std::size_t kPortLength = 4;
@@ -26,14 +27,14 @@ int16_t SetPrinterPortHandler(UiEvent* ev) {
       // Exact case: "lpt1" matches nothing and the group keeps its choice.
       const std::string current = CurrentPort();
       for (int i = 0; i < kPortCount; ++i)
-        if (current == kPorts[i]) OptionSelect(static_cast<uint16_t>(kFirstPort + i));
+        if (current == kPorts[i]) OptionSelect(static_cast<uint16_t>(kLpt1 + i));
       return 0;
     }
     case EvCommand:
       if (ev->w1 == kCancel) return HelpContextLeave(1);
       if (ev->w1 != kOk) return 0;
       for (int i = 0; i < kPortCount; ++i) {
-        if (OptionIsSelected(static_cast<uint16_t>(kFirstPort + i)) <= 0) continue;
+        if (OptionIsSelected(static_cast<uint16_t>(kLpt1 + i)) <= 0) continue;
         if (CurrentPort() != kPorts[i]) RewriteMailIni(kKindMsdosPrinter, kPorts[i]);
         gSettings.msdosPrinter = kPorts[i];
       }

@@ -19,6 +19,7 @@
 #include "ui/input/input.h"
 #include "ui/mem/mem.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 
 namespace editor_test {
 
@@ -35,8 +36,8 @@ class ScriptedConsole : public plat::MemoryConsole {
 };
 
 constexpr int kDlg = 4;
-constexpr uint16_t kEditorId = 25;
-constexpr uint16_t kFieldId = 19;
+constexpr uint16_t kEditorId = create_form::kMessage;
+constexpr uint16_t kFieldId = create_form::kTo;
 // Where the form puts the editor: columns 3-80, rows 10-23.
 constexpr int kLeft = 3, kTop = 10, kRight = 80, kBottom = 23;
 constexpr int kWidth = 77, kRows = 14;

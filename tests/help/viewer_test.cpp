@@ -15,13 +15,14 @@
 #include "tests/dialog/toolkit_fixture.h"
 #include "tests/help/help_bytes.h"
 #include "tools/helpc/help_compiler.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
 using namespace toolkit_test;
 
-constexpr uint16_t kViewer = 220;
-constexpr uint16_t kButton = 225;
+constexpr uint16_t kViewer = help::kViewer;
+constexpr uint16_t kButton = help::kPrevious;
 // The viewer item of the help dialog: window (2,1)-(55,19), item (3,3)-(52,14).
 constexpr int kTextLeft = 5;
 constexpr int kTextTop = 4;

@@ -18,10 +18,11 @@
 #include "ui/input/input.h"
 #include "ui/mem/mem.h"
 #include "ui/screen/screen.h"
+#include "ui/table/dialog_ids.h"
 
 namespace {
 
-constexpr uint16_t kViewer = 220;
+constexpr uint16_t kViewer = help::kViewer;
 constexpr int16_t kEvScriptEnd = 77;
 constexpr size_t kScriptBytes = 24;
 std::string gPath;
