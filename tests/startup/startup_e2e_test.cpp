@@ -176,6 +176,39 @@ TEST_F(StartupE2E, NameTxtEndedByALineFeedFindsTheUser) {
   EXPECT_TRUE(term_.WaitForExit(5000, nullptr));
 }
 
+// Without a MAILBOXPATH of its own the mailbox is made beside MAIL.INI,
+// never at the root (the harness fails any write outside the test's
+// directory).
+TEST_F(StartupE2E, MailboxWithoutMailboxPathGoesBesideMailIni) {
+  const struct {
+    const char* name;
+    const char* systemExtra;   // added to ORVELSYS.INI
+    const char* mailIni;       // the user's MAIL.INI
+    bool startInUserDir;       // started there with /IMAIL.INI
+  } cases[] = {
+      {"no key", "", "WARN_DELETE=Y\n", false},
+      {"empty in ORVELSYS.INI", "MAILBOXPATH=\n", "WARN_DELETE=Y\n", false},
+      {"empty in MAIL.INI", "", "MAILBOXPATH=\nWARN_DELETE=Y\n", false},
+      {"MAIL.INI named in the start directory", "", "WARN_DELETE=Y\n", true},
+  };
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(inst_.Path("users"));
+    WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"), c.systemExtra);
+    inst_.WriteIni("users/ALICE/NAME.TXT", "ALICE\n");
+    inst_.WriteIni("users/ALICE/mail.ini", c.mailIni);
+    e2e::Terminal term;
+    std::vector<std::string> argv = {ORVELVIO_PATH, "alice"};
+    if (c.startInUserDir) argv.insert(argv.begin() + 1, "/IMAIL.INI");
+    ASSERT_TRUE(term.Start(argv, {"ORVELSYS=" + inst_.Root()}, c.startInUserDir ? inst_.Path("users/ALICE") : ""));
+    ASSERT_TRUE(term.WaitForText("Mailbox: ALICE")) << term.ScreenText();
+    term.Signal(SIGTERM);
+    EXPECT_TRUE(term.WaitForExit(5000, nullptr));
+    EXPECT_TRUE(std::filesystem::is_regular_file(inst_.Path("users/ALICE/ALICE0/MAILBOX.IDX")));
+  }
+}
+
 TEST_F(StartupE2E, FailuresSayWhatTheyConcern) {
   ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
   WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"));
