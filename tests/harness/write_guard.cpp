@@ -17,20 +17,6 @@
 namespace e2e {
 namespace {
 
-// Room left under the base for "/orvel-<tag>-XXXXXX" and the test's own
-// names below it.
-constexpr std::size_t kLongestBase = 32;
-
-std::string Base() {
-  const char* dir = std::getenv("TMPDIR");
-  if (dir && dir[0] == '/' && std::strlen(dir) <= kLongestBase && std::filesystem::is_directory(dir)) {
-    std::string base = dir;
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base;
-  }
-  return "/tmp";
-}
-
 std::mutex gAllowedMutex;
 std::vector<std::string> gAllowed;
 
@@ -54,24 +40,6 @@ void AddTestDirsNamedIn(const std::string& text, const std::vector<std::string>&
 
 }  // namespace
 
-std::string MakeTestDir(const std::string& tag) {
-  std::string pattern = Base() + "/orvel-" + tag + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) {
-    std::perror(pattern.c_str());
-    std::abort();
-  }
-  return pattern;
-}
-
-std::string ShortLink(const std::string& dir, const std::string& target, const std::string& name) {
-  const std::string link = dir + "/" + name;
-  std::error_code ec;
-  std::filesystem::remove(link, ec);
-  std::filesystem::create_symlink(target, link, ec);
-  if (ec) std::fprintf(stderr, "cannot link %s to %s: %s\n", link.c_str(), target.c_str(), ec.message().c_str());
-  return link;
-}
-
 void AllowWritesUnder(const std::string& dir) {
   std::lock_guard<std::mutex> lock(gAllowedMutex);
   gAllowed.push_back(dir.empty() || dir.back() == '/' ? dir : dir + "/");
@@ -85,7 +53,7 @@ std::vector<std::string> WriteGuard::Environment(const std::vector<std::string>&
                                                  const std::vector<std::string>& env,
                                                  const std::string& workDir) {
   if (report_.empty()) {
-    std::string pattern = Base() + "/orvel-guard-XXXXXX";
+    std::string pattern = TestTempBase() + "/orvel-guard-XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd >= 0) {
       ::close(fd);
@@ -96,7 +64,7 @@ std::vector<std::string> WriteGuard::Environment(const std::vector<std::string>&
                                       "/dev/shm/orvel-flush-"};
   if (!workDir.empty()) allowed.push_back(workDir.back() == '/' ? workDir : workDir + "/");
   std::vector<std::string> bases = {"/tmp"};
-  if (Base() != "/tmp") bases.push_back(Base());
+  if (TestTempBase() != "/tmp") bases.push_back(TestTempBase());
   for (const std::string& a : argv) AddTestDirsNamedIn(a, bases, allowed);
   for (const std::string& e : env) AddTestDirsNamedIn(e, bases, allowed);
   {

@@ -1,20 +1,12 @@
 // The harness's guard against programs that write outside the test's own
-// directories (write_guard_shim.c, preloaded into each program), and the
-// short directories the tests work in.
+// directories (write_guard_shim.c, preloaded into each program).
 #pragma once
 #include <string>
 #include <vector>
 
+#include "tests/harness/test_dir.h"
+
 namespace e2e {
-
-// A fresh directory for a test, "<base>/orvel-<tag>-XXXXXX": base is
-// TMPDIR when it is short enough for the paths the programs take (they
-// hold 127 characters, a settings value 71), otherwise /tmp.
-std::string MakeTestDir(const std::string& tag);
-
-// A symbolic link "<dir>/<name>" to target, for a settings value that
-// must name a file at a path too long to hold; the link's path.
-std::string ShortLink(const std::string& dir, const std::string& target, const std::string& name);
 
 // Lets the programs started from now on write under dir as well.
 void AllowWritesUnder(const std::string& dir);

@@ -46,9 +46,12 @@ class StartupE2E : public ::testing::Test {
     // Said again on standard error, on the restored screen.
     EXPECT_TRUE(term_.WaitForText("orvelvio: " + text, 1000)) << term_.ScreenText();
   }
+  // A library of the build is named through a link in the installation,
+  // so the value fits whatever the clone's path.
   void WriteSystemIni(const std::string& dispatcher, const std::string& data,
                       const std::string& extra = "") {
-    inst_.WriteIni("ORVELSYS.INI", "OS2_DISPATCHER=" + dispatcher + "\nDATA=" + data +
+    const std::string library = dispatcher.front() == '/' ? inst_.Link(dispatcher) : dispatcher;
+    inst_.WriteIni("ORVELSYS.INI", "OS2_DISPATCHER=" + library + "\nDATA=" + data +
                                        "\nUSERS_DIR=" + inst_.Path("users") + "\n" + extra);
   }
   void AddUser(const std::string& name) {
