@@ -111,6 +111,14 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
     return code;
   }
   if (!mailIniRead) readResult = ReadSettingsFile(gSettingsPath.c_str());
+  // No MAILBOXPATH, or an empty one read before MAIL.INI was known: the
+  // mailboxes go beside MAIL.INI, never at the root of a drive.
+  if (gSettings.mailboxPath.empty()) {
+    gSettings.mailboxPath = SettingsDir();
+    // "/IMAIL.INI": the start directory holds it.
+    if (gSettings.mailboxPath.empty() && !gStartDir.empty())
+      gSettings.mailboxPath = gStartDir.back() == '\\' ? gStartDir : gStartDir + '\\';
+  }
 
   char app[kLoginEntrySize];
   char user[kLoginEntrySize];

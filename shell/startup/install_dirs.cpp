@@ -39,6 +39,11 @@ std::vector<std::string> OrvelDirCandidates(OrvelDir dir) {
   std::vector<std::string> out;
   const std::string programDir = plat::ProgramDirHost();
   if (!programDir.empty()) out.push_back(Normalise(programDir + "/" + (data ? ORVEL_REL_DATA_DIR : ORVEL_REL_LIB_DIR)));
+  // ORVEL_NO_BUILTIN_DIRS (set by the test harness, for nothing else):
+  // no fallback on the configured install prefix, so a test's program
+  // never finds files of an installation on the machine.
+  const char* noBuiltin = plat::EnvLookup("ORVEL_NO_BUILTIN_DIRS");
+  if (noBuiltin && *noBuiltin) return out;
   const std::string installed = Normalise(data ? ORVEL_INSTALLED_DATA_DIR : ORVEL_INSTALLED_LIB_DIR);
   if (out.empty() || out.front() != installed) out.push_back(installed);
   return out;

@@ -128,8 +128,7 @@ bool Workstations::WaitQueuesEmpty(int ms) {
 }
 
 Workstations::Workstations() {
-  char tmpl[] = "/tmp/orvel-accept-XXXXXX";
-  root_ = mkdtemp(tmpl);
+  root_ = e2e::MakeTestDir("accept");
   room_ = root_ + "/mailroom";
   boxes_ = root_ + "/mailboxes";
   fs::create_directories(boxes_);
@@ -168,8 +167,10 @@ void Workstations::MakeMailroom(const std::vector<Account>& users) {
 }
 
 void Workstations::WriteSystemIni(const std::string& extra) {
+  // Through a link: the build's own path may be too long for the value.
+  const std::string library = e2e::ShortLink(root_, QUAYNET_PATH, "quaynet.so");
   WriteFile(root_ + "/system/ORVELSYS.INI",
-            Crlf("OS2_DISPATCHER=" + std::string(QUAYNET_PATH) + "\nDATA=" + room_ + "\nMAILBOXPATH=" + boxes_ +
+            Crlf("OS2_DISPATCHER=" + library + "\nDATA=" + room_ + "\nMAILBOXPATH=" + boxes_ +
                  "\n" + extra + "\n"));
 }
 

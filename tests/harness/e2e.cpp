@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
 #include <vterm.h>
 
 namespace e2e {
@@ -146,6 +147,7 @@ Terminal::~Terminal() {
     kill(pid_, SIGKILL);
     Reap(true);
   }
+  FailOnRefusedWrites();
   if (master_ >= 0) close(master_);
   vterm_free(impl_->vt);
 }
@@ -166,6 +168,7 @@ bool Terminal::Start(const std::vector<std::string>& argv,
     kill(pid_, SIGKILL);
     Reap(true);
   }
+  FailOnRefusedWrites();
   if (master_ >= 0) close(master_);
   master_ = impl_->master = -1;
   pid_ = -1;
@@ -175,14 +178,16 @@ bool Terminal::Start(const std::vector<std::string>& argv,
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(cols_);
   ws.ws_row = static_cast<unsigned short>(rows_);
+  std::vector<std::string> full = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                   "ORVEL_NO_BUILTIN_DIRS=1"};
+  full.insert(full.end(), env.begin(), env.end());
+  const std::vector<std::string> guarded = guard_.Environment(argv, env, workDir);
+  full.insert(full.end(), guarded.begin(), guarded.end());
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
   if (pid < 0) return false;
   if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    for (const std::string& e : env) {
+    for (const std::string& e : full) {
       auto eq = e.find('=');
       if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
@@ -200,6 +205,11 @@ bool Terminal::Start(const std::vector<std::string>& argv,
   int fl = fcntl(master_, F_GETFL);
   fcntl(master_, F_SETFL, fl | O_NONBLOCK);
   return true;
+}
+
+void Terminal::FailOnRefusedWrites() {
+  for (const std::string& refused : guard_.TakeRefused())
+    ADD_FAILURE() << "the program wrote outside the test's directories: " << refused;
 }
 
 void Terminal::Send(std::string_view bytes) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/harness/write_guard.h"
+
 namespace e2e {
 
 // Named keys, sent as xterm sends them.
@@ -54,7 +56,10 @@ class Terminal {
   // Starts argv[0] with TERM=xterm-256color, a UTF-8 locale and the extra
   // NAME=value environment entries, in workDir when one is given (the
   // program's start directory; a directory that cannot be entered ends
-  // the child with code 126).
+  // the child with code 126). The program looks in no install prefix
+  // (ORVEL_NO_BUILTIN_DIRS) and runs under the write guard (WriteGuard):
+  // a write it was refused fails the test when the terminal is done with
+  // the program.
   bool Start(const std::vector<std::string>& argv,
              const std::vector<std::string>& env = {},
              const std::string& workDir = "");
@@ -110,6 +115,9 @@ class Terminal {
   pid_t Pid() const { return pid_; }
   // Everything the program printed, raw.
   const std::string& Output() const { return output_; }
+  // The writes outside the test's directories refused so far; taken, they
+  // no longer fail the test.
+  std::vector<std::string> TakeRefusedWrites() { return guard_.TakeRefused(); }
 
   struct Impl;  // the emulator; public so its callbacks can reach it
 
@@ -138,6 +146,8 @@ class Terminal {
   std::string output_;
   bool acceptResize_ = false;
   std::size_t resizeScan_ = 0;
+  WriteGuard guard_;
+  void FailOnRefusedWrites();
 };
 
 // Encodes a code point as UTF-8.

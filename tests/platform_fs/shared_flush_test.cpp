@@ -204,45 +204,69 @@ TEST_F(SharedFlush, AMarkIsPassedOnlyByAFlushBegunAfterIt) {
   EXPECT_FALSE(plat::detail::FlushedSince(room, otherRecord));
 }
 
+// A group other than gid that this process may give a file to: any for
+// root, else one of its own; false when it has no other.
+bool OtherGroup(gid_t gid, gid_t& out) {
+  if (::geteuid() == 0) {
+    out = gid + 1;
+    return true;
+  }
+  std::vector<gid_t> groups(static_cast<std::size_t>(NGROUPS_MAX) + 1);
+  const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  for (int i = 0; i < n; ++i) {
+    if (groups[i] != gid) {
+      out = groups[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+struct DistrustCase {
+  const char* what;
+  mode_t mode;
+  std::size_t size;
+  const char* magic;
+  bool otherGroup;
+};
+
+// Writes a record as the case says for a directory of its own; a flush
+// there must succeed and leave the record as it was.
+void ExpectRecordLeftAlone(const TempTree& tree, const DistrustCase& c) {
+  SCOPED_TRACE(c.what);
+  tree.Dir(std::string("room-") + c.what);
+  const int dir = ::open(tree.host(std::string("room-") + c.what).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(dir, 0);
+  FlushRecordView unused;
+  std::string file;
+  ReadFlushRecord(dir, file, unused);
+  std::string bytes(c.size, '\0');
+  std::memcpy(bytes.data(), c.magic, 8);
+  { std::ofstream(file, std::ios::binary) << bytes; }
+  ::chmod(file.c_str(), c.mode);
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  gid_t other = 0;
+  if (c.otherGroup && (!OtherGroup(st.st_gid, other) || ::chown(file.c_str(), static_cast<uid_t>(-1), other) != 0)) {
+    ADD_FAILURE() << "could not give the record to another group";
+    ::close(dir);
+    return;
+  }
+  EXPECT_EQ(SharedDirFlush(dir), 0);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
+  ::close(dir);
+}
+
 // A record anyone could have written, or not one at all, is never used
 // and never changed; the flush still happens.
 TEST_F(SharedFlush, RecordsNotToBeTrustedAreLeftAlone) {
-  struct Case {
-    const char* what;
-    mode_t mode;
-    std::size_t size;
-    const char* magic;
-    bool otherGroup;
-  };
-  const Case cases[] = {
+  const DistrustCase cases[] = {
       {"writable by others", 0666, 4096, "QNFLUSH1", false},
-      {"of another group", 0660, 4096, "QNFLUSH1", true},
       {"short", 0660, 100, "QNFLUSH1", false},
       {"another kind of file", 0660, 4096, "QNFLUSHX", false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    tree.Dir(std::string("room-") + c.what);
-    const int dir = ::open(tree.host(std::string("room-") + c.what).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(dir, 0);
-    FlushRecordView unused;
-    std::string file;
-    ReadFlushRecord(dir, file, unused);
-    std::string bytes(c.size, '\0');
-    std::memcpy(bytes.data(), c.magic, 8);
-    { std::ofstream(file, std::ios::binary) << bytes; }
-    ::chmod(file.c_str(), c.mode);
-    struct stat st;
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    if (c.otherGroup && ::chown(file.c_str(), static_cast<uid_t>(-1), st.st_gid + 1) != 0) {
-      ADD_FAILURE() << "this test needs to give a file to another group";
-      continue;
-    }
-    EXPECT_EQ(SharedDirFlush(dir), 0);
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
-    ::close(dir);
-  }
+  for (const DistrustCase& c : cases) ExpectRecordLeftAlone(tree, c);
   // A name that leads elsewhere is not followed.
   FlushRecordView unused;
   std::string file;
@@ -251,6 +275,12 @@ TEST_F(SharedFlush, RecordsNotToBeTrustedAreLeftAlone) {
   ASSERT_EQ(::symlink(tree.host("elsewhere").c_str(), file.c_str()), 0);
   EXPECT_EQ(SharedDirFlush(room), 0);
   EXPECT_EQ(tree.Read("elsewhere"), "untouched");
+}
+
+TEST_F(SharedFlush, RecordOfAnotherGroupIsLeftAlone) {
+  gid_t other = 0;
+  if (!OtherGroup(::getegid(), other)) GTEST_SKIP() << "this test needs to give a file to another group";
+  ExpectRecordLeftAlone(tree, {"of another group", 0660, 4096, "QNFLUSH1", true});
 }
 
 TEST_F(SharedFlush, WithoutAPlaceForRecordsEachFlushesAlone) {

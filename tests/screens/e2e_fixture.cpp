@@ -50,8 +50,7 @@ SeedMessage Msg(const std::string& from, const std::string& subject, bool isNew)
 }
 
 ScreensE2E::ScreensE2E() {
-  char tmpl[] = "/tmp/orvel-screens-XXXXXX";
-  root_ = mkdtemp(tmpl);
+  root_ = e2e::MakeTestDir("screens");
   mailboxes_ = root_ + "/mailboxes";
   std::filesystem::create_directories(mailboxes_);
 }
@@ -79,7 +78,9 @@ void ScreensE2E::Install(const std::vector<UserSpec>& users, const std::string& 
     WriteCrlf(root_ + "/users/" + u.name + "/NAME.TXT", u.name + "\n");
     WriteCrlf(root_ + "/users/" + u.name + "/mail.ini", "; " + u.name + "\n" + u.mailIniExtra + "\n");
   }
-  WriteCrlf(root_ + "/ORVELSYS.INI", "OS2_DISPATCHER=" + std::string(QUAYNET_PATH) + "\nDATA=" + room +
+  // Through a link: the build's own path may be too long for the value.
+  const std::string library = e2e::ShortLink(root_, QUAYNET_PATH, "quaynet.so");
+  WriteCrlf(root_ + "/ORVELSYS.INI", "OS2_DISPATCHER=" + library + "\nDATA=" + room +
                                          "\nUSERS_DIR=" + root_ + "/users\nMAILBOXPATH=" + mailboxes_ +
                                          "\n" + systemExtra);
 }

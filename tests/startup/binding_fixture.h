@@ -32,11 +32,12 @@ class BindingTest : public ::testing::Test {
     unsetenv("ORVEL_DRIVES");
     plat::DrivesReload();
   }
-  // The library's host path spelled the way a settings value arrives: upper
-  // case, DOS separators.
-  static std::string AsSetting(const std::string& hostPath) {
-    std::string s = "C:" + hostPath;
-    for (char& c : s) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The library spelled the way a settings value arrives: upper case, DOS
+  // separators, short (through a link in the installation on drive T:).
+  std::string AsSetting(const std::string& hostPath) const {
+    const std::string link = inst_.Link(hostPath);
+    std::string s = "T:\\" + link.substr(inst_.Root().size() + 1);
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
   }
   std::string MailroomText() const { return "T:\\MAILROOM"; }

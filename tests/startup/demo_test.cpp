@@ -26,6 +26,8 @@ class DemoScript : public ::testing::Test {
     clone_.resize(120);
     fs::create_directories(clone_);
     fs::copy(ORVEL_SOURCE_DIR "/scripts", clone_ + "/scripts", fs::copy_options::recursive);
+    // The demo builds what is out of date in this build tree (and logs it there).
+    e2e::AllowWritesUnder(ORVEL_BINARY_DIR);
   }
   void TearDown() override { fs::remove_all(base_); }
 

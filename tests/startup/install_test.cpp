@@ -30,7 +30,11 @@ class InstalledTree : public ::testing::Test {
  protected:
   void SetUp() override {
     prefix_ = inst_.Path("prefix");
-    ASSERT_EQ(Shell("'" CMAKE_COMMAND "' --install '" ORVEL_BINARY_DIR "' --prefix '" + prefix_ +
+    // Every file is in the one default component; naming it makes cmake
+    // list them in install_manifest_Unspecified.txt, leaving alone the
+    // install_manifest.txt of a real install from this tree (which
+    // uninstalling reads).
+    ASSERT_EQ(Shell("'" CMAKE_COMMAND "' --install '" ORVEL_BINARY_DIR "' --component Unspecified --prefix '" + prefix_ +
                     "' >'" + inst_.Path("install.log") + "' 2>&1"),
               0)
         << Slurp(inst_.Path("install.log"));

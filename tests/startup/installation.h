@@ -8,18 +8,22 @@
 #include <fstream>
 #include <string>
 
+#include "tests/harness/test_dir.h"
+
 class Installation {
  public:
-  Installation() {
-    char tmpl[] = "/tmp/orvel-install-XXXXXX";
-    root_ = mkdtemp(tmpl);
-  }
+  Installation() : root_(e2e::MakeTestDir("install")) {}
   ~Installation() { std::filesystem::remove_all(root_); }
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
 
   const std::string& Root() const { return root_; }
   std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
+  // A link in the installation to a file of the build (the dispatcher
+  // library), whose own path may be too long for a settings value.
+  std::string Link(const std::string& target) const {
+    return e2e::ShortLink(root_, target, std::filesystem::path(target).filename().string());
+  }
 
   // Creates the mailroom and registers the users (no passwords).
   bool MakeMailroom(std::initializer_list<const char*> users) {

@@ -46,9 +46,12 @@ class StartupE2E : public ::testing::Test {
     // Said again on standard error, on the restored screen.
     EXPECT_TRUE(term_.WaitForText("orvelvio: " + text, 1000)) << term_.ScreenText();
   }
+  // A library of the build is named through a link in the installation,
+  // so the value fits whatever the clone's path.
   void WriteSystemIni(const std::string& dispatcher, const std::string& data,
                       const std::string& extra = "") {
-    inst_.WriteIni("ORVELSYS.INI", "OS2_DISPATCHER=" + dispatcher + "\nDATA=" + data +
+    const std::string library = dispatcher.front() == '/' ? inst_.Link(dispatcher) : dispatcher;
+    inst_.WriteIni("ORVELSYS.INI", "OS2_DISPATCHER=" + library + "\nDATA=" + data +
                                        "\nUSERS_DIR=" + inst_.Path("users") + "\n" + extra);
   }
   void AddUser(const std::string& name) {
@@ -174,6 +177,39 @@ TEST_F(StartupE2E, NameTxtEndedByALineFeedFindsTheUser) {
   ASSERT_TRUE(term_.WaitForText("Mailbox: ALICE")) << term_.ScreenText();
   term_.Signal(SIGTERM);
   EXPECT_TRUE(term_.WaitForExit(5000, nullptr));
+}
+
+// Without a MAILBOXPATH of its own the mailbox is made beside MAIL.INI,
+// never at the root (the harness fails any write outside the test's
+// directory).
+TEST_F(StartupE2E, MailboxWithoutMailboxPathGoesBesideMailIni) {
+  const struct {
+    const char* name;
+    const char* systemExtra;   // added to ORVELSYS.INI
+    const char* mailIni;       // the user's MAIL.INI
+    bool startInUserDir;       // started there with /IMAIL.INI
+  } cases[] = {
+      {"no key", "", "WARN_DELETE=Y\n", false},
+      {"empty in ORVELSYS.INI", "MAILBOXPATH=\n", "WARN_DELETE=Y\n", false},
+      {"empty in MAIL.INI", "", "MAILBOXPATH=\nWARN_DELETE=Y\n", false},
+      {"MAIL.INI named in the start directory", "", "WARN_DELETE=Y\n", true},
+  };
+  ASSERT_TRUE(inst_.MakeMailroom({"ALICE"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(inst_.Path("users"));
+    WriteSystemIni(QUAYNET_PATH, inst_.Path("mailroom"), c.systemExtra);
+    inst_.WriteIni("users/ALICE/NAME.TXT", "ALICE\n");
+    inst_.WriteIni("users/ALICE/mail.ini", c.mailIni);
+    e2e::Terminal term;
+    std::vector<std::string> argv = {ORVELVIO_PATH, "alice"};
+    if (c.startInUserDir) argv.insert(argv.begin() + 1, "/IMAIL.INI");
+    ASSERT_TRUE(term.Start(argv, {"ORVELSYS=" + inst_.Root()}, c.startInUserDir ? inst_.Path("users/ALICE") : ""));
+    ASSERT_TRUE(term.WaitForText("Mailbox: ALICE")) << term.ScreenText();
+    term.Signal(SIGTERM);
+    EXPECT_TRUE(term.WaitForExit(5000, nullptr));
+    EXPECT_TRUE(std::filesystem::is_regular_file(inst_.Path("users/ALICE/ALICE0/MAILBOX.IDX")));
+  }
 }
 
 TEST_F(StartupE2E, FailuresSayWhatTheyConcern) {
