@@ -81,7 +81,9 @@ void Workstation::Fill(const std::string& text) {
 
 void Workstation::ClosePopups() {
   Settle(200);
-  for (int i = 0; i < 10 && Screen().find("Incoming Mail") != std::string::npos; ++i) {
+  // Time enough for ten of them.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * 5300);
+  while (Screen().find("Incoming Mail") != std::string::npos && std::chrono::steady_clock::now() < until) {
     term->Press(e2e::Key::kEsc);
     WaitGone("Incoming Mail", 5000);
     Settle(300);
