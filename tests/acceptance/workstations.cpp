@@ -207,12 +207,11 @@ void Workstations::LaunchWithPassword(Workstation& ws, const std::string& passwo
   ASSERT_TRUE(ws.WaitFor("F10-Login")) << ws.Screen();
   ws.Settle();
   ws.Fill(password);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
   const std::string title = "Mailbox: " + ws.user;
   const char* const box = " Messages received.";
-  while (std::chrono::steady_clock::now() < until && ws.Screen().find(title) == std::string::npos &&
-         ws.Screen().find(box) == std::string::npos)
-    ws.Settle(30);
+  ws.term->WaitUntil(
+      [&] { return ws.Screen().find(title) != std::string::npos || ws.Screen().find(box) != std::string::npos; },
+      kWaitMs, "the mailbox or the New Messages box");
   if (ws.Screen().find(box) != std::string::npos) {
     ASSERT_NE(received, nullptr) << "mail at login nobody expected:\n" << ws.Screen();
     ws.Settle();

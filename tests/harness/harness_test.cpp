@@ -171,6 +171,7 @@ TEST_F(DemoTest, AWaitGoesOnWhileTheBoxIsAnswered) {
   StartDemo();
   term_.Ctrl('w');
   ASSERT_TRUE(term_.WaitForText("Are you sure you want to exit Orvel ?")) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitIdle());  // the whole box, not the part drawn so far
   EXPECT_EQ(term_.MessageBoxText(), "WARNING\nAre you sure you want to exit Orvel ?");
   EXPECT_FALSE(term_.WaitForRow(9, "never drawn", 700));
   EXPECT_EQ(term_.StoppedOnBox(), "");
@@ -182,6 +183,7 @@ TEST_F(DemoTest, AWaitGoesOnWhileTheBoxIsAnswered) {
     if (answer == Key::kEsc) {
       term_.Ctrl('w');
       ASSERT_TRUE(term_.WaitForText("Esc-No")) << term_.ScreenText();
+      ASSERT_TRUE(term_.WaitIdle());
     }
   }
 }
