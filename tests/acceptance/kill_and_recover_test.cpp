@@ -103,7 +103,8 @@ TEST_F(KillAndRecover, NothingConfirmedIsLostAndNothingHalfWrittenArrives) {
     return bob.Screen().find("Receiving new mail.") != std::string::npos ||
            bob.term->Output().find("Receiving new mail.") != std::string::npos;
   };
-  for (int waited = 0; waited < kWaitMs && !receiving(); ++waited) bob.Settle(1);
+  const auto receiveSeen = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (!receiving() && std::chrono::steady_clock::now() < receiveSeen) bob.Settle(1);
   ASSERT_TRUE(receiving()) << bob.Screen();
   Kill(bob);
   CheckAndRepair();

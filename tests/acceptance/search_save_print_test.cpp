@@ -2,6 +2,7 @@
 // from ALICE and CAROL; he searches by sender and date range, saves the
 // two found messages to one file with word wrap and prints the list to
 // the file that stands for his printer.
+#include <chrono>
 #include <ctime>
 
 #include "tests/acceptance/workstations.h"
@@ -116,7 +117,8 @@ TEST_F(SearchSavePrint, FoundMessagesAreSavedWrappedAndTheListPrinted) {
   bob.term->Press(Key::kF10);
   const std::string list = "Mailbox list for BOB\r\n\r\n" + ListLine("1--N", "ALICE", "Budget two", two) +
                            ListLine("1--N", "ALICE", "Budget one", one) + "\f";
-  for (int waited = 0; waited < kWaitMs && ReadFile(printer).size() < list.size(); waited += 50) bob.Settle(50);
+  const auto printed = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (ReadFile(printer).size() < list.size() && std::chrono::steady_clock::now() < printed) bob.Settle(50);
   EXPECT_EQ(ReadFile(printer), list);
 
   // Both found messages into one file, wrapped.

@@ -81,7 +81,9 @@ void Workstation::Fill(const std::string& text) {
 
 void Workstation::ClosePopups() {
   Settle(200);
-  for (int i = 0; i < 10 && Screen().find("Incoming Mail") != std::string::npos; ++i) {
+  // Time enough for ten of them.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * 5300);
+  while (Screen().find("Incoming Mail") != std::string::npos && std::chrono::steady_clock::now() < until) {
     term->Press(e2e::Key::kEsc);
     WaitGone("Incoming Mail", 5000);
     Settle(300);
@@ -206,12 +208,11 @@ void Workstations::LaunchWithPassword(Workstation& ws, const std::string& passwo
   ASSERT_TRUE(ws.WaitFor("F10-Login")) << ws.Screen();
   ws.Settle();
   ws.Fill(password);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
   const std::string title = "Mailbox: " + ws.user;
   const char* const box = " Messages received.";
-  while (std::chrono::steady_clock::now() < until && ws.Screen().find(title) == std::string::npos &&
-         ws.Screen().find(box) == std::string::npos)
-    ws.Settle(30);
+  ws.term->WaitUntil(
+      [&] { return ws.Screen().find(title) != std::string::npos || ws.Screen().find(box) != std::string::npos; },
+      kWaitMs, "the mailbox or the New Messages box");
   if (ws.Screen().find(box) != std::string::npos) {
     ASSERT_NE(received, nullptr) << "mail at login nobody expected:\n" << ws.Screen();
     ws.Settle();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,8 @@ void SignalAndWait(const char* signalVar) {
   int fd = realOpen(signal, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd >= 0) ::close(fd);
   struct stat st;
-  for (int i = 0; i < 10000 && ::stat(resume, &st) != 0; ++i) ::usleep(1000);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::stat(resume, &st) != 0 && std::chrono::steady_clock::now() < until) ::usleep(1000);
   errno = saved;
 }
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <random>
@@ -120,7 +121,8 @@ class ConcurrencyTest : public MailroomTest {
           const Bytes payload = MakePayload(s, m, p.size);
           int rc = SendPayload(QueueOf(p.recipient), payload);
           // A full queue (999 waiting) refuses the send; wait for the reader.
-          for (int tries = 0; rc == 3 && quay::State().last_error == -10003 && tries < 3000; ++tries) {
+          const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+          while (rc == 3 && quay::State().last_error == -10003 && std::chrono::steady_clock::now() < giveUp) {
             ::usleep(10000);
             rc = SendPayload(QueueOf(p.recipient), payload);
           }

@@ -185,7 +185,8 @@ TEST_F(KillCampaignTest, KilledAtRandomNothingConfirmedIsLostOrCorrupted) {
     ::usleep(5000);
   }
   bool drained = false;
-  for (int i = 0; i < 120'000 && !drained; ++i) {
+  const auto drainBy = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!drained && std::chrono::steady_clock::now() < drainBy) {
     drained = Listing() == std::set<std::string>{"NAMES.DAT"};
     if (!drained) ::usleep(1000);
     reap(false);

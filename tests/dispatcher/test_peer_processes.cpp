@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 
 #include "dispatcher/errors.h"
@@ -79,11 +80,12 @@ class PeerTest : public MailroomTest {
   }
   // Waits until the peer has stopped where the shim stops it.
   bool Stopped() {
-    for (int i = 0; i < 10000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
       if (::access(signal_.c_str(), F_OK) == 0) return true;
       ::usleep(1000);
     }
-    return false;
+    return ::access(signal_.c_str(), F_OK) == 0;
   }
   void Resume() { WriteHostFile(resume_, {}); }
 

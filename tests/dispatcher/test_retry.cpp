@@ -46,7 +46,8 @@ bool HasOpen(pid_t pid, const std::string& host, bool deletedToo) {
 // (or after two seconds, and the test then checks the outcome all the same).
 void AwaitWaiter(pid_t pid, const std::string& host, bool deletedToo) {
   int seen = 0;
-  for (int look = 0; look < 4000 && seen < 3; ++look) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (seen < 3 && std::chrono::steady_clock::now() < until) {
     seen = HasOpen(pid, host, deletedToo) ? seen + 1 : 0;
     ::usleep(500);
   }

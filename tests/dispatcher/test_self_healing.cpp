@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <map>
 
 #include "dispatcher/constants.h"
@@ -14,6 +15,12 @@
 using namespace quaytest;
 
 namespace {
+
+// Waits until the file exists, for as long as a loaded machine may need.
+void AwaitFile(const std::string& path) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (::access(path.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until) ::usleep(1000);
+}
 
 std::string Num(unsigned n) {
   char ext[4];
@@ -114,11 +121,11 @@ TEST_F(SelfHealingTest, TwoReceiversNeverShareATakenFile) {
     std::string name = Take();
     if (name != "ANN00001.A00") return 22;
     WriteHostFile(took, {});
-    while (::access(go.c_str(), F_OK) != 0) ::usleep(1000);
+    AwaitFile(go);
     WriteHostFile(got, Receive(name));
     return 0;
   });
-  while (::access(took.c_str(), F_OK) != 0) ::usleep(1000);
+  AwaitFile(took);
   EXPECT_FALSE(Exists("ANN00001.CNT"));
   ASSERT_EQ(Send("ANN00001", Bytes{'2'}), 0);
   ASSERT_EQ(Check(), 1);
@@ -221,10 +228,10 @@ TEST_F(SelfHealingTest, TakenFileComesBackOnlyWhenItsTakerIsGone) {
     Register("ANN");
     if (Check() != 1 || Take() != "ANN00001.A00") return 21;
     WriteHostFile(took, {});
-    while (::access(go.c_str(), F_OK) != 0) ::usleep(1000);
+    AwaitFile(go);
     return 0;   // dies without reading it
   });
-  while (::access(took.c_str(), F_OK) != 0) ::usleep(1000);
+  AwaitFile(took);
   EXPECT_FALSE(Exists("ANN00001.CNT"));
   EXPECT_EQ(Check(), 0);
   WriteHostFile(go, {});

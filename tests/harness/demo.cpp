@@ -1,15 +1,27 @@
 // A small full-screen program for the harness: a framed window, a label
 // with a hot letter, the status line, and every input event echoed.
-// Esc ends it.
+// Ctrl-B shows the client's error box, Ctrl-W its yes/no question, and
+// the answer is echoed too.  Esc ends it.
 #include <cstdio>
 #include <cstring>
 
 #include "platform/term/console.h"
 #include "ui/input/input.h"
 #include "ui/mem/mem.h"
+#include "ui/msgbox/codes.h"
+#include "ui/msgbox/msgbox.h"
 #include "ui/screen/screen.h"
 
+// The boxes would ask the dispatcher for its last error; the demo has none.
+int16_t NetGetError(char* text) {
+  if (text) *text = '\0';
+  return 0;
+}
+
 namespace {
+
+constexpr KeyCode kKeyCtrlB = kKeyCtrl | 0x02;
+constexpr KeyCode kKeyCtrlW = kKeyCtrl | 0x17;
 
 void Draw() {
   ScrSetPaletteRow(kRowMain);
@@ -86,6 +98,11 @@ int main() {
     }
     Show(++count, what);
     if (ev.op == kInKey && ev.first == kKeyEsc) break;
+    if (ev.op == kInKey && (ev.first == kKeyCtrlB || ev.first == kKeyCtrlW)) {
+      const int answer = MsgBox(ev.first == kKeyCtrlB ? kMsgNoHelpFile : kMsgExitQuestion, nullptr);
+      std::snprintf(what, sizeof what, "Box answer %d", answer);
+      Show(++count, what);
+    }
   }
   plat::TermClose();
   MemDone();

@@ -175,6 +175,7 @@ bool Terminal::Start(const std::vector<std::string>& argv,
   exited_ = false;
   exitCode_ = 0;
   sentLoneEsc_ = false;
+  stuckBox_.clear();
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(cols_);
   ws.ws_row = static_cast<unsigned short>(rows_);
@@ -214,6 +215,7 @@ void Terminal::FailOnRefusedWrites() {
 
 void Terminal::Send(std::string_view bytes) {
   if (master_ < 0) return;
+  stuckBox_.clear();
   if (!bytes.empty()) sentLoneEsc_ = bytes.back() == '\x1b';
   const char* p = bytes.data();
   std::size_t n = bytes.size();
@@ -292,12 +294,19 @@ void Terminal::HonourResizeRequests() {
 }
 
 void Terminal::Pump(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    end - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    if (!ReadOnce(static_cast<int>(left))) {
+    const auto left = end - Clock::now();
+    if (left <= Clock::duration::zero()) break;
+    // Rounded up: poll() counts whole milliseconds, and a part of one cut
+    // to 0 returns at once.
+    const int leftMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    if (master_ < 0) {
+      poll(nullptr, 0, leftMs);
+      continue;
+    }
+    if (!ReadOnce(leftMs)) {
       Reap(false);
       if (exited_) {
         while (ReadOnce(0)) {}
@@ -341,29 +350,100 @@ void Terminal::Signal(int sig) {
 }
 
 bool Terminal::WaitForText(std::string_view text, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (ScreenText().find(text) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (!ReadOnce(20)) {
-      Reap(false);
-      if (exited_ && !ReadOnce(0))
-        return ScreenText().find(text) != std::string::npos;
-    }
-  }
+  return WaitUntil([&] { return ScreenText().find(text) != std::string::npos; }, timeoutMs,
+                   "\"" + std::string(text) + "\"");
 }
 
 bool Terminal::WaitForRow(int row, std::string_view text, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  return WaitUntil([&] { return RowText(row).find(text) != std::string::npos; }, timeoutMs,
+                   "\"" + std::string(text) + "\" in row " + std::to_string(row));
+}
+
+bool Terminal::WaitUntil(const std::function<bool()>& done, int timeoutMs, std::string_view what) {
+  using Clock = std::chrono::steady_clock;
+  // How long a box and the screen around it stand still before the wait
+  // takes the program for stopped on it.
+  const auto kStill = std::chrono::milliseconds(300);
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const std::string boxAtStart = MessageBoxText();
+  bool boxMoved = false;  // the box of the start has gone or changed since
+  std::string still;      // the screen while it stands still
+  Clock::time_point stillSince{};
   for (;;) {
-    if (RowText(row).find(text) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
+    if (done()) return true;
+    const auto now = Clock::now();
+    if (now > end) return false;
     if (!ReadOnce(20)) {
       Reap(false);
-      if (exited_ && !ReadOnce(0))
-        return RowText(row).find(text) != std::string::npos;
+      if (exited_ && !ReadOnce(0)) return done();
+    }
+    const std::string box = MessageBoxText();
+    boxMoved = boxMoved || box != boxAtStart;
+    if (box.empty() || (!boxMoved && box != stuckBox_)) {
+      still.clear();
+      continue;
+    }
+    std::string screen = ScreenText();
+    if (screen != still) {
+      still = std::move(screen);
+      stillSince = Clock::now();
+      continue;
+    }
+    if (Clock::now() - stillSince < kStill || done()) continue;
+    // Only a program seen asleep with every key taken is stopped on the
+    // box; one not yet past a key that closes it is not.
+    if (!ProbeProgram().ok || !WaitIdle(1000)) continue;
+    if (done() || MessageBoxText() != box || ScreenText() != still) continue;
+    stuckBox_ = box;
+    std::fprintf(stderr, "e2e: stopped waiting for %.*s: the program shows a message box\n%s\nThe screen:\n%s",
+                 static_cast<int>(what.size()), what.data(), box.c_str(), still.c_str());
+    return false;
+  }
+}
+
+namespace {
+constexpr char32_t kBoxTopLeft = U'\u2554', kBoxTopRight = U'\u2557';
+constexpr char32_t kBoxBottomLeft = U'\u255A', kBoxBottomRight = U'\u255D';
+constexpr char32_t kBoxSide = U'\u2551', kBoxLine = U'\u2550';
+
+std::string Trimmed(const std::string& s) {
+  const std::size_t from = s.find_first_not_of(' ');
+  if (from == std::string::npos) return "";
+  return s.substr(from, s.find_last_not_of(' ') + 1 - from);
+}
+}  // namespace
+
+// The client's box: a double frame with the title on its first line, the
+// text below, and the buttons on its last line.
+std::string Terminal::MessageBoxText() const {
+  auto inner = [&](int left, int right, int row) {
+    std::string out;
+    for (int c = left + 1; c < right; ++c) out += Utf8(CellChar(c, row));
+    return Trimmed(out);
+  };
+  for (int top = 1; top + 3 <= rows_; ++top) {
+    for (int left = 1; left < cols_; ++left) {
+      if (CellChar(left, top) != kBoxTopLeft) continue;
+      int right = left + 1;
+      while (right <= cols_ && CellChar(right, top) == kBoxLine) ++right;
+      if (right > cols_ || CellChar(right, top) != kBoxTopRight) continue;
+      int bottom = top + 1;
+      while (bottom <= rows_ && CellChar(left, bottom) == kBoxSide && CellChar(right, bottom) == kBoxSide) ++bottom;
+      if (bottom > rows_ || bottom < top + 4 || CellChar(left, bottom) != kBoxBottomLeft ||
+          CellChar(right, bottom) != kBoxBottomRight)
+        continue;
+      const std::string title = inner(left, right, top + 1);
+      if (title != "SORRY!" && title != "WARNING") continue;
+      if (inner(left, right, bottom - 1).find("F10-Ok") == std::string::npos) continue;
+      std::string out = title;
+      for (int row = top + 2; row < bottom - 1; ++row) {
+        const std::string line = inner(left, right, row);
+        if (!line.empty()) out += "\n" + line;
+      }
+      return out;
     }
   }
+  return "";
 }
 
 // Polling our own handle on the program's side of the pty hands over any

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,13 +82,26 @@ class Terminal {
   void AcceptResizeRequests(bool accept) { acceptResize_ = accept; }
 
   // ---- output ----
-  // Reads what the program printed for up to ms milliseconds.
+  // Reads what the program printed for ms milliseconds, or until it ends.
   void Pump(int ms);
   // Waits until text shows anywhere on the screen (true), or the time
   // limit passes or the program ends without it (false).
+  //
+  // A wait also gives up early (false, with the box and the screen on
+  // stderr) when a message box it did not start with stands unchanged
+  // while the program sleeps with every key read: the program does
+  // nothing more until a key closes the box.
   bool WaitForText(std::string_view text, int timeoutMs = 5000);
   // Waits until a row's text contains text.
   bool WaitForRow(int row, std::string_view text, int timeoutMs = 5000);
+  // Waits until done() holds, reading the output meanwhile; what names
+  // the wait in the report of a box that stopped it.
+  bool WaitUntil(const std::function<bool()>& done, int timeoutMs, std::string_view what);
+  // The title and text lines of the message box on the screen, one line
+  // each, or "" when none shows.
+  std::string MessageBoxText() const;
+  // The box that made a wait give up since the last key sent, or "".
+  const std::string& StoppedOnBox() const { return stuckBox_; }
   // Waits until the program has taken every key sent to it and sleeps
   // waiting for more, and reads all it drew before: the screen then holds
   // a whole frame, not one torn while it was being written. True at once
@@ -148,6 +162,9 @@ class Terminal {
   std::size_t resizeScan_ = 0;
   WriteGuard guard_;
   void FailOnRefusedWrites();
+  // The box that made a wait give up; a later wait with no key sent
+  // since gives up on it too.
+  std::string stuckBox_;
 };
 
 // Encodes a code point as UTF-8.

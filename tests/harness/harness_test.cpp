@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -124,6 +125,67 @@ TEST_F(DemoTest, IdleMeansEveryKeyIsHandledAndDrawn) {
   term_.Press(Key::kEsc);
   ASSERT_TRUE(term_.WaitIdle());
   EXPECT_FALSE(term_.Running()) << term_.ScreenText();
+}
+
+// Tests wait in small steps until their clock runs out: every step must
+// last what it asks, or a loop of them ends long before its time.
+TEST_F(DemoTest, PumpWaitsAtLeastWhatItIsAsked) {
+  StartDemo();
+  using Clock = std::chrono::steady_clock;
+  for (int ms : {1, 3}) {
+    const auto start = Clock::now();
+    for (int i = 0; i < 100; ++i) term_.Pump(ms);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100 * ms)) << "Pump(" << ms << ")";
+  }
+  // Without a program too.
+  e2e::Terminal idle;
+  const auto start = Clock::now();
+  for (int i = 0; i < 50; ++i) idle.Pump(1);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50));
+}
+
+// A wait for what a box keeps from coming gives up on the box and says
+// why; the limits here are far beyond the test's own time limit.
+TEST_F(DemoTest, AWaitGivesUpOnABoxThatStopsTheProgram) {
+  StartDemo();
+  const std::string box = "SORRY!\nUnable to find help file.";
+  term_.Ctrl('b');
+  EXPECT_FALSE(term_.WaitForText("never drawn", 600000));
+  EXPECT_EQ(term_.StoppedOnBox(), box) << term_.ScreenText();
+  EXPECT_EQ(term_.MessageBoxText(), box);
+  // Again with no key in between: the box is still all there is.
+  EXPECT_FALSE(term_.WaitForRow(9, "never drawn", 600000));
+  EXPECT_EQ(term_.StoppedOnBox(), box);
+  // The box's own text is there to be found.
+  EXPECT_TRUE(term_.WaitForText("Unable to find help file.", 100));
+  term_.Press(Key::kEnter);
+  EXPECT_TRUE(term_.WaitForRow(9, "Event 2: Box answer -11028")) << term_.ScreenText();
+  EXPECT_EQ(term_.StoppedOnBox(), "");
+  EXPECT_EQ(term_.MessageBoxText(), "");
+}
+
+// Waits that a box does not stop: the box's text itself, a box the wait
+// started with, and what a key already sent brings once it closes the box
+// (a lone Esc, which the program holds a moment, among them).
+TEST_F(DemoTest, AWaitGoesOnWhileTheBoxIsAnswered) {
+  StartDemo();
+  term_.Ctrl('w');
+  ASSERT_TRUE(term_.WaitForText("Are you sure you want to exit Orvel ?")) << term_.ScreenText();
+  ASSERT_TRUE(term_.WaitIdle());  // the whole box, not the part drawn so far
+  EXPECT_EQ(term_.MessageBoxText(), "WARNING\nAre you sure you want to exit Orvel ?");
+  EXPECT_FALSE(term_.WaitForRow(9, "never drawn", 700));
+  EXPECT_EQ(term_.StoppedOnBox(), "");
+  for (Key answer : {Key::kEsc, Key::kF10}) {
+    term_.Press(answer);
+    const std::string line = answer == Key::kEsc ? "Box answer 2" : "Box answer 1";
+    EXPECT_TRUE(term_.WaitForRow(9, line, 30000)) << term_.ScreenText();
+    EXPECT_EQ(term_.StoppedOnBox(), "");
+    if (answer == Key::kEsc) {
+      term_.Ctrl('w');
+      ASSERT_TRUE(term_.WaitForText("Esc-No")) << term_.ScreenText();
+      ASSERT_TRUE(term_.WaitIdle());
+    }
+  }
 }
 
 TEST_F(DemoTest, MouseClicksAndDragsArriveAtTheirCells) {

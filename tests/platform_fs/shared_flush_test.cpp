@@ -70,11 +70,12 @@ class SharedFlush : public ::testing::Test {
     return waiting;
   }
   static bool AwaitWaiting(const std::string& file, int count) {
-    for (int i = 0; i < 2000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
       if (WaitingFor(file) >= count) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return false;
+    return WaitingFor(file) >= count;
   }
   // Children that each flush the room once; their pids.
   std::vector<pid_t> Flushers(int count) {

@@ -133,13 +133,19 @@ TEST_F(ClockSourceTest, EveryReadAsksTheSourceAgain) {
 TEST_F(ClockSourceTest, NullSourceRestoresTheHostClock) {
   plat::SetClockSource(&Frozen);
   plat::SetClockSource(nullptr);
-  // Read the host clock between two readings of time(); unless midnight
+  // Read the host clock between two readings of the clock it reads
+  // (time() reads a coarser one that can lag a tick); unless midnight
   // passed in between, the packed fields lie between the two.
   ZoneScope zone("UTC0");
-  const std::time_t before = std::time(nullptr);
+  auto now = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
+  const std::time_t before = now();
   const std::uint32_t time = ClockTime();
   const std::uint32_t date = ClockDate();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = now();
   if (before / 86400 != after / 86400) GTEST_SKIP() << "midnight passed during the test";
   EXPECT_EQ(date, plat::PackLocal(before, 0).date);
   const std::uint32_t secondsOfDay = (time >> 24) * 3600 + (time >> 16 & 0xFF) * 60 + (time >> 8 & 0xFF);

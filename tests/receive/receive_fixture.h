@@ -2,6 +2,7 @@
 // the queue_mail tool through the dispatcher, as another workstation
 // would send them.
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ class ReceiveE2E : public screens_test::ScreensE2E {
   // Waits until `pred` holds, reading the program's output meanwhile.
   template <typename Pred>
   bool Until(Pred pred, int ms) {
-    for (int waited = 0; waited < ms; waited += 50) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
       if (pred()) return true;
       term_.Pump(50);
     }

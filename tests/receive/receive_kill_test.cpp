@@ -85,7 +85,8 @@ TEST_F(KillE2E, KilledReceiverNeverLosesOrCorruptsAMessage) {
     const std::size_t before = Waiting();
     e2e::Terminal client;
     ASSERT_TRUE(client.Start({ORVELVIO_PATH}, {"ORVELUSER=BOB", "ORVELSYS=" + root_, "ORVEL_SOUND=none"}));
-    for (int i = 0; i < 2000 && Waiting() >= before; ++i) client.Pump(1);
+    const auto taking = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    while (Waiting() >= before && std::chrono::steady_clock::now() < taking) client.Pump(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
     client.Signal(SIGKILL);
     int code = 0;

@@ -42,7 +42,9 @@ class TuneTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static void WaitQuiet() {
-    for (int i = 0; i < 2000 && TunePlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (TunePlaying() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(TunePlaying());
   }
   void ExpectNotes(const std::vector<Expected>& want) {
