@@ -20,6 +20,8 @@ if(TARGET quaynet)
 endif()
 
 install(FILES README.md DESTINATION ${ORVEL_INSTALL_DOCDIR})
+# The README points into docs/, so the guides go beside it.
+install(DIRECTORY docs DESTINATION ${ORVEL_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 install(FILES man/orvelvio.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES man/quayadm.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
 # Sample settings files, the starting point of an installation.

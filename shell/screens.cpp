@@ -4,10 +4,11 @@
 #include "shell/menu/menu_bar.h"
 #include "shell/startup/command_table.h"
 #include "shell/startup/hooks.h"
+#include "ui/mem/mem.h"
 
 int ScreensRegister() {
-  if (MenuBarRegister() < 0) return -500;
-  if (HelpViewerRegister() < 0) return -500;
+  if (MenuBarRegister() < 0) return kErrNoMemory;
+  if (HelpViewerRegister() < 0) return kErrNoMemory;
   InstallCommands();
   InstallHooks(HookStage::kRegistered);
   return 0;

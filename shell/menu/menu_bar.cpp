@@ -346,7 +346,7 @@ void HandleMouse(UiEvent* ev) {
 // ---- entry points ---------------------------------------------------------
 
 int16_t BarCreate(uint16_t id, uint16_t) {
-  if (id < 1 || id > kMenuBarCount || gDepth >= kStackMax) return -500;
+  if (id < 1 || id > kMenuBarCount || gDepth >= kStackMax) return kErrNoMemory;
   gStack[gDepth++] = id - 1;
   return 0;
 }
@@ -396,7 +396,7 @@ int16_t BarDestroy(uint16_t) {
 
 int16_t MenuBarRegister() {
   MenuTable();
-  if (CtlRegisterType(kCtlMenuBar, BarCreate, BarDraw, BarEvent, BarDestroy) < 0) return -500;
+  if (CtlRegisterType(kCtlMenuBar, BarCreate, BarDraw, BarEvent, BarDestroy) < 0) return kErrNoMemory;
   return 0;
 }
 

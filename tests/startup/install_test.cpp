@@ -54,6 +54,8 @@ TEST_F(InstalledTree, LaysOutProgramsLibraryDataDocumentationAndManPages) {
       {"share/orvel/ORVELSYS.INI", false},
       {"share/orvel/MAIL.INI", false},
       {"share/doc/orvel/README.md", false},
+      {"share/doc/orvel/docs/DEVELOPING.md", false},
+      {"share/doc/orvel/docs/mailroom-design.md", false},
       {"share/man/man1/orvelvio.1", false},
       {"share/man/man8/quayadm.8", false},
   };

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ui/mem/mem.h"
+
 namespace {
 
 struct LogLine {
@@ -18,7 +20,7 @@ int16_t DeliveryLogCreate() {
   try {
     gLog.reserve(16);
   } catch (const std::bad_alloc&) {
-    return -500;
+    return kErrNoMemory;
   }
   return 0;
 }
@@ -29,7 +31,7 @@ int16_t DeliveryLogAdd(const char* text, int16_t level) {
   try {
     gLog.push_back({text ? text : "", level});
   } catch (const std::bad_alloc&) {
-    return -500;
+    return kErrNoMemory;
   }
   return 0;
 }
