@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/screens/e2e_fixture.h"
+#include "tests/support/e2e_fixture.h"
 
 const char* IdleClientProgram() {
   const char* p = std::getenv("ORVELVIO_BIN");

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/receive/receive_fixture.h"
+#include "tests/support/receive_fixture.h"
 
 class ArrivalLatency : public receive_test::ReceiveE2E {};
 
