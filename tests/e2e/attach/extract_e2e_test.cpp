@@ -8,6 +8,8 @@
 
 #include "tests/support/files_e2e_fixture.h"
 #include "tests/harness/file_times.h"
+#include "tests/support/e2e_texts.h"
+#include "ui/msgbox/codes.h"
 
 namespace attach_test {
 namespace {
@@ -38,9 +40,9 @@ TEST_F(ExtractE2E, OneAttachmentFromTheListAndFromTheView) {
   // A message without attachments says so.
   term_.Press(Key::kHome);
   term_.Ctrl('e');
-  ASSERT_TRUE(WaitFor("There are no attachments.")) << Screen();
+  ASSERT_TRUE(WaitFor(e2e_texts::MessageText(kMsgNoAttachments))) << Screen();
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitGone("There are no attachments."));
+  ASSERT_TRUE(WaitGone(e2e_texts::MessageText(kMsgNoAttachments)));
 
   term_.Press(Key::kDown);
   term_.Ctrl('e');

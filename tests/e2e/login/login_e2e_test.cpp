@@ -1,5 +1,7 @@
 // Login, logout and the login options through the real program.
 #include "tests/support/e2e_fixture.h"
+#include "tests/support/e2e_texts.h"
+#include "shell/menu/menu_items.h"
 
 namespace screens_test {
 namespace {
@@ -29,7 +31,7 @@ class LoginE2E : public ScreensE2E {
   // Setup, Login options: the Set Login/Password dialog.
   void OpenSetLogin() {
   term_.Press(Key::kF6);
-  ASSERT_TRUE(WaitFor("1. Login options"));
+  ASSERT_TRUE(WaitFor(e2e_texts::Label(kLabelLoginOptions)));
   term_.Type("1");
   ASSERT_TRUE(WaitFor("Set Login/Password")) << Screen();
   Settle();

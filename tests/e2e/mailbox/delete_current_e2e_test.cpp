@@ -2,6 +2,8 @@
 // installation: MAIL.INI names no WARN_DELETE, so the question comes; the
 // line above the deleted one becomes current.
 #include "tests/support/e2e_fixture.h"
+#include "tests/support/e2e_texts.h"
+#include "ui/msgbox/codes.h"
 
 namespace screens_test {
 namespace {
@@ -28,7 +30,7 @@ TEST_F(DeleteCurrentE2E, TheLineAboveBecomesCurrent) {
   ASSERT_EQ(term_.CellChar(3, three), kMarker) << Screen();
 
   term_.Ctrl('d');
-  ASSERT_TRUE(WaitFor("Are you sure you want to delete ?")) << Screen();
+  ASSERT_TRUE(WaitFor(e2e_texts::MessageText(kMsgDeleteQuestion))) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("msg three")) << Screen();
   Settle();

@@ -4,6 +4,8 @@
 #include <csignal>
 
 #include "tests/support/e2e_fixture.h"
+#include "tests/support/e2e_texts.h"
+#include "ui/msgbox/codes.h"
 
 namespace screens_test {
 namespace {
@@ -87,7 +89,7 @@ TEST_F(MailboxE2E, ViewNextOnTheTopLineEndsTheView) {
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitFor("Body of newest")) << Screen();
   term_.Ctrl('v');
-  ASSERT_TRUE(WaitFor("No more messages to view.")) << Screen();
+  ASSERT_TRUE(WaitFor(e2e_texts::MessageText(kMsgNoMore))) << Screen();
   term_.Press(Key::kEnter);
   ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
   EXPECT_TRUE(WaitGone("View Message"));

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "tests/support/files_e2e_fixture.h"
+#include "tests/support/e2e_texts.h"
+#include "shell/menu/menu_items.h"
 
 namespace attach_test {
 namespace {
@@ -22,7 +24,7 @@ class SaveE2E : public FilesE2E {
   // Options, Save to file: the marked messages.
   void SaveMarkedAs(const std::string& name) {
     term_.Press(Key::kF3);
-    ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
+    ASSERT_TRUE(WaitFor(e2e_texts::Label(kLabelSaveMailbox))) << Screen();
     term_.Type("4");
     SaveAs(name);
   }
@@ -113,7 +115,7 @@ TEST_F(SaveE2E, AnEntryPickedFromTheListKeepsItsName) {
   WriteFile(work_ + "/README", Bytes{'r', '\r', '\n'});
   StartIn("ALICE");
   term_.Press(Key::kF3);
-  ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
+  ASSERT_TRUE(WaitFor(e2e_texts::Label(kLabelSaveMailbox))) << Screen();
   term_.Type("4");
   SaveAs("*.*");  // the pattern changes; the dialog stays
   ASSERT_TRUE(WaitFor("README")) << Screen();

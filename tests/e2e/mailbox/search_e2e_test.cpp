@@ -5,6 +5,8 @@
 #include "store/criteria.h"
 #include "store/mailbox.h"
 #include "tests/support/e2e_fixture.h"
+#include "tests/support/e2e_texts.h"
+#include "ui/msgbox/codes.h"
 
 namespace screens_test {
 namespace {
@@ -138,9 +140,9 @@ TEST_F(SearchE2E, ABadDateKeepsTheDialogOnThatFieldAndCancelKeepsTheCriteria) {
   term_.Alt('e');
   term_.Type("13-1-90");
   term_.Press(Key::kF10);
-  ASSERT_TRUE(WaitFor("Illegal date format.")) << Screen();
+  ASSERT_TRUE(WaitFor(e2e_texts::MessageText(kMsgBadDate))) << Screen();
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitGone("Illegal date format.")) << Screen();
+  ASSERT_TRUE(WaitGone(e2e_texts::MessageText(kMsgBadDate))) << Screen();
   EXPECT_NE(Screen().find("F10-Search"), std::string::npos);
   // The focus is on Date End: what is typed lands there.
   term_.Press(Key::kPadMinus);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "tests/support/e2e_fixture.h"
+#include "tests/support/e2e_texts.h"
+#include "ui/msgbox/codes.h"
 
 namespace screens_test {
 namespace {
@@ -123,9 +125,9 @@ TEST_F(MenusE2E, CommandsNeedingOneItemRefuseTwoMarked) {
   Settle();
   for (char key : {'v', 'r', 'f', 'e'}) {
     term_.Ctrl(key);
-    EXPECT_TRUE(WaitFor("Option operates on only one item.", 2000)) << key << "\n" << Screen();
+    EXPECT_TRUE(WaitFor(e2e_texts::MessageText(kMsgOnlyOne), 2000)) << key << "\n" << Screen();
     DismissBox();
-    EXPECT_TRUE(WaitGone("Option operates on only one item.")) << key;
+    EXPECT_TRUE(WaitGone(e2e_texts::MessageText(kMsgOnlyOne))) << key;
   }
 }
 
@@ -145,9 +147,9 @@ TEST_F(MenusE2E, CommandsNeedingAnItemRefuseAnEmptyList) {
   };
   for (const Case& c : cases) {
     term_.Send(c.keys);
-    EXPECT_TRUE(WaitFor("An item must be selected.", 2000)) << c.how << "\n" << Screen();
+    EXPECT_TRUE(WaitFor(e2e_texts::MessageText(kMsgSelectItem), 2000)) << c.how << "\n" << Screen();
     DismissBox();
-    EXPECT_TRUE(WaitGone("An item must be selected.")) << c.how;
+    EXPECT_TRUE(WaitGone(e2e_texts::MessageText(kMsgSelectItem))) << c.how;
   }
 }
 

@@ -11,6 +11,8 @@
 
 #include "tests/support/e2e_fixture.h"
 #include "tests/support/list_stamp.h"
+#include "tests/support/e2e_texts.h"
+#include "ui/msgbox/codes.h"
 
 namespace screens_test {
 namespace {
@@ -132,9 +134,9 @@ TEST_F(PrintE2E, TheCopiesFieldTakesOnlyANumberAndMoreThanOneIsConfirmed) {
     term_.Type("7");
     GiveCopies(c.typed, c.submit);
     if (!c.question) {
-      ASSERT_TRUE(WaitFor("Invalid number.")) << Screen();
+      ASSERT_TRUE(WaitFor(e2e_texts::MessageText(kMsgInvalidNumber))) << Screen();
       term_.Press(c.answer);
-      ASSERT_TRUE(WaitGone("Invalid number.")) << Screen();
+      ASSERT_TRUE(WaitGone(e2e_texts::MessageText(kMsgInvalidNumber))) << Screen();
       EXPECT_TRUE(WaitFor(kCopiesLabel)) << "the dialog stays";
       term_.Press(Key::kEsc);
     } else {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "tests/support/e2e_fixture.h"
+#include "tests/support/e2e_texts.h"
+#include "ui/files/files.h"
 
 namespace screens_test {
 namespace {
@@ -137,9 +139,9 @@ TEST_F(SetupE2E, MailboxPathRefusesAMissingDirectoryAndAGoodOneServesTheNextOpen
     term_.Press(Key::kF10);
   };
   typePath(root_ + "/missing");
-  ASSERT_TRUE(WaitFor("Directory does not exist")) << Screen();
+  ASSERT_TRUE(WaitFor(e2e_texts::MessageText(kDirErrChange))) << Screen();
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitGone("Directory does not exist")) << Screen();
+  ASSERT_TRUE(WaitGone(e2e_texts::MessageText(kDirErrChange))) << Screen();
   EXPECT_TRUE(WaitFor("Set Mailbox path")) << "the dialog stays";
   term_.Press(Key::kEsc);
   ASSERT_TRUE(WaitGone("Set Mailbox path")) << Screen();

@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "tests/support/e2e_fixture.h"
-
-const char* IdleClientProgram() {
-  const char* p = std::getenv("ORVELVIO_BIN");
-  return p && *p ? p : ORVELVIO_BUILT;
-}
-
-const char* IdleClientLibrary() {
-  const char* p = std::getenv("QUAYNET_SO");
-  return p && *p ? p : QUAYNET_BUILT;
-}
+#include "tests/support/e2e_programs.h"
 
 namespace {
+
+const char* NonEmptyEnv(const char* name) {
+  const char* p = std::getenv(name);
+  return p && *p ? p : nullptr;
+}
+
+// Before any test starts the client: another build's, when named.
+[[maybe_unused]] const bool kProgramsChosen =
+    (e2e_programs::Use(NonEmptyEnv("ORVELVIO_BIN"), NonEmptyEnv("QUAYNET_SO")), true);
 
 // utime + stime of a process, in clock ticks.
 long CpuTicks(pid_t pid) {
