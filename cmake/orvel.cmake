@@ -77,7 +77,7 @@ function(orvel_fuzz_tests prefix)
     return()
   endif()
   set(fuzz_build ${CMAKE_CURRENT_BINARY_DIR}/project)
-  set(runner ${PROJECT_SOURCE_DIR}/tests/store/fuzz/run_fuzz.sh)
+  set(runner ${PROJECT_SOURCE_DIR}/tests/support/run_fuzz.sh)
   add_test(NAME ${prefix}_fuzz_build
     COMMAND ${runner} build ${CMAKE_CURRENT_SOURCE_DIR} ${fuzz_build} ${ORVEL_CLANGXX})
   set_tests_properties(${prefix}_fuzz_build PROPERTIES FIXTURES_SETUP ${prefix}_fuzz TIMEOUT 900)

@@ -14,7 +14,7 @@
 
 #include "tests/acceptance/load_message.h"
 #include "tests/acceptance/workstations.h"
-#include "tests/common/mailroom_listing.h"
+#include "tests/support/mailroom_listing.h"
 
 namespace acceptance {
 namespace {

@@ -6,8 +6,8 @@
 #include <ctime>
 
 #include "tests/acceptance/workstations.h"
-#include "tests/screens/e2e_fixture.h"
-#include "tests/screens/list_stamp.h"
+#include "tests/support/e2e_fixture.h"
+#include "tests/support/list_stamp.h"
 #include "platform/sys/clock.h"
 #include "store/criteria.h"
 #include "store/mailbox.h"

@@ -19,8 +19,8 @@
 #include "store/criteria.h"
 #include "store/mailbox.h"
 #include "store/message.h"
-#include "tests/screens/e2e_fixture.h"
-#include "tests/common/mailroom_listing.h"
+#include "tests/support/e2e_fixture.h"
+#include "tests/support/mailroom_listing.h"
 
 namespace acceptance {
 namespace fs = std::filesystem;

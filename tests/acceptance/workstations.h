@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/delivery/queue_reader.h"
+#include "tests/support/queue_reader.h"
 #include "tests/harness/e2e.h"
 
 namespace acceptance {

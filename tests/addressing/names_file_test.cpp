@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "addressing/names_file.h"
-#include "tests/addressing/names_fixture.h"
+#include "tests/support/names_fixture.h"
 
 namespace {
 

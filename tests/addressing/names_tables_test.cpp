@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "addressing/names_print.h"
-#include "tests/addressing/names_fixture.h"
+#include "tests/support/names_fixture.h"
 
 namespace {
 

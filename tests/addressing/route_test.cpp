@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "addressing/route.h"
-#include "tests/addressing/names_fixture.h"
+#include "tests/support/names_fixture.h"
 
 namespace {
 

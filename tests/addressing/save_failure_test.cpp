@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "tests/addressing/names_fixture.h"
-#include "tests/common/switched_fsync.h"
+#include "tests/support/names_fixture.h"
+#include "tests/support/switched_fsync.h"
 
 namespace {
 

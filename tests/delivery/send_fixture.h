@@ -19,8 +19,8 @@
 #include "store/notify.h"
 #include "store/text_block.h"
 #include "store/criteria.h"
-#include "tests/delivery/queue_reader.h"
-#include "tests/startup/installation.h"
+#include "tests/support/queue_reader.h"
+#include "tests/support/installation.h"
 #include "ui/mem/mem.h"
 #include "ui/msgbox/msgbox.h"
 

@@ -8,7 +8,7 @@
 
 #include "addressing/names_tables.h"
 #include "tests/delivery/send_fixture.h"
-#include "tests/common/mailroom_listing.h"
+#include "tests/support/mailroom_listing.h"
 
 namespace send_test {
 namespace {

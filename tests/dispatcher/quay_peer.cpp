@@ -13,7 +13,7 @@
 #include <string>
 
 #include "dispatcher/quaynet.h"
-#include "tests/dispatcher/process_helpers.h"
+#include "tests/support/process_helpers.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "editor/editor.h"
 #include "platform/sys/clock.h"
 #include "platform/term/console.h"
-#include "tests/dialog/toolkit_fixture.h"
+#include "tests/support/toolkit_fixture.h"
 #include "ui/controls/controls.h"
 #include "ui/dialog/dialog.h"
 #include "ui/input/input.h"

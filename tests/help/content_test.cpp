@@ -11,7 +11,7 @@
 
 #include "shell/help/help_context.h"
 #include "helpfile/help_file.h"
-#include "tests/help/help_bytes.h"
+#include "tests/support/help_bytes.h"
 #include "shell/menu/menu_dispatch.h"
 #include "shell/menu/menu_table.h"
 #include "ui/msgbox/msgbox.h"

@@ -1,0 +1,154 @@
+// Extract Attachments through the real program: one attachment into a
+// file, several into a directory, and received names that would lead
+// elsewhere.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/files_e2e_fixture.h"
+#include "tests/harness/file_times.h"
+#include "tests/support/e2e_texts.h"
+#include "ui/msgbox/codes.h"
+
+namespace attach_test {
+namespace {
+
+using e2e::Key;
+using screens_test::Msg;
+
+Bytes EveryByte() {
+  Bytes b;
+  for (int v = 0; v < 256; ++v) b.push_back(static_cast<std::uint8_t>(v));
+  return b;
+}
+
+class ExtractE2E : public FilesE2E {};
+
+TEST_F(ExtractE2E, OneAttachmentFromTheListAndFromTheView) {
+  Install({{"ALICE", "", ""}});
+  const std::string source = root_ + "/DATA.BIN";
+  WriteFile(source, EveryByte());
+  struct timespec times[2] = {{662643930, 0}, {662643930, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+  SeedMessage m = Msg("BOB", "with data");
+  m.attachment = source;
+  Seed("ALICE", {m, Msg("CAROL", "plain")});
+  std::filesystem::remove(source);
+  StartIn("ALICE");
+
+  // A message without attachments says so.
+  term_.Press(Key::kHome);
+  term_.Ctrl('e');
+  ASSERT_TRUE(WaitFor(e2e_texts::MessageText(kMsgNoAttachments))) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone(e2e_texts::MessageText(kMsgNoAttachments)));
+
+  term_.Press(Key::kDown);
+  term_.Ctrl('e');
+  ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
+  EXPECT_TRUE(WaitFor("DATA.BIN")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Extract Attachments")) << Screen();
+  EXPECT_EQ(ReadFile(work_ + "/DATA.BIN"), EveryByte());
+  EXPECT_EQ(e2e::FileMTime(work_ + "/DATA.BIN"), 662643930);
+
+  // From the view: the file is there, and No keeps it.
+  WriteFile(work_ + "/DATA.BIN", Bytes{'m', 'i', 'n', 'e'});
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("View Message")) << Screen();
+  term_.Ctrl('e');
+  ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("File exists, overwrite it ?")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("File exists, overwrite it ?")) << Screen();
+  EXPECT_NE(Screen().find("Extract DATA.BIN"), std::string::npos);
+  EXPECT_EQ(ReadFile(work_ + "/DATA.BIN"), (Bytes{'m', 'i', 'n', 'e'}));
+  // Typing another name there writes that file instead.
+  term_.Alt('n');
+  term_.Press(Key::kPadMinus);
+  term_.Type("COPY.BIN");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Extract Attachments")) << Screen();
+  EXPECT_EQ(ReadFile(work_ + "/COPY.BIN"), EveryByte());
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Quit();
+}
+
+TEST_F(ExtractE2E, ReceivedNamesNeverLeadOutOfTheChosenDirectory) {
+  Install({{"ALICE", "", ""}});
+  // Written byte for byte as a hostile sender would.
+  Bytes stream = HeaderSection("hostile", "MALLORY");
+  for (const auto& [name, data] : std::vector<std::pair<std::string, Bytes>>{
+           {"..\\..\\EVIL.TXT", Bytes{'e'}}, {"PRN", Bytes{'p'}}, {"GOOD.TXT", Bytes{'g'}},
+           {std::string("C:\x1B[2JX.TXT", 12), Bytes{'x'}}}) {
+    const Bytes section = AttachmentSection(name, data);
+    stream.insert(stream.end(), section.begin(), section.end());
+  }
+  AppendSection(stream, 'E', 0, 0);
+  StoreRaw("ALICE", "hostile", stream);
+  std::filesystem::create_directories(work_ + "/into");
+  StartIn("ALICE");
+  term_.Ctrl('e');
+  ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
+  // The names are shown, control characters made visible.
+  EXPECT_TRUE(WaitFor("C:?[2JX.TXT")) << Screen();
+  EXPECT_GT(RowOf("..\\..\\EVIL.TXT"), 0) << Screen();
+
+  // One of them alone: the proposed file name is the safe one.
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Unsafe name \"..\\..\\EVIL.TXT\": saved as EVIL.TXT")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Extract ..\\..\\EVIL.TXT")) << Screen();
+  EXPECT_NE(Screen().find("EVIL.TXT"), std::string::npos);
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Extract ..\\..\\EVIL.TXT")) << Screen();
+
+  // All of them into a directory.
+  term_.Alt('l');
+  term_.Press(Key::kHome);
+  for (int i = 0; i < 3; ++i) term_.Press(Key::kDown, e2e::kShift);
+  Settle();
+  EXPECT_NE(Screen().find("MULTIPLE SELECT"), std::string::npos) << Screen();
+  // A name typed into the field is the one extracted, marks or not.
+  term_.Alt('a');
+  term_.Type("GOOD.TXT");
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Extract GOOD.TXT")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Extract GOOD.TXT")) << Screen();
+  term_.Alt('l');
+  ASSERT_TRUE(WaitFor("MULTIPLE SELECT")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Extract multiple")) << Screen();
+  term_.Type("into");
+  term_.Press(Key::kF10);
+  const char* notices[] = {"Unsafe name \"..\\..\\EVIL.TXT\": saved as EVIL.TXT",
+                           "Unsafe name \"PRN\": not extracted",
+                           "Unsafe name \"C:?[2JX.TXT\": saved as [2JX.TXT"};
+  for (const char* notice : notices) {
+    ASSERT_TRUE(WaitFor(notice)) << Screen();
+    term_.Press(Key::kEnter);
+    ASSERT_TRUE(WaitGone(notice)) << Screen();
+  }
+  ASSERT_TRUE(WaitGone("Extract Attachments")) << Screen();
+  Quit();
+  std::vector<std::string> made;
+  for (const auto& e : std::filesystem::directory_iterator(work_ + "/into")) made.push_back(e.path().filename());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"EVIL.TXT", "GOOD.TXT", "[2JX.TXT"}));
+  EXPECT_EQ(ReadFile(work_ + "/into/EVIL.TXT"), Bytes{'e'});
+  EXPECT_EQ(ReadFile(work_ + "/into/[2JX.TXT"), Bytes{'x'});
+  EXPECT_FALSE(std::filesystem::exists(work_ + "/EVIL.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/EVIL.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(work_ + "/into/PRN"));
+}
+
+}  // namespace
+}  // namespace attach_test

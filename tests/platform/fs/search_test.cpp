@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fs/dosfs.h"
+#include "tests/support/temp_tree.h"
+
+namespace {
+
+using fstest::DriveMap;
+using fstest::TempTree;
+namespace os2 = plat::os2;
+
+TEST(Wildcards, Os2Rules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.*", "README", true},       {"*.*", "notes.txt", true},   {"*.*", "a.b.c", true},
+      {"*", "notes.txt", true},      {"*.TXT", "notes.txt", true}, {"*.TXT", "notes.txt.bak", false},
+      {"*.TXT", "NOTES", false},     {"LETTER.*", "LETTER", true}, {"LETTER.*", "letter.doc", true},
+      {"LETTER.*", "LETTERS", false}, {"*.", "README", true},      {"*.", "read.me", false},
+      {"?.NMG", "A.NMG", true},      {"?.NMG", "AB.NMG", false},   {"?.NMG", ".NMG", false},
+      {"Q.???", "q.000", true},      {"Q.???", "Q.00", false},     {"Q.A*", "Q.A37", true},
+      {"*A*B", "xxAyyB", true},      {"*A*B", "xxAyyBz", false},   {"NAMES.DAT", "names.dat", true},
+      {"NAMES.DAT", "NAMES.DA", false}, {"", "", true},            {"*", "", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+}
+
+class Search : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.File("b.txt", "b");
+    tree.File("A.TXT", "aa");
+    tree.File("readme", "r");
+    tree.File(".secret", "s");
+    tree.Dir("Sub");
+    tree.Dir(".git");
+    tree.File("Sub/inner.txt", "i");
+  }
+  std::string List(const std::string& pattern, unsigned include) {
+    plat::DirSearch s;
+    plat::FindEntry e;
+    std::string out;
+    for (int rc = s.First(pattern, include, e); rc == os2::kOk; rc = s.Next(e)) out += e.name + ";";
+    return out;
+  }
+  TempTree tree;
+  DriveMap drives{"C=/,T=" + tree.root()};
+};
+
+TEST_F(Search, AttributesChooseWhatIsListed) {
+  using namespace plat::attr;
+  EXPECT_EQ(List("T:\\*.*", kNormal), "A.TXT;b.txt;readme;");
+  EXPECT_EQ(List("T:\\*.*", kDirectory), "A.TXT;Sub;b.txt;readme;");
+  EXPECT_EQ(List("T:\\*.*", kDirectory | kHidden), ".git;.secret;A.TXT;Sub;b.txt;readme;");
+  EXPECT_EQ(List("T:\\*.TXT", kNormal), "A.TXT;b.txt;");
+  EXPECT_EQ(List("T:/sub/*.*", kNormal), "inner.txt;");
+  EXPECT_EQ(List("T:\\NOTHING.*", kNormal), "");
+}
+
+TEST_F(Search, RelativePatternsUseTheDrivesDirectory) {
+  ASSERT_EQ(plat::ChangeDir("T:\\SUB"), os2::kOk);
+  ASSERT_EQ(plat::SelectDrive('T'), os2::kOk);
+  EXPECT_EQ(List("*.*", plat::attr::kNormal), "inner.txt;");
+  EXPECT_EQ(List("T:*.TXT", plat::attr::kNormal), "inner.txt;");
+  EXPECT_EQ(List("..\\*.TXT", plat::attr::kNormal), "A.TXT;b.txt;");
+}
+
+TEST_F(Search, EntriesCarrySizeAndStamp) {
+  plat::DirSearch s;
+  plat::FindEntry e;
+  ASSERT_EQ(s.First("T:\\A.TXT", 0, e), os2::kOk);
+  EXPECT_EQ(e.name, "A.TXT");
+  EXPECT_EQ(e.size, 2u);
+  EXPECT_EQ(e.attributes, plat::attr::kNormal);
+  EXPECT_NE(e.date, 0u);
+  EXPECT_TRUE(s.open());
+  EXPECT_EQ(s.Next(e), os2::kNoMoreFiles);
+  s.Close();
+  EXPECT_FALSE(s.open());
+  EXPECT_EQ(s.Next(e), os2::kNoMoreFiles);
+}
+
+TEST_F(Search, MissingDirectoryAndBadPatterns) {
+  plat::DirSearch s;
+  plat::FindEntry e;
+  EXPECT_EQ(s.First("T:\\NODIR\\*.*", 0, e), os2::kPathNotFound);
+  EXPECT_EQ(s.First("Q:\\*.*", 0, e), os2::kInvalidDrive);
+  EXPECT_EQ(s.First("T:\\A|B*", 0, e), os2::kInvalidName);
+  EXPECT_EQ(s.First("T:\\", 0, e), os2::kNoMoreFiles);
+}
+
+TEST_F(Search, HostNamesAnOs2SystemCouldNotHoldAreLeftOut) {
+  tree.File("what?", "w");
+  tree.File("a:b", "w");
+  EXPECT_EQ(List("T:\\*", plat::attr::kNormal), "A.TXT;b.txt;readme;");
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+// The client and dispatcher library the end-to-end fixtures run: this
+// build's, unless a benchmark comparing builds points them elsewhere.
+#pragma once
+
+namespace e2e_programs {
+
+const char* Orvelvio();
+const char* Quaynet();
+// Before the first fixture starts; null keeps this build's.
+void Use(const char* orvelvio, const char* quaynet);
+
+}  // namespace e2e_programs

@@ -1,0 +1,440 @@
+// quayadm end to end, and processes killed in the middle of a send or a
+// receive: check reports the leftovers, repair makes the mailroom whole
+// and every queued message is received.
+#include "tests/support/mailroom_fixture.h"
+#include "tests/support/process_helpers.h"
+
+#include <grp.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <map>
+#include <random>
+
+#include "dispatcher/digest.h"
+
+using namespace quaytest;
+
+namespace {
+
+struct AdmRun {
+  int code;
+  std::string out;
+};
+
+AdmRun Quayadm(const std::string& args, const std::string& input = "") {
+  std::string cmd = std::string(QUAYADM_PATH) + " " + args + " 2>&1";
+  if (!input.empty()) cmd = "printf '%s\\n' '" + input + "' | " + cmd;
+  AdmRun r{-1, ""};
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+class QuayadmTest : public MailroomTest {
+ protected:
+  void SetUp() override {
+    MailroomTest::SetUp();
+    room_ = dir_ + "/ROOM";
+  }
+  AdmRun Adm(const std::string& args, const std::string& input = "") {
+    return Quayadm("-m '" + room_ + "' " + args, input);
+  }
+  std::string RoomFile(const std::string& name) const { return room_ + "/" + name; }
+  std::string room_;
+};
+
+TEST_F(QuayadmTest, VersionAndUnknownCommands) {
+  const struct {
+    std::string args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"--version", 0, "quayadm Version 1.0 for Linux\n"},
+      {"frobnicate", 2, "quayadm: unknown command frobnicate\n"},
+      {"-m '" + room_ + "' frobnicate", 2, "quayadm: unknown command frobnicate\n"},
+      {"-m '" + room_ + "' list --group users", 2, "--group belongs to init"},
+  };
+  for (const auto& c : cases) {
+    const AdmRun r = Quayadm(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << ": " << r.out;
+    EXPECT_TRUE(Has(r.out, c.says)) << c.args << ": " << r.out;
+  }
+}
+
+// init --group: the directory and NAMES.DAT belong to the group, and the
+// directory passes it on to new files.
+TEST_F(QuayadmTest, InitWithAGroup) {
+  const struct group* mine = ::getgrgid(::getgid());
+  ASSERT_NE(mine, nullptr);
+  AdmRun r = Quayadm("init '" + room_ + "' --group " + mine->gr_name);
+  ASSERT_EQ(r.code, 0) << r.out;
+  for (const std::string& path : {room_, RoomFile("NAMES.DAT")}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_gid, mine->gr_gid) << path;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(room_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 02070, 02070u);
+  // A group that does not exist: a usage error, and nothing is made.
+  const std::string other = dir_ + "/OTHER";
+  r = Quayadm("init '" + other + "' --group no-such-group-here");
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_TRUE(Has(r.out, "no group named no-such-group-here")) << r.out;
+  EXPECT_NE(::access(other.c_str(), F_OK), 0);
+}
+
+TEST_F(QuayadmTest, InitMakesAGroupMailroomWithAnEmptyRegistry) {
+  AdmRun r = Quayadm("init '" + room_ + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), Bytes(1024, 0));
+  struct stat st {};
+  ASSERT_EQ(::stat(room_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 02070, 02070u);
+  r = Quayadm("init '" + room_ + "'");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(Has(r.out, "already exists")) << r.out;
+  EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), Bytes(1024, 0));
+}
+
+TEST_F(QuayadmTest, UsersAddedAreUsableByTheLibrary) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  AdmRun r = Adm("add ann --password-stdin", "tulip");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "queue ANN00001")) << r.out;
+  ASSERT_EQ(Adm("add Ann --app OTHERAPP").code, 0);
+  ASSERT_EQ(Adm("add 'a.n.n!'").code, 0);
+  std::string pw = "TULIP";
+  auto d = quay::DigestPassword(pw.data());
+  Bytes expected(1024, 0);
+  for (const auto& rec : {HandMadeNameRecord("ANN", "MLNORVEL", "ANN00001", Bytes(d.begin(), d.end())),
+                          HandMadeNameRecord("ANN", "OTHERAPP", "ANN00002"),
+                          HandMadeNameRecord("A.N.N!", "MLNORVEL", "ANN00003")})
+    expected.insert(expected.end(), rec.begin(), rec.end());
+  EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), expected);
+
+  r = Adm("add ANN");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(Has(r.out, "already registered")) << r.out;
+  EXPECT_EQ(Adm("add '*ROOT'").code, 3);
+  EXPECT_EQ(Adm("add 123456789012345678901234").code, 3);
+  EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), expected);
+
+  // The library, on the same directory.
+  ::setenv("ORVEL_DRIVES", ("C=/,M=" + room_).c_str(), 1);
+  plat::DrivesReload();
+  ASSERT_EQ(Start("M:\\"), 0);
+  char app[] = "MLNORVEL", user[] = "ann", good[] = "Tulip", bad[] = "rose";
+  EXPECT_EQ(_NetSubmitName(app, user, bad), -102);
+  EXPECT_EQ(_NetSubmitName(app, user, good), 0);
+  ASSERT_EQ(Send("ANN00001", Bytes{1, 2, 3}), 0);
+
+  r = Adm("list");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "ANN")) << r.out;
+  EXPECT_TRUE(Has(r.out, "ANN00001  set")) << r.out;
+  EXPECT_TRUE(Has(r.out, "ANN00002  none")) << r.out;
+
+  r = Adm("status");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "queue ANN00001 (ANN (MLNORVEL)): counter 1/0, 1 waiting, 0 taken, 0 gaps")) << r.out;
+
+  r = Adm("remove ann");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(Has(r.out, "--delete-messages")) << r.out;
+  EXPECT_TRUE(Exists("ROOM/ANN00001.000"));
+  r = Adm("remove ann --delete-messages");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(Exists("ROOM/ANN00001.000"));
+  EXPECT_FALSE(Exists("ROOM/ANN00001.CNT"));
+  char queue[14];
+  EXPECT_EQ(_NetWhereIs(app, user, queue), -29);
+  char other[] = "OTHERAPP";
+  EXPECT_EQ(_NetWhereIs(other, user, queue), 0);
+  EXPECT_STREQ(queue, "ANN00002");
+}
+
+TEST_F(QuayadmTest, PasswdAndRoutes) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  ASSERT_EQ(Adm("add bob").code, 0);
+  EXPECT_EQ(Adm("passwd bob --password-stdin", "lilac").code, 0);
+  EXPECT_EQ(Adm("passwd nobody --password-stdin", "x").code, 3);
+  EXPECT_EQ(Adm("passwd bob").code, 3);   // no terminal to ask on
+  ::setenv("ORVEL_DRIVES", ("C=/,M=" + room_).c_str(), 1);
+  plat::DrivesReload();
+  ASSERT_EQ(Start("M:\\"), 0);
+  char app[] = "MLNORVEL", user[] = "BOB", pw[] = "lilac";
+  EXPECT_EQ(_NetSubmitName(app, user, pw), 0);
+
+  EXPECT_EQ(Adm("route add gate carol 'GATE!CAROL'").code, 0);
+  EXPECT_EQ(Adm("route add other carol 'OTHER!CAROL'").code, 0);
+  char target[] = "carol", route[240];
+  EXPECT_EQ(_NetGetAltRoute(app, target, route), 0);
+  EXPECT_STREQ(route, "GATE!CAROL");
+  AdmRun r = Adm("route list");
+  EXPECT_TRUE(Has(r.out, "GATE!CAROL")) << r.out;
+  EXPECT_TRUE(Has(r.out, "OTHER!CAROL")) << r.out;
+  EXPECT_EQ(Adm("route delete gate").code, 0);
+  EXPECT_EQ(_NetGetAltRoute(app, target, route), 0);
+  EXPECT_STREQ(route, "OTHER!CAROL");
+  EXPECT_EQ(Adm("route add gate carol " + std::string(240, 'R')).code, 3);
+}
+
+TEST_F(QuayadmTest, UsageAndErrors) {
+  AdmRun r = Quayadm("--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "SYNOPSIS")) << r.out;
+  EXPECT_EQ(Quayadm("").code, 2);
+  EXPECT_EQ(Quayadm("frobnicate").code, 2);
+  EXPECT_EQ(Quayadm("-m /nonexistent/x list").code, 3);
+  EXPECT_EQ(Quayadm("-m '" + dir_ + "' list").code, 3);   // no NAMES.DAT there
+  EXPECT_EQ(Quayadm("--bogus").code, 2);
+}
+
+TEST_F(QuayadmTest, RepairClosesGapsAndQueuesStrays) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  ASSERT_EQ(Adm("add ann").code, 0);
+  ASSERT_EQ(Adm("add bob").code, 0);
+  // ANN: counter 4/1 with 001 missing; BOB: a numbered file and no counter.
+  WriteHostFile(RoomFile("ANN00001.CNT"), Counter(4, 1));
+  WriteHostFile(RoomFile("ANN00001.002"), Bytes{2});
+  WriteHostFile(RoomFile("ANN00001.003"), Bytes{3});
+  WriteHostFile(RoomFile("BOB00001.007"), Bytes{7});
+  WriteHostFile(RoomFile("ROUTES.TMP"), Bytes(312, 0));
+  AdmRun r = Adm("check");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(Has(r.out, "gap, ANN00001.001 missing")) << r.out;
+  EXPECT_TRUE(Has(r.out, "BOB00001.007 outside the counter's range")) << r.out;
+  EXPECT_TRUE(Has(r.out, "ROUTES.TMP without ROUTES.DAT")) << r.out;
+  r = Adm("repair");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "closed a gap, ANN00001.002 is now ANN00001.001")) << r.out;
+  EXPECT_TRUE(Has(r.out, "queued BOB00001.007 as BOB00001.000")) << r.out;
+  EXPECT_EQ(ReadHostFile(RoomFile("ANN00001.CNT")), Counter(3, 1));
+  EXPECT_EQ(ReadHostFile(RoomFile("ANN00001.001")), Bytes{2});
+  EXPECT_EQ(ReadHostFile(RoomFile("ANN00001.002")), Bytes{3});
+  EXPECT_EQ(ReadHostFile(RoomFile("BOB00001.CNT")), Counter(1, 0));
+  EXPECT_EQ(ReadHostFile(RoomFile("BOB00001.000")), Bytes{7});
+  EXPECT_EQ(ReadHostFile(RoomFile("ROUTES.DAT")), Bytes(312, 0));
+  r = Adm("check");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "mailroom is consistent")) << r.out;
+}
+
+TEST_F(QuayadmTest, KilledSendersAndReceiversLeaveNothingCorrupt) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  ASSERT_EQ(Adm("add ann").code, 0);
+  ::setenv("ORVEL_DRIVES", ("C=/,M=" + room_).c_str(), 1);
+  plat::DrivesReload();
+  ASSERT_EQ(Start("M:\\", 1, 200, 1), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  auto waitReady = [&] {
+    char c = 0;
+    return ::read(ready[0], &c, 1) == 1 && c == 'y';
+  };
+
+  // Killed while writing a message: a temporary file is left.
+  pid_t writer = Spawn([&]() -> int {
+    quay::ResetState();
+    Start("M:\\");
+    char q[] = "ANN00001", app[] = "X", who[] = "ANN";
+    int16_t h = _NetOpen(q, app, who, 0);
+    Bytes half = MakePayload(99, 0, 50000);
+    _NetWrite(h, half.data(), 25000);
+    if (::write(ready[1], "y", 1) != 1) return 1;
+    ::pause();
+    return 0;
+  });
+  ASSERT_TRUE(waitReady());
+  ::kill(writer, SIGKILL);
+  EXPECT_EQ(WaitExit(writer), 1000 + SIGKILL);
+
+  std::set<std::pair<int, int>> queued;
+  for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(SendPayload("ANN00001", MakePayload(1, m, 3000 + m)), 0);
+    queued.insert({1, m});
+  }
+
+  // Killed while reading the oldest: its taken file is left.
+  pid_t reader = Spawn([&]() -> int {
+    quay::ResetState();
+    Start("M:\\");
+    char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+    _NetSubmitName(app, user, pw);
+    char a[24], u[24], name[16];
+    if (_NetCheckQueue(a, u) != 1 || _NetReadQueue(name) != 0) return 2;
+    int16_t h = _NetOpen(name, app, user, 1);
+    std::uint8_t buf[100];
+    _NetRead(h, buf, sizeof buf);
+    if (::write(ready[1], "y", 1) != 1) return 1;
+    ::pause();
+    return 0;
+  });
+  ASSERT_TRUE(waitReady());
+  ::kill(reader, SIGKILL);
+  EXPECT_EQ(WaitExit(reader), 1000 + SIGKILL);
+
+  // Senders killed at random moments, wherever they are.
+  const std::string log = dir_ + "-sent";
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 6; ++round) {
+    pid_t sender = Spawn([&, round]() -> int {
+      quay::ResetState();
+      Start("M:\\", 1, 200, 1);
+      // A killed sender leaves its temporary file for check and repair.
+      FILE* f = std::fopen(log.c_str(), "a");
+      for (int m = 0;; ++m) {
+        if (SendPayload("ANN00001", MakePayload(10 + round, m, 1 + (m * 7919) % 60000)) == 0) {
+          std::fprintf(f, "%d %d\n", 10 + round, m);
+          std::fflush(f);
+        }
+      }
+    });
+    ::usleep(20000 + rng() % 60000);
+    ::kill(sender, SIGKILL);
+    WaitExit(sender);
+  }
+  {
+    std::ifstream in(log);
+    int s = 0, m = 0;
+    while (in >> s >> m) queued.insert({s, m});
+    ::unlink(log.c_str());
+  }
+
+  AdmRun r = Adm("check");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "temporary file")) << r.out;
+  EXPECT_TRUE(Has(r.out, "taken file ANN00001.A00")) << r.out;
+  r = Adm("repair");   // taken files younger than the default age stay, temps need --temp-age
+  EXPECT_TRUE(Has(r.out, "left: ANN00001: ANN00001.A00 taken")) << r.out;
+  EXPECT_TRUE(Has(r.out, "kept (give --temp-age to remove)")) << r.out;
+  EXPECT_TRUE(Exists("ROOM/ANN00001.A00"));
+  r = Adm("repair --taken-age 0 --temp-age 0");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "requeued ANN00001.A00")) << r.out;
+  EXPECT_TRUE(Has(r.out, "removed temporary file")) << r.out;
+  r = Adm("check");
+  EXPECT_EQ(r.code, 0) << r.out;
+
+  // Everything that was queued arrives, once, intact.
+  char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+  ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
+  std::map<std::pair<int, int>, int> got;
+  Bytes message;
+  for (;;) {
+    quay::State().last_check = 0;
+    char a[24], u[24];
+    if (_NetCheckQueue(a, u) != 1) break;
+    ASSERT_EQ(ReceiveNext(message), 0) << ErrorText();
+    std::uint32_t s = 0, m = 0;
+    ASSERT_TRUE(CheckPayload(message, s, m));
+    ++got[{static_cast<int>(s), static_cast<int>(m)}];
+  }
+  for (const auto& key : queued) EXPECT_EQ(got.count(key), 1u) << key.first << "/" << key.second;
+  for (const auto& [key, n] : got) {
+    EXPECT_EQ(n, 1) << key.first << "/" << key.second;
+    // A sender killed after its close but before its log line: queued, not logged.
+    if (!queued.count(key)) {
+      EXPECT_GE(key.first, 10);
+    }
+  }
+  EXPECT_EQ(Listing(room_), (std::set<std::string>{"NAMES.DAT"}));
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+// Every state that stops a queue is reported by check, and one repair run
+// leaves a mailroom that check calls consistent.
+TEST_F(QuayadmTest, CheckFindsWhatStopsAQueueAndOneRepairMendsIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* problem;
+  };
+  auto numbered = [&](unsigned from, unsigned to) {
+    for (unsigned n = from; n < to; ++n) {
+      char ext[8];
+      std::snprintf(ext, sizeof ext, ".%03u", n);
+      WriteHostFile(RoomFile(std::string("ANN00001") + ext), Bytes{static_cast<std::uint8_t>(n)});
+    }
+  };
+  const Case cases[] = {
+      {"read-only counter",
+       [&] {
+         numbered(0, 1);
+         WriteHostFile(RoomFile("ANN00001.CNT"), Counter(1, 0));
+         ::chmod(RoomFile("ANN00001.CNT").c_str(), 0444);
+       },
+       "counter file is read-only"},
+      {"read at the end with files below",
+       [&] {
+         numbered(0, 3);
+         WriteHostFile(RoomFile("ANN00001.CNT"), Counter(999, 999));
+       },
+       "outside the counter's range"},
+      {"write below read",
+       [&] {
+         numbered(3, 5);
+         WriteHostFile(RoomFile("ANN00001.CNT"), Counter(3, 8));
+       },
+       "counter 3/8 cannot be right"},
+      {"full queue with a stale taken file of the next number",
+       [&] {
+         numbered(537, 999);
+         WriteHostFile(RoomFile("ANN00001.F37"), Bytes{1});
+         WriteHostFile(RoomFile("ANN00001.CNT"), Counter(999, 537));
+       },
+       "taken file ANN00001.F37"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string cmd = "rm -rf '" + room_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+    ASSERT_EQ(Adm("add ann").code, 0);
+    c.make();
+    AdmRun r = Adm("check");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
+    r = Adm("repair --taken-age 0");
+    EXPECT_EQ(r.code, 0) << r.out;
+    r = Adm("check");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "mailroom is consistent")) << r.out;
+  }
+}
+
+TEST_F(QuayadmTest, CheckRefusesARegistryTheDispatcherCannotUse) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  EXPECT_EQ(Adm("check").code, 0);   // a new mailroom with nobody in it
+  Bytes noise(1024 + 134);
+  std::mt19937 rng(7);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* problem;
+  } cases[] = {
+      {"empty", Bytes{}, "shorter than its 1024-byte header"},
+      {"random", noise, "NAMES.DAT record 0: not a valid user and application name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHostFile(RoomFile("NAMES.DAT"), c.bytes);
+    AdmRun r = Adm("check");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
+    EXPECT_FALSE(Has(r.out, "consistent")) << r.out;
+  }
+}
