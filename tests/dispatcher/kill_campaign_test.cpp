@@ -179,21 +179,41 @@ TEST_F(KillCampaignTest, KilledAtRandomNothingConfirmedIsLostOrCorrupted) {
     }
   }
   // No more kills: the senders finish, the receivers drain everything.
+  // A process that hangs fails the test and is killed, rather than holding
+  // the run until ctest's timeout.
+  auto killLeft = [&](const char* what) {
+    for (const auto& [pid, proc] : live) {
+      ADD_FAILURE() << (proc.sender ? "sender " : "receiver ") << proc.id << " still running " << what;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    live.clear();
+  };
+  const auto sendersBy = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   for (;;) {
     reap(false);
     if (std::none_of(live.begin(), live.end(), [](auto& p) { return p.second.sender; })) break;
+    if (std::chrono::steady_clock::now() >= sendersBy) {
+      killLeft("after the senders' time");
+      break;
+    }
     ::usleep(5000);
   }
   bool drained = false;
   const auto drainBy = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!drained && std::chrono::steady_clock::now() < drainBy) {
+  while (!drained && !live.empty() && std::chrono::steady_clock::now() < drainBy) {
     drained = Listing() == std::set<std::string>{"NAMES.DAT"};
     if (!drained) ::usleep(1000);
     reap(false);
   }
   WriteHostFile(dir_ + "-done", {});
+  const auto receiversBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!live.empty()) {
     reap(false, false);
+    if (std::chrono::steady_clock::now() >= receiversBy) {
+      killLeft("a minute after the end was announced");
+      break;
+    }
     ::usleep(1000);
   }
   EXPECT_TRUE(drained);
