@@ -84,6 +84,37 @@ TEST_F(PrintE2E, TwoCopiesOfTwoMarkedItemsPrintInListOrderAndMarkBothRead) {
   for (const auto& s : stored) EXPECT_FALSE(s.isNew) << s.subject;
 }
 
+// A list of new messages loses each line as it is printed and marked read:
+// the second marked line must still be the one the user marked.
+TEST_F(PrintE2E, TwoMarkedFromAListOfNewMessagesAreTheTwoPrinted) {
+  Install({{"ALICE", "", ""}});
+  // The list reads A, B, C, D, E; B and E were read.
+  Seed("ALICE", {Msg("EVE", "E", false), Msg("DAVE", "D", true), Msg("CAROL", "C", true), Msg("BOB", "B", false),
+                 Msg("ANN", "A", true)});
+  StartWith("LPT1=" + PrinterFile());
+  const Stamp a = StampOf("ANN"), c = StampOf("CAROL");
+  term_.Ctrl('s');
+  ASSERT_TRUE(WaitFor("F10-Search")) << Screen();
+  Settle();
+  term_.Alt('w');
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE (SEARCHED)")) << Screen();
+  Settle();
+  ASSERT_EQ(RowOf("BOB"), 0) << Screen();
+  term_.Press(Key::kHome);
+  term_.Press(Key::kDown, e2e::kShift);  // A and C
+  Settle();
+  term_.Ctrl('p');
+  GiveCopies("1");
+  const std::string both = Printed("ANN", "A", a) + Printed("CAROL", "C", c);
+  EXPECT_EQ(WaitForPrinted(both.size()), both);
+  ExitOrvel();
+  std::string stillNew;
+  for (const auto& m : StoredMessages("ALICE"))
+    if (m.isNew) stillNew += m.subject;
+  EXPECT_EQ(stillNew, "D");
+}
+
 TEST_F(PrintE2E, TheViewedMessageAndThenTheMailboxList) {
   InstallAlice();
   StartWith("LPT1=" + PrinterFile());
