@@ -17,12 +17,15 @@
 #include "platform/fs/handles.h"
 #include "platform/fs/resolve.h"
 #include "platform/fs/shared_flush.h"
+#include "platform/fs/shared_fs.h"
 #include "platform/fs/sharing.h"
 
 namespace plat {
 namespace {
 
+using detail::OnSharedFs;
 using detail::OpenFile;
+using detail::RevalidateName;
 using detail::Resolved;
 using detail::ShareRequest;
 
@@ -48,6 +51,13 @@ int Errno() { return OsErrorFromErrno(errno); }
 // that is not a regular file: a mailbox name must never hang the client.
 int OpenRegular(const std::string& host, int flags, mode_t perm, int& fd, struct stat& st) {
   fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perm);
+  if (fd < 0 && errno == ESTALE) {
+    // A network client's old view of the name: the file it led to is gone.
+    // Asked afresh, the name leads to what is there now, or to nothing.
+    RevalidateName(host);
+    fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perm);
+    if (fd < 0 && errno == ESTALE) return os2::kFileNotFound;
+  }
   if (fd < 0) return Errno();
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -124,6 +134,13 @@ int LookupOpen(FileHandle h, OpenFile& f) {
 
 namespace {
 
+// Once nobody else may write, what this host has cached of the file may be
+// older than the server's copy: another host may have written it before
+// our share was taken.
+void FreshUnderShare(int fd, const ShareRequest& req) {
+  if (req.denyWrite && OnSharedFs(fd)) detail::DropCachedData(fd);
+}
+
 // The descriptors of an open whose share is not taken yet; kOk or an error.
 int OpenDescriptors(const std::string& dosPath, const ShareRequest& req, Disposition disposition, OpenFile& file,
                     bool& created, mode_t& mode) {
@@ -197,6 +214,7 @@ int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disp
     CloseDescriptors(file);
     return rc;
   }
+  FreshUnderShare(file.fd, req);
   if (truncating && !created && ftruncate(file.fd, 0) != 0) {
     rc = Errno();
     CloseDescriptors(file);
@@ -249,6 +267,7 @@ int FileShareTryHost(FileHandle h) {
   bool pending = false;
   if (int rc = PendingShare(h, f, req, pending); rc || !pending) return rc;
   if (int rc = detail::ShareAcquire(f.lockFd, req.write ? f.fd : -1, req)) return rc;
+  FreshUnderShare(f.fd, req);
   f.unshared = false;
   detail::HandleUpdate(h, f);
   return os2::kOk;
@@ -315,6 +334,10 @@ int FileCloseHost(FileHandle h) {
   OpenFile f;
   if (!detail::HandleRemove(h, f)) return os2::kInvalidHandle;
   if (f.isDevice) return detail::DeviceClose(f);
+  // A network client may still be sending our writes when close returns;
+  // an explicit unlock waits for them, so whoever takes the share next
+  // reads what we wrote.
+  if (OnSharedFs(f.fd)) detail::ShareRelease(f.lockFd);
   if (f.lockFd != f.fd) close(f.lockFd);
   // Close reports late write errors of network file systems.
   return close(f.fd) == 0 ? os2::kOk : Errno();
@@ -409,7 +432,11 @@ int NameLeadsToHeld(FileHandle h, const std::string& dosPath, std::string& host)
   if (!r.lastExists) return os2::kFileNotFound;
   host = r.host();
   struct stat named = r.st, held;
-  if (!r.haveStat && lstat(host.c_str(), &named) != 0) return Errno();
+  // On a network file system the name is asked of the server: a cached
+  // look-up may still lead to a file that was renamed or deleted since.
+  const bool shared = OnSharedFs(f.fd);
+  if (shared) RevalidateName(host);
+  if ((shared || !r.haveStat) && lstat(host.c_str(), &named) != 0) return errno == ENOENT ? os2::kFileNotFound : Errno();
   if (fstat(f.fd, &held) != 0) return Errno();
   if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return os2::kFileNotFound;
   return os2::kOk;
