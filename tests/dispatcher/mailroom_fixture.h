@@ -23,6 +23,7 @@
 #include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
 #include "tests/common/mailroom_listing.h"
+#include "tests/dispatcher/netfs_hosts.h"
 
 namespace quaytest {
 
@@ -70,8 +71,8 @@ inline Bytes Counter(std::uint16_t w, std::uint16_t r) {
 class MailroomTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quaytest.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = MailroomBase() + "/quaytest.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     ::setenv("ORVEL_DRIVES", ("C=/,M=" + dir_).c_str(), 1);
     plat::DrivesReload();
