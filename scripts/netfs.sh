@@ -15,7 +15,8 @@
 # cli socket on a loopback address of its own (127.0.0.2), the brick, the mounts A, B, C...  Only
 # processes named by pid files there are ever stopped.  Needs root and
 # /dev/fuse.  Mount options for the client: ORVEL_NETFS_MOUNT_OPTS (for
-# example "--direct-io-mode=enable").
+# example "--direct-io-mode=enable"); ORVEL_NETFS_STOCK=1 leaves the
+# volume's options as GlusterFS sets them.
 set -euo pipefail
 
 dir=${ORVEL_NETFS_DIR:-/tmp/orvel-netfs}
@@ -80,6 +81,13 @@ make_volume() {
     cli volume create "$volume" "$addr:$dir/brick/$volume" force >/dev/null
   fi
   cli volume info "$volume" | grep -q '^Status: Started' || cli volume start "$volume" force >/dev/null
+  # What a mailroom needs of a GlusterFS volume (see the README): clients
+  # told at once of names and attributes changed through other clients.
+  # ORVEL_NETFS_STOCK=1 keeps the stock options, to measure without them.
+  if [ "${ORVEL_NETFS_STOCK:-0}" != 1 ]; then
+    cli volume set "$volume" features.cache-invalidation on >/dev/null
+    cli volume set "$volume" performance.cache-invalidation on >/dev/null
+  fi
 }
 
 mount_one() {
