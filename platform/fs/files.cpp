@@ -462,7 +462,9 @@ int FileHeldIsLinked(FileHandle h) {
 bool FileExistsHost(const std::string& dosPath) {
   if (IsDeviceName(dosPath)) return detail::DeviceMapped(dosPath);
   Resolved r;
-  return detail::Resolve(dosPath, r) == os2::kOk && r.lastExists && !r.components.empty();
+  if (detail::Resolve(dosPath, r) != os2::kOk || !r.lastExists || r.components.empty()) return false;
+  // A name another host removed may still be cached here; the server tells.
+  return !detail::OnSharedFsPath(r.host()) || detail::ExistsNow(r.host());
 }
 
 int FileHeldIsNamed(FileHandle h, const std::string& dosPath) {
@@ -499,9 +501,9 @@ int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& t
   if (!detail::ExactHostPath(to, dstHost)) {
     Resolved dst;
     if (int rc = detail::Resolve(to, dst)) return rc;
-    if (dst.lastExists) return os2::kFileExists;
     if (dst.components.empty()) return os2::kAccessDenied;
     dstHost = dst.host();
+    if (dst.lastExists && detail::ExistsNow(dstHost)) return os2::kFileExists;
   }
   if (linkat(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), 0) == 0) return os2::kOk;
   if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return os2::kNotSameDevice;
@@ -513,9 +515,11 @@ int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string&
   if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
   Resolved dst;
   if (int rc = detail::Resolve(to, dst)) return rc;
-  if (dst.lastExists) return os2::kFileExists;
   if (dst.components.empty()) return os2::kAccessDenied;
   dstHost = dst.host();
+  // A cached look-up may still show a name that another host has renamed
+  // away; the server's answer counts.
+  if (dst.lastExists && detail::ExistsNow(dstHost)) return os2::kFileExists;
   if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
   if (errno != EINVAL && errno != ENOSYS) return Errno();
   return LinkThenUnlink(srcHost, dstHost);
@@ -553,7 +557,10 @@ int DirFlushMarkHost(const std::string& dosDir, FlushMark& mark) {
   static_assert(sizeof(FlushMark) == sizeof(detail::FlushMark));
   const int fd = detail::ExactDirectoryFd(dosDir);
   detail::FlushMark m;
-  if (fd < 0 || !detail::TakeFlushMark(fd, m)) return os2::kInvalidParameter;
+  // None on a file system that other hosts share: what one host cached of a
+  // received file (its names, its link count, its bytes) may be old on
+  // another, so such files are deleted there rather than written over.
+  if (fd < 0 || OnSharedFs(fd) || !detail::TakeFlushMark(fd, m)) return os2::kInvalidParameter;
   std::memcpy(mark.data(), &m, sizeof m);
   return os2::kOk;
 }
@@ -595,6 +602,7 @@ int FileRenameHost(const std::string& from, const std::string& to) {
   if (src.drive != dst.drive) return os2::kNotSameDevice;
   const std::string srcHost = src.host();
   std::string dstHost = dst.host();
+  if (dst.lastExists && dstHost != srcHost && !detail::ExistsNow(dstHost)) dst.lastExists = false;
   if (dst.lastExists) {
     // Only the same entry under another case may be "renamed onto".
     if (dstHost != srcHost) return os2::kFileExists;

@@ -57,6 +57,27 @@ bool OnSharedFs(int fd) {
   return shared;
 }
 
+bool OnSharedFsPath(const std::string& host) {
+  if (int f = Forced(); f >= 0) return f == 1;
+  const std::size_t slash = host.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  static std::string knownDir;
+  static bool shared = false;
+  if (dir != knownDir) {
+    struct statfs fs {};
+    if (statfs(dir.c_str(), &fs) != 0) return false;
+    knownDir = dir;
+    shared = SharedMagic(static_cast<long>(fs.f_type));
+  }
+  return shared;
+}
+
+bool ExistsNow(const std::string& host) {
+  if (OnSharedFsPath(host)) RevalidateName(host);
+  struct stat st {};
+  return lstat(host.c_str(), &st) == 0;
+}
+
 void DropCachedData(int fd) { posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); }
 
 void RevalidateName(const std::string& host) {

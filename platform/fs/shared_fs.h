@@ -11,6 +11,13 @@ namespace plat::detail {
 // ORVEL_SHARED_FS=1 (or 0) says so for every file instead.
 bool OnSharedFs(int fd);
 
+// The same for the directory of `host` (a path), told once per directory.
+bool OnSharedFsPath(const std::string& host);
+
+// Whether `host` exists as the server sees it now, where what this host
+// has cached may be old; as lstat elsewhere.
+bool ExistsNow(const std::string& host);
+
 // Forgets the cached data of fd's file: the next read asks the server.
 void DropCachedData(int fd);
 
