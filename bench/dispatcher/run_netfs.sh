@@ -40,6 +40,6 @@ strace -f -c -o "$m/../send.strace" "$phase" --phase send 100 "$m/A/$room" >/dev
 strace -f -c -o "$m/../receive.strace" "$phase" --phase receive 100 "$m/C/$room" >/dev/null
 for side in send receive; do
   echo "system calls per $side (of 100):"
-  awk 'NR > 2 && $1 !~ /^-/ { calls = ($4 ~ /^[0-9]+$/) ? $4 : 0; name = $NF; if (name != "total" && calls >= 100) printf "  %-14s %6.1f\n", name, calls / 100 } $NF == "total" { printf "  %-14s %6.1f\n", "all", $3 / 100 }' "$m/../$side.strace"
+  awk 'NR > 2 && $1 !~ /^-/ { calls = ($4 ~ /^[0-9]+$/) ? $4 : 0; name = $NF; if (name != "total" && calls >= 100) printf "  %-14s %6.1f\n", name, calls / 100 } $NF == "total" { printf "  %-14s %6.1f\n", "all", $4 / 100 }' "$m/../$side.strace"
 done
 rm -rf "${m:?}/A/$room"

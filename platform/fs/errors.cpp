@@ -7,9 +7,7 @@ namespace plat {
 int OsErrorFromErrno(int err) {
   switch (err) {
     case 0: return os2::kOk;
-    case ENOENT:
-    // A network file system's answer for a file deleted by another host.
-    case ESTALE: return os2::kFileNotFound;
+    case ENOENT: return os2::kFileNotFound;
     case ENOTDIR:
     case ELOOP: return os2::kPathNotFound;
     case EMFILE:

@@ -316,6 +316,10 @@ int FileWriteHost(FileHandle h, const void* buffer, std::uint32_t count, std::ui
     }
     done += static_cast<std::uint32_t>(n);
   }
+  if (done > 0 && !f.isDevice && !f.isSocket && !f.written) {
+    f.written = true;
+    detail::HandleUpdate(h, f);
+  }
   return os2::kOk;
 }
 
@@ -334,10 +338,13 @@ int FileCloseHost(FileHandle h) {
   OpenFile f;
   if (!detail::HandleRemove(h, f)) return os2::kInvalidHandle;
   if (f.isDevice) return detail::DeviceClose(f);
-  // A network client may still be sending our writes when close returns;
-  // an explicit unlock waits for them, so whoever takes the share next
-  // reads what we wrote.
-  if (OnSharedFs(f.fd)) detail::ShareRelease(f.lockFd);
+  // A network client may still be sending our writes when close returns,
+  // and our locks (far beyond the data) do not wait for them: they are on
+  // the server before the share goes, so whoever takes it next reads them.
+  if (!f.isSocket && OnSharedFs(f.fd)) {
+    if (f.written) fdatasync(f.fd);
+    detail::ShareRelease(f.lockFd);
+  }
   if (f.lockFd != f.fd) close(f.lockFd);
   // Close reports late write errors of network file systems.
   return close(f.fd) == 0 ? os2::kOk : Errno();
@@ -351,6 +358,10 @@ int FileSetSizeHost(FileHandle h, std::uint64_t size) {
   do {
     r = ftruncate(f.fd, static_cast<off_t>(size));
   } while (r != 0 && errno == EINTR);
+  if (r == 0 && !f.written) {
+    f.written = true;
+    detail::HandleUpdate(h, f);
+  }
   return r == 0 ? os2::kOk : Errno();
 }
 
@@ -367,7 +378,12 @@ int FileFlushHost(FileHandle h) {
   OpenFile f;
   if (int rc = LookupOpen(h, f)) return rc;
   if (f.isDevice) return os2::kOk;
-  return fsync(f.fd) == 0 ? os2::kOk : Errno();
+  if (fsync(f.fd) != 0) return Errno();
+  if (f.written) {
+    f.written = false;
+    detail::HandleUpdate(h, f);
+  }
+  return os2::kOk;
 }
 
 int FileSetPermissionsHost(FileHandle h, unsigned hostMode) {

@@ -31,6 +31,9 @@ int Lock(int fd, short type, off_t byte, bool wait, off_t len = 1) {
   fl.l_len = len;
   for (;;) {
     if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return os2::kOk;
+    // A network file system's answer for a file another host deleted
+    // between our open and our lock: as good as never found.
+    if (errno == ESTALE) return os2::kFileNotFound;
     if (errno != EINTR) return OsErrorFromErrno(errno);
   }
 }

@@ -195,6 +195,7 @@ Finding ContentsAcross(const std::string& dir, const std::string& peer) {
     Fd w(::open(here.c_str(), O_RDWR | O_CLOEXEC));
     LockByte(w.fd, F_WRLCK);
     [[maybe_unused]] ssize_t n = ::pwrite(w.fd, "new!", 4, 0);
+    ::fdatasync(w.fd);   // as the dispatcher does before it lets go there
     LockByte(w.fd, F_UNLCK);
   }
   Fd r(::open(there.c_str(), O_RDWR | O_CLOEXEC));
