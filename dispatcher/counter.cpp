@@ -13,8 +13,11 @@
 namespace quay {
 namespace {
 
-// Rounds of "created, or deleted, meanwhile: start over" before giving up.
+// Rounds of "created, or deleted, meanwhile: start over" before giving up,
+// and how long they may last at least: a network client's view of the name
+// may be a second old.
 constexpr int kCounterRounds = 200;
+constexpr auto kCounterPatience = std::chrono::seconds(3);
 
 void ShortPause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
 
@@ -39,10 +42,13 @@ CounterHold::~CounterHold() {
 
 std::string CounterHold::CounterFileName() const { return quay::CounterFileName(queue_); }
 
-std::int16_t CounterHold::ReadCounter(bool& broken) {
+std::int16_t CounterHold::ReadCounter(bool& broken, bool& empty) {
   std::uint8_t bytes[kCounterSize] = {};
   std::int32_t n = ReadFile(file_, bytes, kCounterSize);
   if (n < 0) return static_cast<std::int16_t>(n);
+  // The bytes read tell, not the size: a network client may keep an old
+  // size for a while, while the read under our share asks the server.
+  empty = n == 0;
   broken = n < kCounterSize;
   if (!broken) {
     counter_ = QueueCounter::Decode(bytes);
@@ -53,7 +59,8 @@ std::int16_t CounterHold::ReadCounter(bool& broken) {
 
 std::int16_t CounterHold::Acquire(bool create) {
   const std::string k = path();
-  for (int round = 0; round < kCounterRounds; ++round) {
+  const auto until = std::chrono::steady_clock::now() + kCounterPatience;
+  for (int round = 0; round < kCounterRounds || std::chrono::steady_clock::now() < until; ++round) {
     fresh_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
     if (rc == 0 && !HeldIsNamed(file_, k)) {
@@ -64,10 +71,9 @@ std::int16_t CounterHold::Acquire(bool create) {
       continue;
     }
     if (rc == 0) {
-      bool broken = false;
-      rc = ReadCounter(broken);
-      std::uint64_t size = 0;
-      if (rc == 0 && broken && FileSize(file_, size) == 0 && size == 0) {
+      bool broken = false, empty = false;
+      rc = ReadCounter(broken, empty);
+      if (rc == 0 && empty) {
         // Empty: made a moment ago by a sender whose locks are not set
         // yet, or left by one that died before counting anything.  It is
         // deleted, as every version does: its maker then sees that it is
@@ -97,7 +103,11 @@ std::int16_t CounterHold::Acquire(bool create) {
     }
     if (rc == kFerrExists) continue;
     rc = CreateExclusive(k, file_);
-    if (rc == kFerrExists) continue;   // another sender made it meanwhile
+    if (rc == kFerrExists) {
+      // Another sender made it meanwhile, or our view of the name is old.
+      ShortPause();
+      continue;
+    }
     // Another opener set its locks on the new file before we could.
     if (rc == kFerrLocked || rc == kFerrSharing) {
       ShortPause();
@@ -127,9 +137,11 @@ std::int16_t CounterHold::TakeSpare(const std::string& k) {
   // link and an unlink, its reader died in between).
   FileHandle h = 0;
   if (OpenSoleName(spare, h) != 0) return kFerrNotFound;
-  std::uint64_t size = 0;
-  if (FileSize(h, size) != 0 || size != 0) {
-    if (size != 0) DeleteHeldFile(h, spare);   // written since: no counter of anyone's
+  // Read, not sized: see ReadCounter.
+  std::uint8_t byte = 0;
+  const std::int32_t n = ReadFile(h, &byte, 1);
+  if (n != 0) {
+    if (n > 0) DeleteHeldFile(h, spare);   // written since: no counter of anyone's
     CloseFile(h);
     return kFerrNotFound;
   }

@@ -60,7 +60,7 @@ class CounterHold {
 
  private:
   std::string CounterFileName() const;
-  std::int16_t ReadCounter(bool& broken);
+  std::int16_t ReadCounter(bool& broken, bool& empty);
   // The spare counter made this hold's new counter `k`: 0, -1290 when `k`
   // exists now, anything else when there is no spare to take.
   std::int16_t TakeSpare(const std::string& k);

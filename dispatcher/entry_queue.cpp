@@ -333,6 +333,13 @@ int16_t _NetReadQueue(char* fileName) {
     // Held from before the rename on: a taken file nobody holds is one
     // whose taker is gone.
     if (rc == 0) rc = RenameHeldFile(held, s.mailroom + numbered, s.mailroom + taken);
+    if (rc == kFerrNotFound) {
+      // Opened through a name another host's cached view still had: the
+      // server has no such number any more.
+      CloseFile(held);
+      ++next;
+      continue;
+    }
     if (rc != 0) {
       if (held) CloseFile(held);
       if (took.empty()) failure = rc;

@@ -17,12 +17,15 @@
 #include "platform/fs/handles.h"
 #include "platform/fs/resolve.h"
 #include "platform/fs/shared_flush.h"
+#include "platform/fs/shared_fs.h"
 #include "platform/fs/sharing.h"
 
 namespace plat {
 namespace {
 
+using detail::OnSharedFs;
 using detail::OpenFile;
+using detail::RevalidateName;
 using detail::Resolved;
 using detail::ShareRequest;
 
@@ -48,6 +51,13 @@ int Errno() { return OsErrorFromErrno(errno); }
 // that is not a regular file: a mailbox name must never hang the client.
 int OpenRegular(const std::string& host, int flags, mode_t perm, int& fd, struct stat& st) {
   fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perm);
+  if (fd < 0 && errno == ESTALE) {
+    // A network client's old view of the name: the file it led to is gone.
+    // Asked afresh, the name leads to what is there now, or to nothing.
+    RevalidateName(host);
+    fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perm);
+    if (fd < 0 && errno == ESTALE) return os2::kFileNotFound;
+  }
   if (fd < 0) return Errno();
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -124,6 +134,13 @@ int LookupOpen(FileHandle h, OpenFile& f) {
 
 namespace {
 
+// Once nobody else may write, what this host has cached of the file may be
+// older than the server's copy: another host may have written it before
+// our share was taken.
+void FreshUnderShare(int fd, const ShareRequest& req) {
+  if (req.denyWrite && OnSharedFs(fd)) detail::DropCachedData(fd);
+}
+
 // The descriptors of an open whose share is not taken yet; kOk or an error.
 int OpenDescriptors(const std::string& dosPath, const ShareRequest& req, Disposition disposition, OpenFile& file,
                     bool& created, mode_t& mode) {
@@ -197,6 +214,7 @@ int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disp
     CloseDescriptors(file);
     return rc;
   }
+  FreshUnderShare(file.fd, req);
   if (truncating && !created && ftruncate(file.fd, 0) != 0) {
     rc = Errno();
     CloseDescriptors(file);
@@ -249,6 +267,7 @@ int FileShareTryHost(FileHandle h) {
   bool pending = false;
   if (int rc = PendingShare(h, f, req, pending); rc || !pending) return rc;
   if (int rc = detail::ShareAcquire(f.lockFd, req.write ? f.fd : -1, req)) return rc;
+  FreshUnderShare(f.fd, req);
   f.unshared = false;
   detail::HandleUpdate(h, f);
   return os2::kOk;
@@ -297,6 +316,10 @@ int FileWriteHost(FileHandle h, const void* buffer, std::uint32_t count, std::ui
     }
     done += static_cast<std::uint32_t>(n);
   }
+  if (done > 0 && !f.isDevice && !f.isSocket && !f.written) {
+    f.written = true;
+    detail::HandleUpdate(h, f);
+  }
   return os2::kOk;
 }
 
@@ -315,6 +338,13 @@ int FileCloseHost(FileHandle h) {
   OpenFile f;
   if (!detail::HandleRemove(h, f)) return os2::kInvalidHandle;
   if (f.isDevice) return detail::DeviceClose(f);
+  // A network client may still be sending our writes when close returns,
+  // and our locks (far beyond the data) do not wait for them: they are on
+  // the server before the share goes, so whoever takes it next reads them.
+  if (!f.isSocket && OnSharedFs(f.fd)) {
+    if (f.written) fdatasync(f.fd);
+    detail::ShareRelease(f.lockFd);
+  }
   if (f.lockFd != f.fd) close(f.lockFd);
   // Close reports late write errors of network file systems.
   return close(f.fd) == 0 ? os2::kOk : Errno();
@@ -328,6 +358,10 @@ int FileSetSizeHost(FileHandle h, std::uint64_t size) {
   do {
     r = ftruncate(f.fd, static_cast<off_t>(size));
   } while (r != 0 && errno == EINTR);
+  if (r == 0 && !f.written) {
+    f.written = true;
+    detail::HandleUpdate(h, f);
+  }
   return r == 0 ? os2::kOk : Errno();
 }
 
@@ -344,7 +378,12 @@ int FileFlushHost(FileHandle h) {
   OpenFile f;
   if (int rc = LookupOpen(h, f)) return rc;
   if (f.isDevice) return os2::kOk;
-  return fsync(f.fd) == 0 ? os2::kOk : Errno();
+  if (fsync(f.fd) != 0) return Errno();
+  if (f.written) {
+    f.written = false;
+    detail::HandleUpdate(h, f);
+  }
+  return os2::kOk;
 }
 
 int FileSetPermissionsHost(FileHandle h, unsigned hostMode) {
@@ -409,7 +448,11 @@ int NameLeadsToHeld(FileHandle h, const std::string& dosPath, std::string& host)
   if (!r.lastExists) return os2::kFileNotFound;
   host = r.host();
   struct stat named = r.st, held;
-  if (!r.haveStat && lstat(host.c_str(), &named) != 0) return Errno();
+  // On a network file system the name is asked of the server: a cached
+  // look-up may still lead to a file that was renamed or deleted since.
+  const bool shared = OnSharedFs(f.fd);
+  if (shared) RevalidateName(host);
+  if ((shared || !r.haveStat) && lstat(host.c_str(), &named) != 0) return errno == ENOENT ? os2::kFileNotFound : Errno();
   if (fstat(f.fd, &held) != 0) return Errno();
   if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return os2::kFileNotFound;
   return os2::kOk;
@@ -435,7 +478,9 @@ int FileHeldIsLinked(FileHandle h) {
 bool FileExistsHost(const std::string& dosPath) {
   if (IsDeviceName(dosPath)) return detail::DeviceMapped(dosPath);
   Resolved r;
-  return detail::Resolve(dosPath, r) == os2::kOk && r.lastExists && !r.components.empty();
+  if (detail::Resolve(dosPath, r) != os2::kOk || !r.lastExists || r.components.empty()) return false;
+  // A name another host removed may still be cached here; the server tells.
+  return !detail::OnSharedFsPath(r.host()) || detail::ExistsNow(r.host());
 }
 
 int FileHeldIsNamed(FileHandle h, const std::string& dosPath) {
@@ -472,9 +517,9 @@ int FileLinkHeldHost(FileHandle h, const std::string& from, const std::string& t
   if (!detail::ExactHostPath(to, dstHost)) {
     Resolved dst;
     if (int rc = detail::Resolve(to, dst)) return rc;
-    if (dst.lastExists) return os2::kFileExists;
     if (dst.components.empty()) return os2::kAccessDenied;
     dstHost = dst.host();
+    if (dst.lastExists && detail::ExistsNow(dstHost)) return os2::kFileExists;
   }
   if (linkat(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), 0) == 0) return os2::kOk;
   if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) return os2::kNotSameDevice;
@@ -486,9 +531,11 @@ int FileRenameHeldHost(FileHandle h, const std::string& from, const std::string&
   if (int rc = NameLeadsToHeld(h, from, srcHost)) return rc;
   Resolved dst;
   if (int rc = detail::Resolve(to, dst)) return rc;
-  if (dst.lastExists) return os2::kFileExists;
   if (dst.components.empty()) return os2::kAccessDenied;
   dstHost = dst.host();
+  // A cached look-up may still show a name that another host has renamed
+  // away; the server's answer counts.
+  if (dst.lastExists && detail::ExistsNow(dstHost)) return os2::kFileExists;
   if (renameat2(AT_FDCWD, srcHost.c_str(), AT_FDCWD, dstHost.c_str(), RENAME_NOREPLACE) == 0) return os2::kOk;
   if (errno != EINVAL && errno != ENOSYS) return Errno();
   return LinkThenUnlink(srcHost, dstHost);
@@ -526,7 +573,10 @@ int DirFlushMarkHost(const std::string& dosDir, FlushMark& mark) {
   static_assert(sizeof(FlushMark) == sizeof(detail::FlushMark));
   const int fd = detail::ExactDirectoryFd(dosDir);
   detail::FlushMark m;
-  if (fd < 0 || !detail::TakeFlushMark(fd, m)) return os2::kInvalidParameter;
+  // None on a file system that other hosts share: what one host cached of a
+  // received file (its names, its link count, its bytes) may be old on
+  // another, so such files are deleted there rather than written over.
+  if (fd < 0 || OnSharedFs(fd) || !detail::TakeFlushMark(fd, m)) return os2::kInvalidParameter;
   std::memcpy(mark.data(), &m, sizeof m);
   return os2::kOk;
 }
@@ -568,6 +618,7 @@ int FileRenameHost(const std::string& from, const std::string& to) {
   if (src.drive != dst.drive) return os2::kNotSameDevice;
   const std::string srcHost = src.host();
   std::string dstHost = dst.host();
+  if (dst.lastExists && dstHost != srcHost && !detail::ExistsNow(dstHost)) dst.lastExists = false;
   if (dst.lastExists) {
     // Only the same entry under another case may be "renamed onto".
     if (dstHost != srcHost) return os2::kFileExists;

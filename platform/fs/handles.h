@@ -16,6 +16,7 @@ struct OpenFile {
   pid_t child = -1;         // that command
   unsigned openMode = 0;    // the access and sharing asked for
   bool unshared = false;    // opened without its share, which is still to take
+  bool written = false;     // written or resized since its last flush
 };
 
 // Smallest free handle (1 and up) or kTooManyOpenFiles.

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <random>
 
 #include "platform/fs/dosfs.h"
+#include "platform/fs/shared_fs.h"
 
 namespace plat::detail {
 namespace {
@@ -29,6 +31,9 @@ int Lock(int fd, short type, off_t byte, bool wait, off_t len = 1) {
   fl.l_len = len;
   for (;;) {
     if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return os2::kOk;
+    // A network file system's answer for a file another host deleted
+    // between our open and our lock: as good as never found.
+    if (errno == ESTALE) return os2::kFileNotFound;
     if (errno != EINTR) return OsErrorFromErrno(errno);
   }
 }
@@ -111,11 +116,25 @@ void ShortRandomPause() {
   }
 }
 
+// The serialising byte, waited for.  On a network file system the wait is
+// ours, not the server's: a lock request left waiting on the server for a
+// holder that was killed can stall it for every client.
+constexpr auto kSerialPatience = std::chrono::seconds(2);
+int LockSerial(int fd, short type) {
+  if (!OnSharedFs(fd)) return Lock(fd, type, kSerial, true);
+  const auto until = std::chrono::steady_clock::now() + kSerialPatience;
+  for (;;) {
+    int rc = Lock(fd, type, kSerial, false);
+    if (rc != os2::kLockViolation || std::chrono::steady_clock::now() > until) return rc;
+    ShortRandomPause();
+  }
+}
+
 }  // namespace
 
 int ShareAcquire(int lockFd, int serialFd, const ShareRequest& req) {
   if (serialFd >= 0) {
-    if (int rc = Lock(serialFd, F_WRLCK, kSerial, true)) return rc;
+    if (int rc = LockSerial(serialFd, F_WRLCK)) return rc == os2::kLockViolation ? os2::kSharingViolation : rc;
     int rc = SetAndTest(lockFd, req);
     Unlock(serialFd, kSerial, 1);
     return rc;
@@ -126,7 +145,7 @@ int ShareAcquire(int lockFd, int serialFd, const ShareRequest& req) {
   int rc = os2::kSharingViolation;
   for (int attempt = 0; attempt < kUnserialisedAttempts; ++attempt) {
     if (attempt) ShortRandomPause();
-    if (int lrc = Lock(lockFd, F_RDLCK, kSerial, true)) return lrc;
+    if (int lrc = LockSerial(lockFd, F_RDLCK)) return lrc == os2::kLockViolation ? os2::kSharingViolation : lrc;
     rc = SetAndTest(lockFd, req);
     Unlock(lockFd, kSerial, 1);
     if (rc != os2::kSharingViolation) break;

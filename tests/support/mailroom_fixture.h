@@ -24,6 +24,7 @@
 #include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
 #include "tests/support/mailroom_listing.h"
+#include "tests/support/netfs_hosts.h"
 
 namespace quaytest {
 
@@ -71,8 +72,8 @@ inline Bytes Counter(std::uint16_t w, std::uint16_t r) {
 class MailroomTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quaytest.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = MailroomBase() + "/quaytest.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     ::setenv("ORVEL_DRIVES", ("C=/,M=" + dir_).c_str(), 1);
     plat::DrivesReload();

@@ -14,6 +14,7 @@
 
 #include "dispatcher/quaynet.h"
 #include "dispatcher/state.h"
+#include "tests/support/netfs_hosts.h"
 
 namespace quaytest {
 
@@ -45,10 +46,14 @@ inline bool CheckPayload(const std::vector<std::uint8_t>& b, std::uint32_t& send
 }
 
 // Runs `body` in a child process; its result is the exit code.
+// On a shared volume each child is the next host in turn.
 inline pid_t Spawn(const std::function<int()>& body) {
+  static int nextHost = 0;
+  const int host = nextHost++;
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
+    EnterNetfsHost(host);
     int code = body();
     _exit(code);
   }

@@ -21,6 +21,7 @@
 #include "dispatcher/retry.h"
 #include "dispatcher/text.h"
 #include "shell/core/version.h"
+#include "tools/quayadm/probe.h"
 #include "tools/quayadm/queue_report.h"
 #include "tools/quayadm/registry_admin.h"
 #include "tools/quayadm/repair.h"
@@ -40,6 +41,7 @@ const char* kUsage =
     "\n"
     "SYNOPSIS\n"
     "    quayadm init DIR [--group GROUP]\n"
+    "    quayadm probe DIR [--peer DIR2]\n"
     "    quayadm -m DIR add USER [--app APP] [--password | --password-stdin]\n"
     "    quayadm -m DIR remove USER [--app APP] [--delete-messages]\n"
     "    quayadm -m DIR list\n"
@@ -56,6 +58,15 @@ const char* kUsage =
     "    with an empty NAMES.DAT and makes it a group directory: every member of its\n"
     "    group may send and receive mail there.  --group gives it that group (one\n"
     "    of yours) instead of your own.\n"
+    "\n"
+    "    probe tries, from this host, what a mailroom relies on in DIR: byte-range\n"
+    "    locks seen by another opener, rename without replace, link counts, fsync of\n"
+    "    a directory, O_TMPFILE and user extended attributes; with --peer, DIR2 being\n"
+    "    the same directory through another mount of the share, also locks, renames\n"
+    "    and contents seen across mounts.  One line per property, what the dispatcher\n"
+    "    does where one is missing, and \"safe for a mailroom\" or what makes it\n"
+    "    unsafe (exit status 1).  init runs the local part first and refuses an\n"
+    "    unsafe directory.\n"
     "\n"
     "    add registers a user for an application (MLNORVEL unless --app is given) and\n"
     "    gives the user a queue name of its own; --password asks for a password\n"
@@ -103,6 +114,7 @@ struct Args {
   bool delete_messages = false;
   quayadm::RepairOptions repair;
   std::string group;
+  std::string peer;
   bool help = false;
   bool version = false;
 };
@@ -134,6 +146,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.version = true;
     } else if (arg == "--group") {
       if (!value(a.group)) return false;
+    } else if (arg == "--peer") {
+      if (!value(a.peer)) return false;
     } else if (arg == "-m" || arg == "--mailroom") {
       if (!value(a.mailroom)) return false;
     } else if (arg == "--app") {
@@ -333,8 +347,25 @@ int InitMailroomForGroup(const std::string& dir, const std::string& group) {
   return kExitOk;
 }
 
+// The local part of probe, in DIR or, before it is made, where it will be.
+int ProbeBeforeInit(const std::string& dir) {
+  struct stat st {};
+  std::string where = dir;
+  if (::stat(where.c_str(), &st) != 0) {
+    const std::size_t slash = where.find_last_of('/');
+    where = slash == std::string::npos ? "." : slash == 0 ? "/" : where.substr(0, slash);
+  }
+  std::vector<quayadm::Finding> findings;
+  std::string error;
+  // Where nothing can be tried, init itself reports why it cannot make the mailroom.
+  if (!quayadm::ProbeDirectory(where, "", findings, error)) return kExitOk;
+  if (quayadm::PrintFindings(findings, true)) return kExitOk;
+  std::cerr << "quayadm: " << where << " cannot hold a mailroom safely (see above)\n";
+  return kExitProblems;
+}
+
 bool KnownCommand(const std::string& command) {
-  for (const char* known : {"init", "add", "remove", "list", "passwd", "route", "status", "check", "repair"})
+  for (const char* known : {"init", "probe", "add", "remove", "list", "passwd", "route", "status", "check", "repair"})
     if (command == known) return true;
   return false;
 }
@@ -343,8 +374,17 @@ int Run(const Args& a) {
   const std::string& command = a.words[0];
   if (!KnownCommand(command)) return Usage("unknown command " + command);
   if (!a.group.empty() && command != "init") return Usage("--group belongs to init");
+  if (!a.peer.empty() && command != "probe") return Usage("--peer belongs to probe");
+  if (command == "probe") {
+    if (a.words.size() != 2) return Usage("probe needs DIR");
+    std::vector<quayadm::Finding> findings;
+    std::string error;
+    if (!quayadm::ProbeDirectory(a.words[1], a.peer, findings, error)) return Report({false, error});
+    return quayadm::PrintFindings(findings, false) ? kExitOk : kExitProblems;
+  }
   if (command == "init") {
     if (a.words.size() != 2) return Usage("init needs DIR");
+    if (int rc = ProbeBeforeInit(a.words[1]); rc != kExitOk) return rc;
     if (!a.group.empty()) return InitMailroomForGroup(a.words[1], a.group);
     return Report(quayadm::InitMailroom(a.words[1]));
   }

@@ -438,3 +438,48 @@ TEST_F(QuayadmTest, CheckRefusesARegistryTheDispatcherCannotUse) {
     EXPECT_FALSE(Has(r.out, "consistent")) << r.out;
   }
 }
+
+// probe on this machine's disk: every property the mailroom relies on is
+// there, and the test files go again.
+TEST_F(QuayadmTest, ProbeFindsALocalDirectorySafeAndLeavesNothing) {
+  const std::set<std::string> before = Listing();
+  AdmRun r = Quayadm("probe " + dir_);
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const char* line : {"byte-range locks seen by another opener: yes\n", "rename without replace: yes\n",
+                           "link counts: yes\n", "fsync of a directory: yes\n", "safe for a mailroom\n"})
+    EXPECT_TRUE(Has(r.out, line)) << line << " in\n" << r.out;
+  EXPECT_TRUE(Has(r.out, "O_TMPFILE: ")) << r.out;
+  EXPECT_TRUE(Has(r.out, "user extended attributes: ")) << r.out;
+  EXPECT_FALSE(Has(r.out, "across mounts")) << r.out;
+  EXPECT_EQ(Listing(), before);
+}
+
+// A "peer" that is another directory, not the same one through another
+// mount: nothing made here is seen there, and probe says the pair is unsafe.
+TEST_F(QuayadmTest, ProbeWithAPeerThatIsNotTheSameDirectoryIsUnsafe) {
+  const std::string other = dir_ + "-other";
+  ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+  AdmRun r = Quayadm("probe " + dir_ + " --peer " + other);
+  ::rmdir(other.c_str());
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "renames seen across mounts: NO")) << r.out;
+  EXPECT_TRUE(Has(r.out, "unsafe for a mailroom: ")) << r.out;
+  EXPECT_FALSE(Has(r.out, "safe for a mailroom\n")) << r.out;
+}
+
+TEST_F(QuayadmTest, ProbeUsage) {
+  const struct {
+    std::string args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"probe", 2, "probe needs DIR"},
+      {"probe " + dir_ + "/missing", 3, "cannot make a test directory"},
+      {"-m " + dir_ + " list --peer " + dir_, 2, "--peer belongs to probe"},
+  };
+  for (const auto& c : cases) {
+    AdmRun r = Quayadm(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+    EXPECT_TRUE(Has(r.out, c.says)) << c.args << "\n" << r.out;
+  }
+}

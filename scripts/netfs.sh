@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# A one-node GlusterFS volume mounted several times through FUSE, each
+# mount standing for one host of a site that shares a mailroom.
+#
+#   scripts/netfs.sh up N        install (when missing), start, mount N times
+#   scripts/netfs.sh down        unmount and stop what `up` started
+#   scripts/netfs.sh status      what is up
+#   scripts/netfs.sh mounts      the mount points, one a line
+#   scripts/netfs.sh host CMD... CMD in a mount namespace of its own with a
+#                                private /dev/shm, as on another machine
+#   scripts/netfs.sh restart     stop and start the volume (bricks restart)
+#
+# Everything lives under $ORVEL_NETFS_DIR (default /tmp/orvel-netfs): a
+# glusterd with its own volfile, working and run directories, pid file and
+# cli socket on a loopback address of its own (127.0.0.2), the brick, the mounts A, B, C...  Only
+# processes named by pid files there are ever stopped.  Needs root and
+# /dev/fuse.  Mount options for the client: ORVEL_NETFS_MOUNT_OPTS (for
+# example "--direct-io-mode=enable"); ORVEL_NETFS_STOCK=1 leaves the
+# volume's options as GlusterFS sets them.
+set -euo pipefail
+
+dir=${ORVEL_NETFS_DIR:-/tmp/orvel-netfs}
+# Bricks fetch their volfile from the default port of their address.
+port=24007
+addr=${ORVEL_NETFS_ADDR:-127.0.0.2}
+base_port=${ORVEL_NETFS_BRICK_PORT:-49917}
+volume=orvel
+sock=$dir/glusterd.socket
+
+die() { echo "netfs: $*" >&2; exit 1; }
+cli() { gluster --mode=script --glusterd-sock="$sock" --log-file="$dir/log/cli.log" "$@"; }
+alive() { [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null; }
+letters() { printf '%s\n' A B C D E F G H | head -n "$1"; }
+
+install_missing() {
+  local missing=()
+  for p in glusterfs-server glusterfs-client; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} = 0 ] && return 0
+  [ "$(id -u)" = 0 ] || die "needs root to install ${missing[*]}"
+  # An empty package list on a new machine: read it once.
+  apt-cache policy glusterfs-server 2>/dev/null | grep -q 'Candidate: [0-9]' || apt-get update -q >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+start_glusterd() {
+  alive "$dir/glusterd.pid" && return 0
+  mkdir -p "$dir/work" "$dir/run" "$dir/log"
+  cat >"$dir/glusterd.vol" <<EOF
+volume management
+    type mgmt/glusterd
+    option working-directory $dir/work
+    option run-directory $dir/run
+    option logging-directory $dir/log
+    option glusterd-sockfile $sock
+    option transport-type socket
+    option transport.socket.bind-address $addr
+    option transport.socket.listen-port $port
+    option transport.socket.read-fail-log off
+    option ping-timeout 0
+    option event-threads 1
+    option base-port $base_port
+    option max-port $((base_port + 40))
+end-volume
+EOF
+  glusterd -f "$dir/glusterd.vol" -p "$dir/glusterd.pid" -l "$dir/log/glusterd.log" \
+    --xlator-option "management.transport.socket.bind-address=$addr"
+  local deadline=$((SECONDS + 30))
+  until cli volume list >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || die "glusterd did not answer (see $dir/log/glusterd.log)"
+    sleep 0.3
+  done
+}
+
+make_volume() {
+  if ! cli volume info "$volume" >/dev/null 2>&1; then
+    mkdir -p "$dir/brick"
+    # A brick on the root file system and on a loopback address: both
+    # need force.
+    cli volume create "$volume" "$addr:$dir/brick/$volume" force >/dev/null
+  fi
+  cli volume info "$volume" | grep -q '^Status: Started' || cli volume start "$volume" force >/dev/null
+  # What a mailroom needs of a GlusterFS volume (see the README): clients
+  # told at once of names and attributes changed through other clients.
+  # ORVEL_NETFS_STOCK=1 keeps the stock options, to measure without them.
+  if [ "${ORVEL_NETFS_STOCK:-0}" != 1 ]; then
+    cli volume set "$volume" features.cache-invalidation on >/dev/null
+    cli volume set "$volume" performance.cache-invalidation on >/dev/null
+  fi
+}
+
+mount_one() {
+  local m=$dir/mnt/$1
+  mkdir -p "$m"
+  mountpoint -q "$m" && return 0
+  # shellcheck disable=SC2086
+  glusterfs --volfile-server=$addr --volfile-server-port="$port" --volfile-id="$volume" \
+    --pid-file="$dir/client-$1.pid" --log-file="$dir/log/client-$1.log" ${ORVEL_NETFS_MOUNT_OPTS:-} "$m"
+  local deadline=$((SECONDS + 20))
+  until mountpoint -q "$m" && stat -f -c %T "$m" | grep -qi fuse; do
+    [ $SECONDS -lt $deadline ] || die "mount $1 did not come up (see $dir/log/client-$1.log)"
+    sleep 0.2
+  done
+}
+
+up() {
+  local n=${1:-2}
+  [[ $n =~ ^[1-8]$ ]] || die "up takes a count of mounts from 1 to 8"
+  [ "$(id -u)" = 0 ] || die "needs root"
+  [ -c /dev/fuse ] || die "no /dev/fuse"
+  install_missing
+  mkdir -p "$dir"
+  start_glusterd
+  make_volume
+  for h in $(letters "$n"); do mount_one "$h"; done
+  chmod 1777 "$dir/mnt/A"
+  mounts
+}
+
+down() {
+  [ -d "$dir" ] || return 0
+  for m in "$dir"/mnt/*; do
+    [ -d "$m" ] || continue
+    mountpoint -q "$m" && { umount "$m" 2>/dev/null || umount -l "$m"; }
+  done
+  for p in "$dir"/client-*.pid; do
+    [ -f "$p" ] && alive "$p" && kill "$(cat "$p")" 2>/dev/null
+  done
+  if alive "$dir/glusterd.pid"; then
+    cli volume stop "$volume" force >/dev/null 2>&1 || true
+  fi
+  # Brick processes that outlived the stop, by the pid files glusterd keeps.
+  while IFS= read -r p; do
+    alive "$p" && kill "$(cat "$p")" 2>/dev/null
+  done < <(find "$dir/run" -name '*.pid' 2>/dev/null)
+  alive "$dir/glusterd.pid" && kill "$(cat "$dir/glusterd.pid")"
+  local deadline=$((SECONDS + 10))
+  while alive "$dir/glusterd.pid" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  rm -rf "$dir"
+}
+
+mounts() {
+  for m in "$dir"/mnt/*; do mountpoint -q "$m" 2>/dev/null && echo "$m"; done
+  return 0
+}
+
+status() {
+  if alive "$dir/glusterd.pid"; then echo "glusterd: running (pid $(cat "$dir/glusterd.pid"), port $port)"
+  else echo "glusterd: not running"; fi
+  [ -S "$sock" ] && cli volume info "$volume" 2>/dev/null | grep -E '^(Volume Name|Status|Brick1):' || true
+  for m in "$dir"/mnt/*; do
+    [ -d "$m" ] || continue
+    if mountpoint -q "$m"; then echo "mount $(basename "$m"): $m"; else echo "mount $(basename "$m"): not mounted"; fi
+  done
+}
+
+restart() {
+  cli volume stop "$volume" force >/dev/null
+  cli volume start "$volume" force >/dev/null
+}
+
+# A host of its own: the mounts are shared, /dev/shm (where senders of one
+# host meet to flush together) is not.
+host() {
+  exec unshare -m --propagation private sh -c 'mount -t tmpfs -o mode=1777 orvel-host-shm /dev/shm && exec "$@"' host "$@"
+}
+
+case ${1:-} in
+  up) up "${2:-2}" ;;
+  down) down ;;
+  status) status ;;
+  mounts) mounts ;;
+  restart) restart ;;
+  host) shift; host "$@" ;;
+  *) die "usage: netfs.sh up N | down | status | mounts | restart | host CMD..." ;;
+esac
