@@ -10,6 +10,7 @@
 #include "shell/mailbox/mailbox_screen.h"
 #include "shell/core/mailbox_screen_state.h"
 #include "shell/menu/menu_dispatch.h"
+#include "shell/core/settings.h"
 #include "shell/core/state.h"
 #include "store/mailbox.h"
 #include "store/message.h"
@@ -81,7 +82,7 @@ int16_t WriteMarked(int16_t handle, bool wrap) {
       MsgBox(kErrNoMemory, nullptr);
       return kErrNoMemory;
     }
-    const int16_t rc = SaveText(handle, static_cast<const char*>(MemLock(text)), wrap);
+    const int16_t rc = SaveText(handle, static_cast<const char*>(MemLock(text)), wrap, TextFilesCharset());
     MemUnlock(text);
     MemFree(text);
     if (rc < 0) return rc;
@@ -103,7 +104,7 @@ bool Save(const char* path) {
   } else {
     const uint16_t editor =
         gSave.source == SaveSource::Viewer ? uint16_t{view_form::kMessage} : uint16_t{message_form::kMessage};
-    SaveText(handle, EditorText(editor).c_str(), wrap);
+    SaveText(handle, EditorText(editor).c_str(), wrap, TextFilesCharset());
   }
   FileClose(handle);
   StatusLine(nullptr, kStatusPop);

@@ -520,3 +520,88 @@ TEST_F(ComposeFilesE2E, SavingAnUnreadCertifiedMessageSendsItsReceipt) {
 
 }  // namespace
 }  // namespace attach_test
+
+namespace attach_test {
+namespace {
+
+// A text file's way through the mail and back out: inserted in ALICE's
+// compose screen, sent, received by BOB and saved from his view.  Each
+// case: the settings of both, the file, the bytes the message carries (code
+// page 437), what BOB sees, and what his saved file holds.
+struct TextTrip {
+  const char* what;
+  std::string settings;
+  std::string file;
+  std::string carried;
+  std::string shown;   // UTF-8, as the terminal shows it
+  std::string saved;
+  bool notice;         // ALICE is told characters were replaced
+};
+
+void PrintTo(const TextTrip& c, std::ostream* os) { *os << c.what; }
+
+class TextRoundTripE2E : public ComposeFilesE2E, public ::testing::WithParamInterface<TextTrip> {};
+
+TEST_P(TextRoundTripE2E, InsertSendReceiveSave) {
+  const TextTrip& c = GetParam();
+  Install({{"ALICE", "", c.settings}, {"BOB", "", c.settings}});
+  WriteFile(work_ + "/NOTE.TXT", Bytes(c.file.begin(), c.file.end()));
+  StartIn("ALICE");
+  CreateTo("BOB", "trip");
+  Fill("");  // Attachments
+  InsertFile();
+  Fill("NOTE");
+  ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
+  ASSERT_TRUE(WaitFor(c.shown)) << Screen();
+  Settle();
+  EXPECT_EQ(Row(25).find("Characters not in the PC set were replaced.") != std::string::npos, c.notice) << Row(25);
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Quit();
+  const std::vector<Bytes> arrived = TakeQueue("BOB", true);
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_TRUE(Contains(arrived[0], Bytes(c.carried.begin(), c.carried.end())));
+
+  StartIn("BOB");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("View Message")) << Screen();
+  ASSERT_TRUE(WaitFor(c.shown)) << Screen();
+  term_.Ctrl('s');
+  ASSERT_TRUE(WaitFor("F10-Save")) << Screen();
+  Fill("OUT");
+  ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  Quit();
+  const Bytes saved = ReadFile(work_ + "/OUT.TXT");
+  EXPECT_TRUE(Contains(saved, Bytes(c.saved.begin(), c.saved.end()))) << std::string(saved.begin(), saved.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextRoundTripE2E,
+    testing::Values(
+        // UTF-8 in, the same UTF-8 out, byte for byte.
+        TextTrip{"Utf8", "",
+                 "Caf\xC3\xA9 \xC3\xBC" "ber \xC3\xA8\xC3\xBB \xCE\xA9\xC3\x9F\r\n",
+                 "Caf\x82 \x81" "ber \x8A\x96 \xEA\xE1\r\n",
+                 "Caf\xC3\xA9 \xC3\xBC" "ber \xC3\xA8\xC3\xBB \xCE\xA9\xC3\x9F",
+                 "Caf\xC3\xA9 \xC3\xBC" "ber \xC3\xA8\xC3\xBB \xCE\xA9\xC3\x9F\r\n", false},
+        // The old way: code page 437 bytes in and out unchanged.
+        TextTrip{"Cp437", "TEXT_FILES=CP437",
+                 "Caf\x82 \x81" "ber \x8A\x96\r\n",
+                 "Caf\x82 \x81" "ber \x8A\x96\r\n",
+                 "Caf\xC3\xA9 \xC3\xBC" "ber \xC3\xA8\xC3\xBB",
+                 "Caf\x82 \x81" "ber \x8A\x96\r\n", false},
+        // What code page 437 cannot hold arrives transliterated, and the
+        // sender was told.
+        TextTrip{"Transliterated", "",
+                 "5 \xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D \xE4\xB8\xAD\r\n",
+                 "5 EUR \"ok\" \xFE\r\n",
+                 "5 EUR \"ok\" \xE2\x96\xA0",
+                 "5 EUR \"ok\" \xE2\x96\xA0\r\n", true}),
+    [](const ::testing::TestParamInfo<TextTrip>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace attach_test
