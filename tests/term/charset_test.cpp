@@ -14,6 +14,9 @@ using plat::HostCharset;
 const HostCharset kUtf8{HostCharset::kUtf8, {}};
 const HostCharset kCp437{HostCharset::kCp437, {}};
 
+struct InCase;
+void PrintTo(const InCase& c, std::ostream* os);
+
 struct InCase {
   const char* what;
   std::string host;
@@ -22,6 +25,8 @@ struct InCase {
   std::size_t invalid;
   bool bom;
 };
+
+void PrintTo(const InCase& c, std::ostream* os) { *os << c.what; }
 
 class Utf8In : public testing::TestWithParam<InCase> {};
 
