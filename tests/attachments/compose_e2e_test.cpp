@@ -605,3 +605,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace attach_test
+
+namespace attach_test {
+namespace {
+
+constexpr char kReplacedNotice[] = "Characters not in the PC set were replaced.";
+
+// Typed in a UTF-8 terminal: characters code page 437 holds go in as they
+// are and say nothing; the euro sign becomes "EUR", a CJK character the
+// substitute, and the status line says so; the message carries what the
+// screen showed.
+TEST_F(ComposeFilesE2E, TypedCharactersWithoutAPlaceAreReplacedAndTheUserIsTold) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartIn("ALICE");
+  CreateTo("BOB", "typed");
+  Fill("");  // Attachments
+  term_.Type("Caf\xC3\xA9 \xCE\xA9 ");
+  ASSERT_TRUE(WaitFor("Caf\xC3\xA9 \xCE\xA9")) << Screen();
+  Settle();
+  EXPECT_EQ(Row(25).find(kReplacedNotice), std::string::npos) << Row(25);
+  term_.Type("5 \xE2\x82\xAC \xE4\xB8\xAD!");
+  ASSERT_TRUE(WaitFor("Caf\xC3\xA9 \xCE\xA9 5 EUR \xE2\x96\xA0!")) << Screen();
+  EXPECT_TRUE(WaitFor(kReplacedNotice)) << Row(25);
+  EXPECT_NE(Row(25).find(kReplacedNotice), std::string::npos) << Row(25);
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Settle();
+  // The notice went with the message it was about.
+  EXPECT_EQ(Screen().find(kReplacedNotice), std::string::npos) << Row(25);
+  Quit();
+  const std::vector<Bytes> arrived = TakeQueue("BOB", false);
+  ASSERT_EQ(arrived.size(), 1u);
+  const std::string carried = "Caf\x82 \xEA 5 EUR \xFE!";
+  EXPECT_TRUE(Contains(arrived[0], Bytes(carried.begin(), carried.end())));
+}
+
+}  // namespace
+}  // namespace attach_test
