@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -610,6 +611,30 @@ namespace attach_test {
 namespace {
 
 constexpr char kReplacedNotice[] = "Characters not in the PC set were replaced.";
+
+// A UTF-8 file name in the Insert File chooser reads as it should, and
+// choosing it opens that file.
+TEST_F(ComposeFilesE2E, AUtf8FileNameIsShownReadablyAndOpenedByItsBytes) {
+  Install({{"ALICE", "", ""}});
+  WriteFile(work_ + "/caf\xC3\xA9 menu.txt", Bytes{'s', 'o', 'u', 'p', '\r', '\n'});
+  StartIn("ALICE");
+  OpenCreate();
+  for (int i = 0; i < 6; ++i) Fill("");
+  InsertFile();
+  ASSERT_TRUE(WaitFor("caf\xC3\xA9 menu.txt")) << Screen();
+  term_.Alt('f');
+  term_.Press(Key::kEnd);  // after the drives and [..]
+  Settle();
+  // The field may show ASCII letters in upper case; the accent is kept.
+  std::string shown = Screen();
+  for (char& ch : shown) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  ASSERT_NE(shown.find("name: caf\xC3\xA9 menu.txt"), std::string::npos) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
+  EXPECT_TRUE(WaitFor("soup")) << Screen();
+  Settle();
+  EXPECT_EQ(Screen().find("SORRY"), std::string::npos) << Screen();
+}
 
 // Typed in a UTF-8 terminal: characters code page 437 holds go in as they
 // are and say nothing; the euro sign becomes "EUR", a CJK character the
