@@ -601,7 +601,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "5 \xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D \xE4\xB8\xAD\r\n",
                  "5 EUR \"ok\" \xFE\r\n",
                  "5 EUR \"ok\" \xE2\x96\xA0",
-                 "5 EUR \"ok\" \xE2\x96\xA0\r\n", true}),
+                 "5 EUR \"ok\" \xE2\x96\xA0\r\n", true},
+        // Hostile bytes: the BOM is taken off, a byte that is no UTF-8 and
+        // an overlong form stay as their code page 437 characters, a NUL
+        // shows as the substitute and the text after it is kept.
+        TextTrip{"Hostile", "",
+                 std::string("\xEF\xBB\xBF" "BOM \x82 \xC0\xAF a\0b\r\n", 17),
+                 "BOM \x82 \xC0\xAF a\xFE" "b\r\n",
+                 "BOM \xC3\xA9 \xE2\x94\x94\xC2\xBB a\xE2\x96\xA0" "b",
+                 "BOM \xC3\xA9 \xE2\x94\x94\xC2\xBB a\xE2\x96\xA0" "b\r\n", true}),
     [](const ::testing::TestParamInfo<TextTrip>& info) { return std::string(info.param.what); });
 
 }  // namespace
