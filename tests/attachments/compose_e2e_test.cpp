@@ -268,6 +268,30 @@ TEST_F(ComposeFilesE2E, BuildAttachmentListAddsTypesRefusesTwinsAndFillsTheField
   EXPECT_EQ(sections[0].size(), 68u + 1024u);
 }
 
+// A types file written in UTF-8 lists its types readably, ten characters
+// each (not ten bytes).
+TEST_F(ComposeFilesE2E, ATypesFileInUtf8IsReadAsCharacters) {
+  const std::string types = root_ + "/TYPES.TXT";
+  const std::string lines = "Pr\xC3\xA4sent\r\n\xC3\x9C" "bersicht-lang\r\n";
+  WriteFile(types, Bytes(lines.begin(), lines.end()));
+  Install({{"ALICE", "", "ATTACHMENT_TYPES=" + Dos(types)}});
+  WriteFile(work_ + "/ONE.TXT", Bytes(1, 'x'));
+  StartIn("ALICE");
+  OpenCreate();
+  for (int i = 0; i < 5; ++i) Fill("");
+  term_.Type("ONE.TXT");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Build Attachment List")) << Screen();
+  term_.Press(Key::kF1, e2e::kShift);
+  ASSERT_TRUE(WaitFor("F10-Ok       Esc-Cancel")) << Screen();
+  Settle();
+  const int row = RowOf("Pr\xC3\xA4sent ");
+  ASSERT_GT(row, 0) << Screen();
+  EXPECT_NE(Row(row + 1).find("\xC3\x9C" "bersicht- "), std::string::npos) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("F10-Ok       Esc-Cancel")) << Screen();
+}
+
 TEST_F(ComposeFilesE2E, ATypeGivenToAListEntryReplacesItAndCancelKeepsTheField) {
   const std::string types = root_ + "/TYPES.TXT";
   WriteFile(types, Bytes{'A', '\r', '\n', 'B', '\r', '\n'});
