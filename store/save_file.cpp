@@ -50,9 +50,12 @@ std::string WrapText(const std::string& text, int width) {
   return t;
 }
 
-std::int16_t SaveText(std::int16_t handle, const char* text, bool wrap, const plat::HostCharset& charset) {
+std::int16_t SaveText(std::int16_t handle, const char* text, bool wrap, const plat::HostCharset& charset,
+                      std::size_t* replaced) {
   // Wrapped first: the width counts characters, not the host's bytes.
-  const std::string body = plat::Cp437ToHost(wrap ? WrapText(text) : std::string(text), charset).text;
+  const plat::TextConversion converted = plat::Cp437ToHost(wrap ? WrapText(text) : std::string(text), charset);
+  if (replaced) *replaced += converted.replaced;
+  const std::string& body = converted.text;
   std::int16_t rc = WriteAll(handle, "\r\n", 2);
   if (rc == 0) rc = WriteAll(handle, body.data(), body.size());
   if (rc == 0) rc = WriteAll(handle, "\r\n", 2);

@@ -21,9 +21,10 @@ inline const plat::HostCharset kKeepCp437{plat::HostCharset::kCp437, {}};
 
 // Writes CR LF, the text (re-wrapped when asked, then converted from code
 // page 437 into `charset`) and CR LF: 0, or the first negative code (file
-// errors are reported by the file layer).
+// errors are reported by the file layer).  `replaced` grows by the
+// characters the charset could not hold (written as '?').
 std::int16_t SaveText(std::int16_t handle, const char* text, bool wrap,
-                      const plat::HostCharset& charset = kKeepCp437);
+                      const plat::HostCharset& charset = kKeepCp437, std::size_t* replaced = nullptr);
 
 // Opens the target of a save: created anew, or with `append` opened for
 // writing at its end.  A handle, or the reported file error.

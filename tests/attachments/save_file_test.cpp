@@ -140,5 +140,17 @@ TEST_F(SaveFileTest, SaveWritesTheLocaleEncodingAfterWrappingByCharacters) {
   EXPECT_EQ(ReadHostFile("OUT.TXT"), Bytes(want.begin(), want.end()));
 }
 
+// A charset narrower than code page 437 says what it could not hold.
+TEST_F(SaveFileTest, SaveCountsWhatANarrowCharsetCannotHold) {
+  std::int16_t h = SaveOpenTarget("T:\\OUT.TXT", false);
+  ASSERT_GT(h, 0);
+  std::size_t replaced = 0;
+  EXPECT_EQ(SaveText(h, "\x82\xC4\xC4", false, plat::CharsetNamed("ISO-8859-15"), &replaced), 0);
+  FileClose(h);
+  EXPECT_EQ(replaced, 2u);
+  const std::string want = "\r\n\xE9??\r\n";
+  EXPECT_EQ(ReadHostFile("OUT.TXT"), Bytes(want.begin(), want.end()));
+}
+
 }  // namespace
 }  // namespace store_test
