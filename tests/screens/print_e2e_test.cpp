@@ -329,6 +329,26 @@ TEST_F(PrintE2E, EveryNamesListIncludingTheEmptyOnesAndNoStoredPassword) {
   EXPECT_EQ(printed.find("SECRET"), std::string::npos);
 }
 
+// A names list goes through the same stream: in the locale's UTF-8, its
+// columns still counted in characters.
+TEST_F(PrintE2E, ANamesListIsPrintedInThePrinterCharset) {
+  const std::string dir = root_ + "/users/ALICE/";
+  Install({{"ALICE", "", "THEIRS=" + dir + "alice.nmt"}});
+  std::ofstream(dir + "alice.nmt", std::ios::binary) << "[THEIR]\r\nJOS\x90;HQ:JOS\x90\r\n";
+  Seed("ALICE", {Msg("BOB", "hello")});
+  StartWith("LPT1=" + PrinterFile());
+  term_.Press(Key::kF5);
+  term_.Type("6");
+  ASSERT_TRUE(WaitFor("Print Names Lists")) << Screen();
+  term_.Alt('a');
+  term_.Press(Key::kF10);
+  GiveCopies("1");
+  const std::string expected =
+      "Personal Address Book Contents\r\n\r\n     Name                      Route\r\n"
+      "     JOS\xC3\x89                     HQ:JOS\xC3\x89\r\n\f";
+  EXPECT_EQ(WaitForPrinted(expected.size()), expected);
+}
+
 // One box at a time: each kind prints its own list and nothing else.
 TEST_F(PrintE2E, EachNamesListPrintedAloneIsThatList) {
   const std::string dir = root_ + "/users/ALICE/";
