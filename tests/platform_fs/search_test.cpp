@@ -162,6 +162,12 @@ TEST_F(HostNames, NewNamesAreWrittenInTheLocaleEncodingAndShownInCodePage437) {
   std::string dos;
   ASSERT_TRUE(plat::HostToDos(tree.host("r\xC3\xA9pertoire"), dos));
   EXPECT_EQ(dos, "T:\\r\x82pertoire");
+  // Renamed to another case of itself and to a new name: in UTF-8 too.
+  EXPECT_EQ(plat::FileRenameHost("T:\\caf\x82.txt", "T:\\CAF\x82.TXT"), os2::kOk);
+  EXPECT_TRUE(tree.Exists("CAF\xC3\xA9.TXT"));
+  EXPECT_EQ(plat::FileRenameHost("T:\\CAF\x82.TXT", "T:\\men\x81.txt"), os2::kOk);
+  EXPECT_TRUE(tree.Exists("men\xC3\xBC.txt"));
+  EXPECT_EQ(tree.Read("men\xC3\xBC.txt"), "utf8");
 }
 
 // Two names that both read as substitutes are ambiguous: neither is taken.
