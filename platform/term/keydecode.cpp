@@ -369,6 +369,8 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view in, bool timedOut,
         if (s == kDone) *out = inner;
         return s;
       }
+      // Alt goes with one key: the rest of a transliteration is not typed.
+      pending_.clear();
       *out = KeyItem(WithAlt(inner.key));
       return kDone;
     }

@@ -71,6 +71,8 @@ TEST(Decoder, CharactersWithoutAPlaceAreReplacedAndCounted) {
       {"kept", "\xC3\xA9\xCE\xA9\xC3\x9F", "\x82\xEA\xE1", 0},
       {"stray byte", "x\xFFy", "x\xFEy", 1},
       {"overlong", "\xC0\xAF", "\xFE\xFE", 2},
+      // Alt with the euro sign is one key, not Alt-E and then "UR".
+      {"Alt and euro", "\x1B\xE2\x82\xAC" "x", std::string(1, '\0') + "x", 1},
   };
   for (const Case& c : cases) {
     KeyDecoder d;
