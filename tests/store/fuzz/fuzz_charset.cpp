@@ -67,6 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const plat::TextConversion back = plat::HostToCp437(out.text, utf8);
   fuzz::Require(back.text == in && !back.Lossy(), "code page 437 comes back byte for byte");
 
+  // Through iconv, in a multibyte charset with sequences of its own that
+  // can be cut or invalid: every invalid byte is kept and counted, and code
+  // page 437 going out never grows the text beyond one character a byte.
+  static const plat::HostCharset eucJp = plat::CharsetNamed("EUC-JP");
+  if (eucJp.kind == plat::HostCharset::kOther) {
+    const plat::TextConversion jp = plat::HostToCp437(in, eucJp);
+    fuzz::Require(jp.invalid <= in.size(), "EUC-JP: invalid bytes counted once");
+    fuzz::Require(jp.text.size() >= jp.invalid, "EUC-JP: invalid bytes kept");
+    fuzz::Require(in.empty() == jp.text.empty() || jp.bom, "EUC-JP: something comes of something");
+    const plat::TextConversion jpOut = plat::Cp437ToHost(in, eucJp);
+    fuzz::Require(jpOut.text.size() >= in.size(), "EUC-JP: every byte goes out");
+  }
+
   // Text code page 437 can hold comes back as it was, less a leading BOM.
   if (!cp.Lossy()) {
     const std::string again = plat::Cp437ToHost(cp.text, utf8).text;
