@@ -21,10 +21,14 @@ namespace {
 
 constexpr uint32_t kReadChunk = 4096;
 
+plat::HostCharset gFileCharset{plat::HostCharset::kCp437, {}};
+
 // Reads the open file to the end of its entries.  0, or a read error.
 int16_t ReadOpenFile(int t, int16_t fh, NamesReadResult& result) {
   NamesTextReader reader(t);
   std::vector<char> buffer(kReadChunk);
+  // Whole, so that no character is cut between two reads.
+  std::string raw;
   int16_t failure = 0;
   for (;;) {
     const int32_t got = FileRead(fh, buffer.data(), kReadChunk);
@@ -33,13 +37,16 @@ int16_t ReadOpenFile(int t, int16_t fh, NamesReadResult& result) {
       break;
     }
     if (got <= 0) break;
-    if (!reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) break;
+    raw.append(buffer.data(), static_cast<std::size_t>(got));
   }
+  reader.Feed(plat::HostToCp437(raw, gFileCharset).text);
   result = reader.Finish(failure == 0);
   return failure;
 }
 
 }  // namespace
+
+void NamesSetFileCharset(const plat::HostCharset& charset) { gFileCharset = charset; }
 
 int16_t NamesLoad(int t, const char* path) {
   if (!path || !*path || !FileExists(path)) return 1;
@@ -155,7 +162,7 @@ int16_t NamesSave(int t, const char* path) {
     gNamesMessage(kErrNoMemory, nullptr);
     return kErrNoMemory;
   }
-  const int16_t r = WriteNamesFile(path, text, t == kTableAutoLogin);
+  const int16_t r = WriteNamesFile(path, plat::Cp437ToHost(text, gFileCharset).text, t == kTableAutoLogin);
   if (r == 0) NamesSetModified(t, false);
   return r;
 }

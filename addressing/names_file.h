@@ -7,9 +7,14 @@
 
 #include "addressing/names_tables.h"
 #include "addressing/names_text.h"
+#include "platform/text/charset.h"
 
 // Messages go through here (tests see them instead of a box).
 extern int16_t (*gNamesMessage)(int16_t code, const char* extra);
+
+// The charset names files are read and written in (the text files' one);
+// code page 437 bytes as they are until set.
+void NamesSetFileCharset(const plat::HostCharset& charset);
 
 // Loads table t from a DOS path.  No path, no file or a failed open leave
 // the table as it is (answer 1); otherwise the table holds what the file

@@ -7,9 +7,10 @@ cmake_minimum_required(VERSION 3.25)
 # A folder, then the folders it may include besides itself.  A name
 # without a slash stands for every folder under it.  Lowest first.
 set(layers
-  "platform/fs:"
-  "platform/sys:platform/fs"
-  "platform/term:"
+  "platform/text:"
+  "platform/fs:platform/text"
+  "platform/sys:platform/fs platform/text"
+  "platform/term:platform/text"
   "platform/sound:"
   "helpfile:"
   "ui/mem:"

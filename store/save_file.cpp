@@ -50,8 +50,12 @@ std::string WrapText(const std::string& text, int width) {
   return t;
 }
 
-std::int16_t SaveText(std::int16_t handle, const char* text, bool wrap) {
-  const std::string body = wrap ? WrapText(text) : std::string(text);
+std::int16_t SaveText(std::int16_t handle, const char* text, bool wrap, const plat::HostCharset& charset,
+                      std::size_t* replaced) {
+  // Wrapped first: the width counts characters, not the host's bytes.
+  const plat::TextConversion converted = plat::Cp437ToHost(wrap ? WrapText(text) : std::string(text), charset);
+  if (replaced) *replaced += converted.replaced;
+  const std::string& body = converted.text;
   std::int16_t rc = WriteAll(handle, "\r\n", 2);
   if (rc == 0) rc = WriteAll(handle, body.data(), body.size());
   if (rc == 0) rc = WriteAll(handle, "\r\n", 2);
@@ -70,26 +74,38 @@ std::int16_t SaveOpenTarget(const char* path, bool append) {
   return h;
 }
 
-std::int16_t ReadInsertFile(const char* path, MemHandle& out) {
+std::int16_t ReadInsertFile(const char* path, MemHandle& out, const plat::HostCharset& charset,
+                            InsertReport* report) {
   out = 0;
   const std::int16_t h = FileOpen(path, kOpenReadDenyWrite);
   if (h < 0) return h;
   const std::uint32_t size = FileSize(h);
-  MemHandle block = size < kInsertFileLimit ? MemAlloc(size + 1) : 0;
+  std::string raw;
+  std::int32_t got = 0;
+  if (size < kInsertFileLimit) {
+    raw.resize(size);
+    got = size ? FileRead(h, raw.data(), size) : 0;
+  }
+  FileClose(h);
+  if (got < 0) return static_cast<std::int16_t>(got < -32768 ? kFileErrOther : got);
+  plat::TextConversion text;
+  if (size < kInsertFileLimit) {
+    raw.resize(static_cast<std::size_t>(got));
+    text = plat::HostToCp437(raw, charset);
+    for (char& c : text.text) {
+      if (c != 0) continue;
+      c = static_cast<char>(plat::kCp437Substitute);
+      ++text.replaced;
+    }
+  }
+  MemHandle block = size < kInsertFileLimit ? MemAlloc(static_cast<std::uint32_t>(text.text.size() + 1)) : 0;
   if (!block) {
-    FileClose(h);
     StoreShowMessage(kErrNoMemory);
     return kErrNoMemory;
   }
-  char* p = static_cast<char*>(MemLock(block));
-  const std::int32_t got = size ? FileRead(h, p, size) : 0;
-  p[got > 0 ? got : 0] = 0;
+  std::memcpy(MemLock(block), text.text.c_str(), text.text.size() + 1);
   MemUnlock(block);
-  FileClose(h);
-  if (got < 0) {
-    MemFree(block);
-    return static_cast<std::int16_t>(got < -32768 ? kFileErrOther : got);
-  }
+  if (report) *report = InsertReport{text.replaced, text.invalid};
   out = block;
   return 0;
 }

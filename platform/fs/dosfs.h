@@ -207,7 +207,7 @@ int FileSetAttributes(const std::string& dosPath, unsigned attributes);
 // ---- directory searches ------------------------------------------------------
 
 struct FindEntry {
-  std::string name;        // as the host spells it
+  std::string name;        // as the host spells it, in code page 437
   unsigned attributes = 0;
   std::uint64_t size = 0;
   std::uint32_t date = 0;  // packed as above

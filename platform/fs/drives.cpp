@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/fs/dosfs.h"
+#include "platform/fs/resolve.h"
 
 namespace plat {
 namespace {
@@ -261,7 +262,7 @@ int CurrentDir(char drive, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < cwd.size(); ++i) {
     if (i) out += '\\';
-    out += cwd[i];
+    out += detail::DosNameOf(cwd[i]);
   }
   return os2::kOk;
 }
@@ -278,7 +279,7 @@ bool HostToDos(const std::string& hostPath, std::string& dosPath) {
   dosPath = std::string(1, static_cast<char>('A' + idx)) + ":\\";
   for (std::size_t i = 0; i < rest.size(); ++i) {
     if (i) dosPath += '\\';
-    dosPath += rest[i];
+    dosPath += detail::DosNameOf(rest[i]);
   }
   return true;
 }

@@ -624,7 +624,7 @@ int FileRenameHost(const std::string& from, const std::string& to) {
     if (dstHost != srcHost) return os2::kFileExists;
     detail::DosPath given;
     detail::ParseDosPath(to, given);
-    std::string spelled = given.parts.empty() ? dst.components.back() : given.parts.back();
+    std::string spelled = given.parts.empty() ? dst.components.back() : detail::HostNameOf(given.parts.back());
     if (spelled == src.components.back()) return os2::kOk;
     dst.components.back() = spelled;
     dstHost = dst.host();

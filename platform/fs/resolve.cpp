@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fs/dosfs.h"
+#include "platform/text/charset.h"
 
 namespace plat {
 namespace {
@@ -24,19 +25,25 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // otherwise the one entry that is equal in upper case.  Two or more such
 // entries make the name ambiguous and it counts as missing.
 int LookupEntry(const std::string& dir, const std::string& name, std::string& found, bool& exists) {
-  std::string exact = detail::JoinHost(dir, {name});
-  struct stat st;
-  if (fstatat(AT_FDCWD, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    found = name;
-    exists = true;
-    return os2::kOk;
-  }
-  if (errno != ENOENT) {
-    if (errno == ENOTDIR) return os2::kPathNotFound;
-    return OsErrorFromErrno(errno);
+  // The bytes as given first (a name written as code page 437 long ago),
+  // then as the host writes them.
+  const std::string host = detail::HostNameOf(name);
+  for (const std::string* spelled : {&name, &host}) {
+    if (spelled == &host && host == name) break;
+    std::string exact = detail::JoinHost(dir, {*spelled});
+    struct stat st;
+    if (fstatat(AT_FDCWD, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      found = *spelled;
+      exists = true;
+      return os2::kOk;
+    }
+    if (errno != ENOENT) {
+      if (errno == ENOTDIR) return os2::kPathNotFound;
+      return OsErrorFromErrno(errno);
+    }
   }
   exists = false;
-  found = name;
+  found = host;  // a new name is created as the host writes it
   std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
   if (!d) return os2::kOk;
   std::string want = detail::UpperAscii(name);
@@ -45,7 +52,7 @@ int LookupEntry(const std::string& dir, const std::string& name, std::string& fo
   while (dirent* e = readdir(d.get())) {
     std::string n = e->d_name;
     if (n == "." || n == "..") continue;
-    if (detail::UpperAscii(n) == want) {
+    if (detail::UpperAscii(n) == want || detail::UpperAscii(detail::DosNameOf(n)) == want) {
       ++matches;
       match = n;
     }
@@ -66,6 +73,14 @@ std::string UpperAscii(const std::string& s) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
+}
+
+std::string DosNameOf(const std::string& hostName) {
+  return HostToCp437(hostName, LocaleCharset()).text;
+}
+
+std::string HostNameOf(const std::string& dosName) {
+  return Cp437ToHost(dosName, LocaleCharset()).text;
 }
 
 int ParseDosPath(const std::string& text, DosPath& out) {
@@ -148,7 +163,7 @@ bool ExactHostPath(const std::string& dosPath, std::string& host) {
   const ExactDirectory* d = InExactDirectory(drive, root, lexical);
   if (!d) return false;
   Components spelled = d->spelled;
-  spelled.push_back(lexical.back());
+  spelled.push_back(HostNameOf(lexical.back()));
   host = JoinHost(root, spelled);
   return true;
 }
@@ -172,7 +187,7 @@ int Resolve(const std::string& dosPath, Resolved& out) {
   if (int rc = Lexical(dosPath, out.drive, out.root, lexical)) return rc;
   if (const ExactDirectory* d = InExactDirectory(out.drive, out.root, lexical)) {
     out.components = d->spelled;
-    out.components.push_back(lexical.back());
+    out.components.push_back(HostNameOf(lexical.back()));
     if (fstatat(AT_FDCWD, out.host().c_str(), &out.st, AT_SYMLINK_NOFOLLOW) == 0) {
       out.haveStat = true;
       return os2::kOk;

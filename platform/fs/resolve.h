@@ -43,4 +43,10 @@ int ExactDirectoryFd(const std::string& dosDir);
 // Name compared as OS/2 compares: ASCII letters folded to upper case.
 std::string UpperAscii(const std::string& s);
 
+// A host name as the client sees it (code page 437), and a name the client
+// gives as the host writes it (the locale's encoding).  ASCII is the same
+// on both sides; a host byte that is no character stays as it was.
+std::string DosNameOf(const std::string& hostName);
+std::string HostNameOf(const std::string& dosName);
+
 }  // namespace plat::detail

@@ -91,8 +91,10 @@ int DirSearch::First(const std::string& dosPattern, unsigned includeAttributes, 
   const unsigned selective = attr::kHidden | attr::kSystem | attr::kDirectory;
   auto state = std::make_unique<State>();
   while (dirent* e = readdir(d.get())) {
-    std::string name = e->d_name;
-    if (name == "." || name == ".." || IsRefusedName(name) || !WildcardMatch(wild, name)) continue;
+    const std::string hostName = e->d_name;
+    if (hostName == "." || hostName == ".." || IsRefusedName(hostName)) continue;
+    const std::string name = detail::DosNameOf(hostName);
+    if (!WildcardMatch(wild, name)) continue;
     struct stat st;
     if (fstatat(dirfd(d.get()), e->d_name, &st, 0) != 0) continue;  // a dangling link
     FindEntry entry;

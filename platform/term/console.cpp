@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/term/keydecode.h"
 
@@ -185,7 +186,10 @@ void MemoryConsole::PushBytes(std::string_view bytes, bool linuxFlavour) {
   decoder.Feed(bytes);
   InputItem item;
   while (decoder.Next(&item, /*timedOut=*/true)) Enqueue(item);
+  CountReplacedInput(decoder.TakeReplaced());
 }
+
+std::size_t Console::TakeReplacedInput() { return std::exchange(replacedInput_, 0); }
 
 void MemoryConsole::PushMouse(int col, int row, std::uint8_t buttons,
                               std::uint8_t mods) {

@@ -123,6 +123,9 @@ class Console {
   void PointerPos(int* row, int* col) const;
   // Modifiers of the last key or mouse event taken.
   std::uint8_t LastMods() const { return lastMods_; }
+  // Typed characters given as a transliteration or the substitute (code
+  // page 437 has no place for them) since the last call.
+  std::size_t TakeReplacedInput();
   // Nothing waits: show what was drawn, then wait up to ms for input.
   virtual void Idle(unsigned ms) = 0;
   // Draws everything again from the buffer (after a resize).
@@ -133,6 +136,7 @@ class Console {
   virtual void CellsChanged(int /*row*/, int /*col*/, int /*count*/) {}
   virtual void CursorChanged() {}
   void Enqueue(const InputItem& item) { queue_.push_back(item); }
+  void CountReplacedInput(std::size_t n) { replacedInput_ += n; }
   bool QueueEmpty() const { return queue_.empty(); }
   const Cell* RowCells(int row) const { return cells_[row]; }
 
@@ -153,6 +157,7 @@ class Console {
   int pointerRow_ = 0;
   int pointerCol_ = 0;
   std::uint8_t lastMods_ = 0;
+  std::size_t replacedInput_ = 0;
 };
 
 // The console with no terminal behind it: tests script its input and read

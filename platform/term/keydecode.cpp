@@ -1,7 +1,10 @@
 #include "platform/term/keydecode.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include "platform/text/charset.h"
 
 namespace plat {
 
@@ -320,18 +323,16 @@ bool CursorOrPfKey(std::uint8_t f, std::uint8_t mods, RawKey* out) {
   }
 }
 
-// Length of a UTF-8 sequence from its lead byte; 0 for a stray byte.
-int Utf8Length(std::uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
 }  // namespace
 
+std::size_t KeyDecoder::TakeReplaced() { return std::exchange(replaced_, 0); }
+
 bool KeyDecoder::Next(InputItem* out, bool timedOut) {
+  if (!pending_.empty()) {
+    *out = KeyItem(pckey::CharKey(static_cast<std::uint8_t>(pending_[0])));
+    pending_.erase(0, 1);
+    return true;
+  }
   while (!buf_.empty()) {
     std::size_t used = 0;
     Step s = Decode(buf_, timedOut, &used, out);
@@ -368,6 +369,8 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view in, bool timedOut,
         if (s == kDone) *out = inner;
         return s;
       }
+      // Alt goes with one key: the rest of a transliteration is not typed.
+      pending_.clear();
       *out = KeyItem(WithAlt(inner.key));
       return kDone;
     }
@@ -385,29 +388,18 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view in, bool timedOut,
     *out = KeyItem(pckey::CharKey(b0));
     return kDone;
   }
-  int len = Utf8Length(b0);
-  if (len == 0) {
-    *used = 1;
-    return kDropped;
-  }
-  if (static_cast<int>(in.size()) < len) {
-    if (!timedOut) return kNeedMore;
-    *used = in.size();
-    return kDropped;
-  }
-  char32_t cp = b0 & (0xFF >> (len + 1));
-  for (int i = 1; i < len; ++i) {
-    auto b = static_cast<std::uint8_t>(in[i]);
-    if ((b & 0xC0) != 0x80) {
-      *used = i;
-      return kDropped;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
+  char32_t cp = 0;
+  std::size_t len = 1;
+  const Utf8Step step = DecodeUtf8(in, 0, &cp, &len);
+  if (step == Utf8Step::kTruncated && !timedOut) return kNeedMore;
   *used = len;
-  std::uint8_t ch = UnicodeToCp437(cp);
-  if (ch == 0) return kDropped;
-  *out = KeyItem(pckey::CharKey(ch));
+  std::string form(1, static_cast<char>(kCp437Substitute));
+  bool replaced = true;
+  // A byte that is no character still shows that something was typed.
+  if (step == Utf8Step::kOk) form = Cp437FormOf(cp, &replaced);
+  if (replaced) ++replaced_;
+  pending_.assign(form, 1);
+  *out = KeyItem(pckey::CharKey(static_cast<std::uint8_t>(form[0])));
   return kDone;
 }
 

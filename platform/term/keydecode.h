@@ -29,6 +29,10 @@ class KeyDecoder {
   bool Next(InputItem* out, bool timedOut);
   // Bytes held back waiting for the rest of a sequence.
   bool HasPartial() const { return !buf_.empty(); }
+  // Typed characters that code page 437 has no place for, given as their
+  // transliteration or the substitute, and bytes that were no character,
+  // since the last call.
+  std::size_t TakeReplaced();
   std::uint8_t MouseButtons() const { return buttons_; }
 
  private:
@@ -43,6 +47,8 @@ class KeyDecoder {
 
   Flavour flavour_;
   std::string buf_;
+  std::string pending_;  // the rest of a transliteration, as keys to come
+  std::size_t replaced_ = 0;
   std::uint8_t buttons_ = 0;
 };
 

@@ -296,6 +296,7 @@ void TerminalConsole::DecodeQueued() {
       while (decoder_.Next(&item, true))
         if (!tooSmall_) Enqueue(item);
   }
+  CountReplacedInput(decoder_.TakeReplaced());
 }
 
 void TerminalConsole::PumpInput() {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/text/charset.h"
+#include "shell/core/settings.h"
 #include "shell/core/text_lines.h"
 #include "ui/controls/controls.h"
 #include "ui/dialog/dialog.h"
@@ -36,9 +38,12 @@ int16_t AttachmentTypeHandler(UiEvent* ev) {
       const int16_t fh = FileOpen(gChoice.typesFile, kOpenReadDenyWrite);
       if (fh < 0) return 1;
       int16_t failed = 0;
-      ReadTextLines(fh, kTypeKept, [&](const std::string& line) {
-        if (failed || line.empty()) return;
-        if (ListInsert(kTypes, -1, line.c_str()) < 0) failed = kErrNoMemory;
+      // Cut by characters once converted: a UTF-8 line holds more bytes.
+      ReadTextLines(fh, kTypeKept * 4, [&](const std::string& line) {
+        std::string type = plat::HostToCp437(line, TextFilesCharset()).text;
+        if (type.size() > kTypeKept) type.resize(kTypeKept);
+        if (failed || type.empty()) return;
+        if (ListInsert(kTypes, -1, type.c_str()) < 0) failed = kErrNoMemory;
       });
       FileClose(fh);
       if (failed) {

@@ -21,6 +21,10 @@ void CmdForwardFromView(UiEvent* ev);
 struct SendEnvironment;
 SendEnvironment ComposeSendEnvironment();
 
+// Tells the user when keys just typed held characters that were replaced
+// (once per message while a compose screen runs).
+void TellReplacedInput();
+
 // Runs compose screen `dialog` on the current message (the source of a
 // reply or forward, or a draft when gScreen.editingDraft is set), then
 // releases the current message.  The outcome flag is left at "stay".

@@ -6,6 +6,7 @@
 
 #include "addressing/route.h"
 #include "platform/sys/clock.h"
+#include "platform/term/console.h"
 #include "shell/compose/compose_rules.h"
 #include "shell/core/compose_state.h"
 #include "shell/help/help_context.h"
@@ -14,6 +15,7 @@
 #include "shell/menu/menu_dispatch.h"
 #include "shell/core/settings.h"
 #include "shell/core/state.h"
+#include "shell/core/text.h"
 #include "editor/editor.h"
 #include "store/attachments.h"
 #include "store/render.h"
@@ -230,9 +232,16 @@ int16_t ComposeHandler(UiEvent* ev) {
 void ComposeRun(int dialog) {
   gCompose = ComposeState{};
   gCompose.kind = dialog;
+  gCompose.open = true;
   MenuRunDialog(dialog);
+  gCompose.open = false;
   ForgetCarried();
   gScreen.editingDraft = false;
   MessageRecordRelease(gCurrentMessage);
   MenuSetOutcome(kOutcomeStay);
+}
+
+void TellReplacedInput() {
+  if (plat::Con().TakeReplacedInput() == 0) return;
+  NoteReplacedCharacters(gCompose.open ? &gCompose.replacedNoted : nullptr);
 }

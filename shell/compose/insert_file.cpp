@@ -5,7 +5,10 @@
 #include "editor/editor.h"
 #include "shell/attach/attach_popup.h"
 #include "shell/menu/menu_dispatch.h"
+#include "shell/core/compose_state.h"
+#include "shell/core/settings.h"
 #include "shell/core/state.h"
+#include "shell/core/text.h"
 #include "store/save_file.h"
 #include "ui/chooser/chooser.h"
 #include "ui/controls/controls.h"
@@ -19,9 +22,10 @@ using namespace insert_file;
 constexpr int kDirWidth = 21;
 
 MemHandle gText = 0;
+InsertReport gReport;
 
 bool Read(const char* path) {
-  ReadInsertFile(path, gText);
+  ReadInsertFile(path, gText, TextFilesCharset(), &gReport);
   return true;  // a failure was shown; the dialog closes either way
 }
 
@@ -34,10 +38,12 @@ int16_t InsertFile(UiEvent* ev) {
 
 void RunInsertFile(uint16_t bar) {
   gText = 0;
+  gReport = InsertReport{};
   RunPopup(kDlgInsertFile, bar);
   if (!gText) return;
-  EditorInsertText(message_form::kMessage, static_cast<const char*>(MemLock(gText)));
+  const int16_t rc = EditorInsertText(message_form::kMessage, static_cast<const char*>(MemLock(gText)));
   MemUnlock(gText);
+  if (rc >= 0 && gReport.Lossy()) NoteReplacedCharacters(&gCompose.replacedNoted);
   MemFree(gText);
   gText = 0;
 }

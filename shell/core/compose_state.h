@@ -20,6 +20,8 @@ struct ComposeState {
   std::string trail;
   MemHandle attachments = 0;     // Forward: the source message's list
   int16_t attachmentCount = 0;
+  bool open = false;             // a compose screen runs
+  bool replacedNoted = false;    // the user was told characters were replaced
 };
 extern ComposeState gCompose;
 

@@ -42,11 +42,13 @@ const SettingKey kSettingKeys[kSettingKeyCount] = {
     {"POPUP_DELAY", kKindPopupDelay},
     {"POSTSCRIPT_HDR", kKindPostscriptHdr},
     {"POSTSCRIPT_TRL", kKindPostscriptTrl},
+    {"PRINTER_CHARSET", kKindPrinterCharset},
     {"PRINT_POSTSCRIPT", kKindPrintPostscript},
     {"PROTECTED", kKindProtected},
     {"REPEAT", kKindRepeat},
     {"SCREEN_SPEED", kKindScreenSpeed},
     {"SHARE_INI", kKindShareIni},
+    {"TEXT_FILES", kKindTextFiles},
     {"THEIRS", kKindTheirs},
     {"TRANSMIT", kKindTransmit},
     {"UNATTENDED", kKindUnattended},
@@ -247,6 +249,9 @@ std::string SettingsDir() {
   return slash == std::string::npos ? std::string() : gSettingsPath.substr(0, slash + 1);
 }
 
+plat::HostCharset TextFilesCharset() { return plat::CharsetNamed(gSettings.textFiles); }
+plat::HostCharset PrinterCharset() { return plat::CharsetNamed(gSettings.printerCharset); }
+
 int TuneLength() {
   if (!gSettings.tune) return 0;
   const auto* p = static_cast<const uint16_t*>(MemLock(gSettings.tune));
@@ -360,6 +365,8 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
       s.postscriptTrl = Cut(value, 71, lineNumber);
       break;
     case kKindPrintPostscript: s.printPostscript = IsFlagOn(value); break;
+    case kKindPrinterCharset: s.printerCharset = Cut(value, 13, lineNumber); break;
+    case kKindTextFiles: s.textFiles = Cut(value, 13, lineNumber); break;
     case kKindProtected: s.protectedMode = IsFlagOn(value); break;
     case kKindRepeat:
       if (ReadRanged(value, 0, 32000, lineNumber, n)) s.repeat = static_cast<uint16_t>(n);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text/charset.h"
 #include "store/record.h"  // handling-word bits
 #include "ui/mem/mem.h"
 
@@ -20,14 +21,16 @@ enum SettingKind : uint8_t {
   kKindUsersDir = 42, kKindWholePopup = 46, kKindAttachmentTypes = 47, kKindPageLength = 48,
   kKindPrintPostscript = 49, kKindPostscriptHdr = 50, kKindPostscriptTrl = 51,
   kKindOs2Dispatcher = 53,
+  // Ours: the host charset of the user's text files and of the printer.
+  kKindTextFiles = 60, kKindPrinterCharset = 61,
 };
 
 struct SettingKey {
   const char* key;
   SettingKind kind;
 };
-// The 42 keys in ASCII order of their text.
-constexpr int kSettingKeyCount = 42;
+// The keys in ASCII order of their text.
+constexpr int kSettingKeyCount = 44;
 extern const SettingKey kSettingKeys[kSettingKeyCount];
 // Entry of a key (exact, upper case), or null.
 const SettingKey* FindSettingKey(const char* key);
@@ -73,6 +76,10 @@ struct Settings {
   bool warnDelete = true;
   bool wholePopup = false;
   std::string os2Dispatcher;          // text 71
+  // "CP437" keeps the bytes as they have always been written; empty (or
+  // "LOCALE") is the locale's encoding.
+  std::string textFiles;              // text 13
+  std::string printerCharset;         // text 13
   MemHandle namesFile[kNamesSlotCount] = {0, 0, 0, 0, 0};  // full paths found
   MemHandle tune = 0;                 // (divisor, tenths) pairs closed by 0,0
 };
@@ -110,6 +117,11 @@ void ApplySettingsLine(const std::string& line, int lineNumber);
 // Rewrites the one key of `kind` in MAIL.INI with `value`.  0 or a negative
 // file error (already reported).
 int16_t RewriteMailIni(SettingKind kind, const char* value);
+
+// The host charset of the files the user reads and writes as text
+// (TEXT_FILES) and of the printer (PRINTER_CHARSET).
+plat::HostCharset TextFilesCharset();
+plat::HostCharset PrinterCharset();
 
 // Number of (divisor, duration) pairs in the tune, without the closing pair.
 int TuneLength();

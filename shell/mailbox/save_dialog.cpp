@@ -10,7 +10,9 @@
 #include "shell/mailbox/mailbox_screen.h"
 #include "shell/core/mailbox_screen_state.h"
 #include "shell/menu/menu_dispatch.h"
+#include "shell/core/settings.h"
 #include "shell/core/state.h"
+#include "shell/core/text.h"
 #include "store/mailbox.h"
 #include "store/message.h"
 #include "store/render.h"
@@ -34,6 +36,7 @@ struct SaveRun {
   std::vector<int> positions;  // marked list lines, in list order
   bool append = false;
   bool goOn = false;
+  std::size_t replaced = 0;  // characters the text files' charset could not hold
 };
 SaveRun gSave;
 
@@ -81,7 +84,8 @@ int16_t WriteMarked(int16_t handle, bool wrap) {
       MsgBox(kErrNoMemory, nullptr);
       return kErrNoMemory;
     }
-    const int16_t rc = SaveText(handle, static_cast<const char*>(MemLock(text)), wrap);
+    const int16_t rc = SaveText(handle, static_cast<const char*>(MemLock(text)), wrap, TextFilesCharset(),
+                                &gSave.replaced);
     MemUnlock(text);
     MemFree(text);
     if (rc < 0) return rc;
@@ -103,10 +107,11 @@ bool Save(const char* path) {
   } else {
     const uint16_t editor =
         gSave.source == SaveSource::Viewer ? uint16_t{view_form::kMessage} : uint16_t{message_form::kMessage};
-    SaveText(handle, EditorText(editor).c_str(), wrap);
+    SaveText(handle, EditorText(editor).c_str(), wrap, TextFilesCharset(), &gSave.replaced);
   }
   FileClose(handle);
   StatusLine(nullptr, kStatusPop);
+  if (gSave.replaced > 0) NoteReplacedCharacters();
   return true;
 }
 
@@ -121,6 +126,7 @@ int16_t SaveMessage(UiEvent* ev) {
 void RunSaveMessage(SaveSource source, uint16_t bar) {
   gSave.source = source;
   gSave.bar = bar;
+  gSave.replaced = 0;
   gSave.positions.clear();
   if (source == SaveSource::MarkedMessages) {
     std::vector<int> positions(static_cast<std::size_t>(std::max<int16_t>(ListGetCount(mailbox::kList), 1)));

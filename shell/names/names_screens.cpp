@@ -17,5 +17,6 @@ void CmdMailingListFile(UiEvent*) { MenuRunDialog(kDlgMailingListFile); }
 void NamesLoadAtStartup() {
   std::string paths[kNamesTableCount];
   for (int t = 0; t < kNamesTableCount; ++t) paths[t] = NamesFilePath(t);
+  NamesSetFileCharset(TextFilesCharset());
   NamesLoadAll(paths, gSettings.usePublic);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ui/files/files.h"
 #include "ui/msgbox/codes.h"
@@ -15,6 +16,8 @@ int16_t OpenDevice(const char* name) { return FileOpenQuiet(name, kOpenWriteDeny
 
 struct Part {
   std::string device = "prn";
+  plat::HostCharset charset{plat::HostCharset::kCp437, {}};
+  std::size_t replaced = 0;
   int16_t file = 0;   // the device's handle while it is open
   bool abandoned = false;
   std::string sent;   // everything this opening was given, to send again
@@ -64,6 +67,10 @@ PrintDevice gPrintDevice = FilePrintDevice();
 
 void PrintSetDeviceName(const char* name) { gPart.device = name ? name : ""; }
 
+void PrintSetCharset(const plat::HostCharset& charset) { gPart.charset = charset; }
+
+std::size_t PrintTakeReplaced() { return std::exchange(gPart.replaced, 0); }
+
 int16_t PrintOpenPart() {
   DropDevice();
   gPart.abandoned = false;
@@ -74,8 +81,14 @@ int16_t PrintOpenPart() {
   return kPartHandle;
 }
 
-int16_t PrintWriteBytes(int16_t, const char* bytes, uint32_t count) {
+int16_t PrintWriteBytes(int16_t, const char* text, uint32_t length) {
   if (gPart.abandoned) return kMsgPrinterNotReady;
+  // Converted here, below the wrapping: line widths count characters.
+  const plat::TextConversion converted = plat::Cp437ToHost(std::string_view(text, length), gPart.charset);
+  gPart.replaced += converted.replaced;
+  const std::string& host = converted.text;
+  const char* bytes = host.data();
+  const auto count = static_cast<uint32_t>(host.size());
   for (;;) {
     if (gPart.file > 0 && WriteAll(bytes, count)) {
       gPart.sent.append(bytes, count);

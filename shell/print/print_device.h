@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/text/charset.h"
+
 constexpr int16_t kPrintErrOpen = -1100;     // the device cannot be opened
 
 // Where a part's bytes go.  The file layer's quiet forms; tests put in a
@@ -18,6 +20,11 @@ PrintDevice FilePrintDevice();
 
 // The device the next part opens (the print run sets it from MSDOSPRINTER).
 void PrintSetDeviceName(const char* name);
+// The charset the device is sent (the print run sets it from
+// PRINTER_CHARSET); code page 437 bytes as they are until set.
+void PrintSetCharset(const plat::HostCharset& charset);
+// Characters the charset could not hold since the last call (sent as '?').
+std::size_t PrintTakeReplaced();
 
 // ---- parts -------------------------------------------------------------------
 // One part is open at a time.  The handle names it; a part whose device

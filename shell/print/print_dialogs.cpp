@@ -8,6 +8,7 @@
 #include "shell/print/print_device.h"
 #include "shell/print/print_run.h"
 #include "shell/core/settings.h"
+#include "shell/core/text.h"
 #include "ui/controls/controls.h"
 #include "ui/msgbox/msgbox.h"
 #include "ui/table/dialog_ids.h"
@@ -120,7 +121,10 @@ void PrintRun(uint16_t mode, uint16_t bar) {
   if (MenuRunDialog(kDlgPrint) < 0) return;
   if (gPrint.copies <= 0) return;
   PrintSetDeviceName(gSettings.msdosPrinter.c_str());
+  PrintSetCharset(PrinterCharset());
+  PrintTakeReplaced();
   PrintParts(mode, gPrint.copies);
+  if (PrintTakeReplaced() > 0) NoteReplacedCharacters();
 }
 
 void CmdPrintItem(UiEvent*) {

@@ -19,6 +19,11 @@ namespace {
 
 int16_t ShowStoreMessage(int16_t code, const char* extra) { return MsgBox(code, extra); }
 
+void InputSeen() {
+  StopTune();
+  TellReplacedInput();
+}
+
 }  // namespace
 
 void InstallHooks(HookStage stage) {
@@ -47,7 +52,8 @@ void InstallHooks(HookStage stage) {
       SetIdleHook(PollNewMail);
       // Keys and mouse events silence the tune where they are read: a list
       // or field that takes a key never lets the dialog's hook see it.
-      SetInputSeenHook(StopTune);
+      // There too the user learns of typed characters that were replaced.
+      SetInputSeenHook(InputSeen);
       // Waiting mail is received while the main screen is up.
       DlgSetEventHook(ArrivalEventHook);
       return;

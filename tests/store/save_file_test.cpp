@@ -81,5 +81,76 @@ TEST_F(SaveFileTest, InsertTakesFilesBelow32767Bytes) {
   EXPECT_EQ(ReadInsertFile("T:\\NONE.TXT", text), kFileErrNotFound);
 }
 
+const plat::HostCharset kUtf8{plat::HostCharset::kUtf8, {}};
+
+// Insert File in a UTF-8 locale: each case is the file's bytes, the text
+// the editor gets and what the report counts.  Nothing is lost: a bad byte
+// stays as its code page 437 character and a NUL shows as the substitute.
+TEST_F(SaveFileTest, InsertConvertsFromTheLocaleAndCountsWhatItReplaced) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string file, text;
+    std::size_t replaced, invalid;
+  };
+  const Case cases[] = {
+      {"accents", "Caf\xC3\xA9 \xC3\xBC" "ber\r\n", "Caf\x82 \x81" "ber\r\n", 0, 0},
+      {"euro and quotes", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D", "EUR \"x\"", 3, 0},
+      {"CJK", "a\xE4\xB8\xAD" "b", "a\xFE" "b", 1, 0},
+      {"invalid byte", "Caf\x82!", "Caf\x82!", 0, 1},
+      {"overlong", "\xC0\xAF", "\xC0\xAF", 0, 2},
+      {"NUL inside", "one\0two"s, "one\xFEtwo", 1, 0},
+      {"BOM", "\xEF\xBB\xBFtext", "text", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHostFile("IN.TXT", Bytes(c.file.begin(), c.file.end()));
+    MemHandle text = 0;
+    InsertReport report;
+    ASSERT_EQ(ReadInsertFile("T:\\IN.TXT", text, kUtf8, &report), 0);
+    EXPECT_EQ(BlockString(text), c.text);
+    EXPECT_EQ(report.replaced, c.replaced);
+    EXPECT_EQ(report.invalid, c.invalid);
+    MemFree(text);
+  }
+}
+
+TEST_F(SaveFileTest, InsertWithCodePage437KeepsTheBytesButNotTheCutAtANul) {
+  const std::string file("Caf\x82\0\xE2\x82\xAC", 8);
+  WriteHostFile("IN.TXT", Bytes(file.begin(), file.end()));
+  MemHandle text = 0;
+  InsertReport report;
+  ASSERT_EQ(ReadInsertFile("T:\\IN.TXT", text, kKeepCp437, &report), 0);
+  EXPECT_EQ(BlockString(text), "Caf\x82\xFE\xE2\x82\xAC");
+  EXPECT_EQ(report.replaced, 1u);
+  MemFree(text);
+}
+
+TEST_F(SaveFileTest, SaveWritesTheLocaleEncodingAfterWrappingByCharacters) {
+  // 76 accented letters are one line of characters, 152 bytes of UTF-8.
+  const std::string line(76, '\x82');
+  std::int16_t h = SaveOpenTarget("T:\\OUT.TXT", false);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(SaveText(h, ("Caf\x82 \x8A\x96\r\n" + line).c_str(), true, kUtf8), 0);
+  EXPECT_EQ(SaveText(h, "Caf\x82", false, kKeepCp437), 0);
+  FileClose(h);
+  std::string utf8Line;
+  for (int i = 0; i < 76; ++i) utf8Line += "\xC3\xA9";
+  const std::string want = "\r\nCaf\xC3\xA9 \xC3\xA8\xC3\xBB\r\n" + utf8Line + "\r\n\r\nCaf\x82\r\n";
+  EXPECT_EQ(ReadHostFile("OUT.TXT"), Bytes(want.begin(), want.end()));
+}
+
+// A charset narrower than code page 437 says what it could not hold.
+TEST_F(SaveFileTest, SaveCountsWhatANarrowCharsetCannotHold) {
+  std::int16_t h = SaveOpenTarget("T:\\OUT.TXT", false);
+  ASSERT_GT(h, 0);
+  std::size_t replaced = 0;
+  EXPECT_EQ(SaveText(h, "\x82\xC4\xC4", false, plat::CharsetNamed("ISO-8859-15"), &replaced), 0);
+  FileClose(h);
+  EXPECT_EQ(replaced, 2u);
+  const std::string want = "\r\n\xE9??\r\n";
+  EXPECT_EQ(ReadHostFile("OUT.TXT"), Bytes(want.begin(), want.end()));
+}
+
 }  // namespace
 }  // namespace store_test

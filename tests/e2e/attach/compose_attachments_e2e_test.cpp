@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -267,6 +268,30 @@ TEST_F(ComposeFilesE2E, BuildAttachmentListAddsTypesRefusesTwinsAndFillsTheField
   EXPECT_EQ(sections[0].size(), 68u + 1024u);
 }
 
+// A types file written in UTF-8 lists its types readably, ten characters
+// each (not ten bytes).
+TEST_F(ComposeFilesE2E, ATypesFileInUtf8IsReadAsCharacters) {
+  const std::string types = root_ + "/TYPES.TXT";
+  const std::string lines = "Pr\xC3\xA4sent\r\n\xC3\x9C" "bersicht-lang\r\n";
+  WriteFile(types, Bytes(lines.begin(), lines.end()));
+  Install({{"ALICE", "", "ATTACHMENT_TYPES=" + Dos(types)}});
+  WriteFile(work_ + "/ONE.TXT", Bytes(1, 'x'));
+  StartIn("ALICE");
+  OpenCreate();
+  for (int i = 0; i < 5; ++i) Fill("");
+  term_.Type("ONE.TXT");
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Build Attachment List")) << Screen();
+  term_.Press(Key::kF1, e2e::kShift);
+  ASSERT_TRUE(WaitFor("F10-Ok       Esc-Cancel")) << Screen();
+  Settle();
+  const int row = RowOf("Pr\xC3\xA4sent ");
+  ASSERT_GT(row, 0) << Screen();
+  EXPECT_NE(Row(row + 1).find("\xC3\x9C" "bersicht- "), std::string::npos) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("F10-Ok       Esc-Cancel")) << Screen();
+}
+
 TEST_F(ComposeFilesE2E, ATypeGivenToAListEntryReplacesItAndCancelKeepsTheField) {
   const std::string types = root_ + "/TYPES.TXT";
   WriteFile(types, Bytes{'A', '\r', '\n', 'B', '\r', '\n'});
@@ -516,6 +541,162 @@ TEST_F(ComposeFilesE2E, SavingAnUnreadCertifiedMessageSendsItsReceipt) {
   EXPECT_EQ(bob[0].subject, "Rcpt: Contract");
   EXPECT_EQ(bob[0].body.rfind("The following message has been read:", 0), 0u) << bob[0].body;
   Quit();
+}
+
+}  // namespace
+}  // namespace attach_test
+
+namespace attach_test {
+namespace {
+
+// A text file's way through the mail and back out: inserted in ALICE's
+// compose screen, sent, received by BOB and saved from his view.  Each
+// case: the settings of both, the file, the bytes the message carries (code
+// page 437), what BOB sees, and what his saved file holds.
+struct TextTrip {
+  const char* what;
+  std::string settings;
+  std::string file;
+  std::string carried;
+  std::string shown;   // UTF-8, as the terminal shows it
+  std::string saved;
+  bool notice;         // ALICE is told characters were replaced
+};
+
+void PrintTo(const TextTrip& c, std::ostream* os) { *os << c.what; }
+
+class TextRoundTripE2E : public ComposeFilesE2E, public ::testing::WithParamInterface<TextTrip> {};
+
+TEST_P(TextRoundTripE2E, InsertSendReceiveSave) {
+  const TextTrip& c = GetParam();
+  Install({{"ALICE", "", c.settings}, {"BOB", "", c.settings}});
+  WriteFile(work_ + "/NOTE.TXT", Bytes(c.file.begin(), c.file.end()));
+  StartIn("ALICE");
+  CreateTo("BOB", "trip");
+  Fill("");  // Attachments
+  InsertFile();
+  Fill("NOTE");
+  ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
+  ASSERT_TRUE(WaitFor(c.shown)) << Screen();
+  Settle();
+  EXPECT_EQ(Row(25).find("Characters not in the PC set were replaced.") != std::string::npos, c.notice) << Row(25);
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Quit();
+  const std::vector<Bytes> arrived = TakeQueue("BOB", true);
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_TRUE(Contains(arrived[0], Bytes(c.carried.begin(), c.carried.end())));
+
+  StartIn("BOB");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("View Message")) << Screen();
+  ASSERT_TRUE(WaitFor(c.shown)) << Screen();
+  term_.Ctrl('s');
+  ASSERT_TRUE(WaitFor("F10-Save")) << Screen();
+  Fill("OUT");
+  ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  Quit();
+  const Bytes saved = ReadFile(work_ + "/OUT.TXT");
+  EXPECT_TRUE(Contains(saved, Bytes(c.saved.begin(), c.saved.end()))) << std::string(saved.begin(), saved.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextRoundTripE2E,
+    testing::Values(
+        // UTF-8 in, the same UTF-8 out, byte for byte.
+        TextTrip{"Utf8", "",
+                 "Caf\xC3\xA9 \xC3\xBC" "ber \xC3\xA8\xC3\xBB \xCE\xA9\xC3\x9F\r\n",
+                 "Caf\x82 \x81" "ber \x8A\x96 \xEA\xE1\r\n",
+                 "Caf\xC3\xA9 \xC3\xBC" "ber \xC3\xA8\xC3\xBB \xCE\xA9\xC3\x9F",
+                 "Caf\xC3\xA9 \xC3\xBC" "ber \xC3\xA8\xC3\xBB \xCE\xA9\xC3\x9F\r\n", false},
+        // The old way: code page 437 bytes in and out unchanged.
+        TextTrip{"Cp437", "TEXT_FILES=CP437",
+                 "Caf\x82 \x81" "ber \x8A\x96\r\n",
+                 "Caf\x82 \x81" "ber \x8A\x96\r\n",
+                 "Caf\xC3\xA9 \xC3\xBC" "ber \xC3\xA8\xC3\xBB",
+                 "Caf\x82 \x81" "ber \x8A\x96\r\n", false},
+        // What code page 437 cannot hold arrives transliterated, and the
+        // sender was told.
+        TextTrip{"Transliterated", "",
+                 "5 \xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D \xE4\xB8\xAD\r\n",
+                 "5 EUR \"ok\" \xFE\r\n",
+                 "5 EUR \"ok\" \xE2\x96\xA0",
+                 "5 EUR \"ok\" \xE2\x96\xA0\r\n", true},
+        // Hostile bytes: the BOM is taken off, a byte that is no UTF-8 and
+        // an overlong form stay as their code page 437 characters, a NUL
+        // shows as the substitute and the text after it is kept.
+        TextTrip{"Hostile", "",
+                 std::string("\xEF\xBB\xBF" "BOM \x82 \xC0\xAF a\0b\r\n", 17),
+                 "BOM \x82 \xC0\xAF a\xFE" "b\r\n",
+                 "BOM \xC3\xA9 \xE2\x94\x94\xC2\xBB a\xE2\x96\xA0" "b",
+                 "BOM \xC3\xA9 \xE2\x94\x94\xC2\xBB a\xE2\x96\xA0" "b\r\n", true}),
+    [](const ::testing::TestParamInfo<TextTrip>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace attach_test
+
+namespace attach_test {
+namespace {
+
+constexpr char kReplacedNotice[] = "Characters not in the PC set were replaced.";
+
+// A UTF-8 file name in the Insert File chooser reads as it should, and
+// choosing it opens that file.
+TEST_F(ComposeFilesE2E, AUtf8FileNameIsShownReadablyAndOpenedByItsBytes) {
+  Install({{"ALICE", "", ""}});
+  WriteFile(work_ + "/caf\xC3\xA9 menu.txt", Bytes{'s', 'o', 'u', 'p', '\r', '\n'});
+  StartIn("ALICE");
+  OpenCreate();
+  for (int i = 0; i < 6; ++i) Fill("");
+  InsertFile();
+  ASSERT_TRUE(WaitFor("caf\xC3\xA9 menu.txt")) << Screen();
+  term_.Alt('f');
+  term_.Press(Key::kEnd);  // after the drives and [..]
+  Settle();
+  // The field may show ASCII letters in upper case; the accent is kept.
+  std::string shown = Screen();
+  for (char& ch : shown) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  ASSERT_NE(shown.find("name: caf\xC3\xA9 menu.txt"), std::string::npos) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
+  EXPECT_TRUE(WaitFor("soup")) << Screen();
+  Settle();
+  EXPECT_EQ(Screen().find("SORRY"), std::string::npos) << Screen();
+}
+
+// Typed in a UTF-8 terminal: characters code page 437 holds go in as they
+// are and say nothing; the euro sign becomes "EUR", a CJK character the
+// substitute, and the status line says so; the message carries what the
+// screen showed.
+TEST_F(ComposeFilesE2E, TypedCharactersWithoutAPlaceAreReplacedAndTheUserIsTold) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartIn("ALICE");
+  CreateTo("BOB", "typed");
+  Fill("");  // Attachments
+  term_.Type("Caf\xC3\xA9 \xCE\xA9 ");
+  ASSERT_TRUE(WaitFor("Caf\xC3\xA9 \xCE\xA9")) << Screen();
+  Settle();
+  EXPECT_EQ(Row(25).find(kReplacedNotice), std::string::npos) << Row(25);
+  term_.Type("5 \xE2\x82\xAC \xE4\xB8\xAD!");
+  ASSERT_TRUE(WaitFor("Caf\xC3\xA9 \xCE\xA9 5 EUR \xE2\x96\xA0!")) << Screen();
+  EXPECT_TRUE(WaitFor(kReplacedNotice)) << Row(25);
+  EXPECT_NE(Row(25).find(kReplacedNotice), std::string::npos) << Row(25);
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Settle();
+  // The notice went with the message it was about.
+  EXPECT_EQ(Screen().find(kReplacedNotice), std::string::npos) << Row(25);
+  Quit();
+  const std::vector<Bytes> arrived = TakeQueue("BOB", false);
+  ASSERT_EQ(arrived.size(), 1u);
+  const std::string carried = "Caf\x82 \xEA 5 EUR \xFE!";
+  EXPECT_TRUE(Contains(arrived[0], Bytes(carried.begin(), carried.end())));
 }
 
 }  // namespace

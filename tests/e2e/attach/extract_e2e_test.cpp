@@ -150,5 +150,29 @@ TEST_F(ExtractE2E, ReceivedNamesNeverLeadOutOfTheChosenDirectory) {
   EXPECT_FALSE(std::filesystem::exists(work_ + "/into/PRN"));
 }
 
+// A received name with bytes above 127 (code page 437, as the sender
+// wrote it) is shown readably and written in the locale's encoding; the
+// attachment's bytes are never converted.
+TEST_F(ExtractE2E, ANameAbove127IsWrittenInTheLocaleEncoding) {
+  Install({{"ALICE", "", ""}});
+  Bytes stream = HeaderSection("accents", "BOB");
+  const Bytes data{'C', 'a', 'f', 0x82, 0xE2, 0x82, 0xAC};
+  const Bytes section = AttachmentSection("R\x82SUM\x82.TXT", data);
+  stream.insert(stream.end(), section.begin(), section.end());
+  AppendSection(stream, 'E', 0, 0);
+  StoreRaw("ALICE", "accents", stream);
+  StartIn("ALICE");
+  term_.Ctrl('e');
+  ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
+  EXPECT_TRUE(WaitFor("R\xC3\xA9SUM\xC3\xA9.TXT")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Extract R\xC3\xA9SUM\xC3\xA9.TXT")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Extract Attachments")) << Screen();
+  Quit();
+  EXPECT_EQ(ReadFile(work_ + "/R\xC3\xA9SUM\xC3\xA9.TXT"), data);
+  EXPECT_FALSE(std::filesystem::exists(work_ + "/R\x82SUM\x82.TXT"));
+}
+
 }  // namespace
 }  // namespace attach_test

@@ -167,5 +167,25 @@ TEST_F(SaveE2E, TwoMarkedFromAListOfNewMessagesAreTheTwoSaved) {
   EXPECT_EQ(stillNew, "D");
 }
 
+// TEXT_FILES naming a charset narrower than code page 437: what it cannot
+// hold is written as '?', and the status line says so.
+TEST_F(SaveE2E, ANarrowCharsetSaysWhatItCouldNotHold) {
+  Install({{"ALICE", "", "TEXT_FILES=ISO-8859-15"}});
+  SeedMessage m = Msg("BOB", "frames");
+  m.body = "Caf\x82 \xC4\r\n";
+  Seed("ALICE", {m});
+  StartIn("ALICE");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("View Message")) << Screen();
+  term_.Ctrl('s');
+  SaveAs("NARROW");
+  ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
+  EXPECT_TRUE(WaitFor("Characters not in the PC set were replaced.")) << Row(25);
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Quit();
+  EXPECT_NE(Text(ReadFile(work_ + "/NARROW.TXT")).find("Caf\xE9 ?\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace attach_test

@@ -156,6 +156,38 @@ TEST_F(NamesE2E, EscCancelReadsTheAddressBookAgain) {
   EXPECT_EQ(ReadFile(book), "[THEIR]\r\nOLD\r\n");
 }
 
+// An address book edited by hand in the locale's UTF-8 reads as written
+// and is saved back in UTF-8; with TEXT_FILES=CP437 its bytes stay code
+// page 437.
+struct BookCharset {
+  const char* what;
+  const char* settings;
+  std::string name;  // JOSE with an acute E, as the file holds it
+};
+void PrintTo(const BookCharset& c, std::ostream* os) { *os << c.what; }
+
+class NamesCharsetE2E : public NamesE2E, public ::testing::WithParamInterface<BookCharset> {};
+
+TEST_P(NamesCharsetE2E, AHandEditedBookReadsAndSavesInItsCharset) {
+  const BookCharset& c = GetParam();
+  const std::string book = start_ + "/book.nmt";
+  WriteFile(book, "[THEIR]\r\n" + c.name + ";HQ:" + c.name + "\r\n");
+  Install("THEIRS=" + Dos(book) + c.settings);
+  StartAs("ALICE");
+  OpenNames('1', "Edit Address Book");
+  EXPECT_TRUE(WaitFor("JOS\xC3\x89")) << Screen();
+  AddEntry("zed", "");
+  ASSERT_TRUE(WaitFor("ZED")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Edit Address Book")) << Screen();
+  EXPECT_EQ(ReadFile(book), "[THEIR]\r\n" + c.name + ";HQ:" + c.name + "\r\nZED\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NamesCharsetE2E,
+                         ::testing::Values(BookCharset{"Utf8", "", "JOS\xC3\x89"},
+                                           BookCharset{"Cp437", "\nTEXT_FILES=CP437", "JOS\x90"}),
+                         [](const ::testing::TestParamInfo<BookCharset>& info) { return std::string(info.param.what); });
+
 TEST_F(NamesE2E, MailingListFromTheReceiverListRefusesACycleAndSaves) {
   const std::string book = start_ + "/book.nmt";
   WriteFile(book, "[THEIR]\r\nBOB;H:BOB\r\n");

@@ -145,6 +145,51 @@ TEST_F(PrintE2E, TheViewedMessageAndThenTheMailboxList) {
   EXPECT_EQ(WaitForPrinted(message.size() + list.size()), message + list);
 }
 
+// The viewed message through a pipe and through a file: in the locale's
+// UTF-8, or as code page 437 bytes with PRINTER_CHARSET=CP437.
+struct PrintCharsetCase {
+  const char* what;
+  const char* settings;
+  bool pipe;
+  std::string body;
+};
+void PrintTo(const PrintCharsetCase& c, std::ostream* os) { *os << c.what; }
+
+class PrintCharsetE2E : public PrintE2E, public ::testing::WithParamInterface<PrintCharsetCase> {};
+
+TEST_P(PrintCharsetE2E, TheMessageGoesToThePrinterInItsCharset) {
+  const PrintCharsetCase& c = GetParam();
+  Install({{"ALICE", "", c.settings}});
+  SeedMessage m = Msg("BOB", "accents");
+  m.body = "Caf\x82 \xC4 \xE1\r\n";
+  Seed("ALICE", {m});
+  StartWith(c.pipe ? "LPT1=|cat > " + PrinterFile() : "LPT1=" + PrinterFile());
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Caf\xC3\xA9")) << Screen();
+  term_.Press(Key::kF8);
+  term_.Type("7");
+  GiveCopies("1");
+  const std::string want = "\r\n  " + c.body + "\r\n\f";
+  std::string printed;
+  ASSERT_TRUE(term_.WaitUntil([&] {
+    printed = ReadHostFile(PrinterFile());
+    return printed.find(want) != std::string::npos;
+  }, 10000, "the printed message")) << printed;
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  ExitOrvel();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrintCharsetE2E,
+    ::testing::Values(
+        PrintCharsetCase{"Utf8Pipe", "", true, "Caf\xC3\xA9 \xE2\x94\x80 \xC3\x9F"},
+        PrintCharsetCase{"Utf8File", "", false, "Caf\xC3\xA9 \xE2\x94\x80 \xC3\x9F"},
+        PrintCharsetCase{"Cp437Pipe", "PRINTER_CHARSET=CP437", true, "Caf\x82 \xC4 \xE1"},
+        // The text files' setting leaves the printer alone.
+        PrintCharsetCase{"TextFilesOnly", "TEXT_FILES=CP437", false, "Caf\xC3\xA9 \xE2\x94\x80 \xC3\x9F"}),
+    [](const ::testing::TestParamInfo<PrintCharsetCase>& info) { return std::string(info.param.what); });
+
 TEST_F(PrintE2E, TheCopiesFieldTakesOnlyANumberAndMoreThanOneIsConfirmed) {
   InstallAlice();
   StartWith("LPT1=" + PrinterFile());
@@ -315,6 +360,26 @@ TEST_F(PrintE2E, EveryNamesListIncludingTheEmptyOnesAndNoStoredPassword) {
   const std::string printed = WaitForPrinted(expected.size());
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(printed.find("SECRET"), std::string::npos);
+}
+
+// A names list goes through the same stream: in the locale's UTF-8, its
+// columns still counted in characters.
+TEST_F(PrintE2E, ANamesListIsPrintedInThePrinterCharset) {
+  const std::string dir = root_ + "/users/ALICE/";
+  Install({{"ALICE", "", "THEIRS=" + dir + "alice.nmt"}});
+  std::ofstream(dir + "alice.nmt", std::ios::binary) << "[THEIR]\r\nJOS\x90;HQ:JOS\x90\r\n";
+  Seed("ALICE", {Msg("BOB", "hello")});
+  StartWith("LPT1=" + PrinterFile());
+  term_.Press(Key::kF5);
+  term_.Type("6");
+  ASSERT_TRUE(WaitFor("Print Names Lists")) << Screen();
+  term_.Alt('a');
+  term_.Press(Key::kF10);
+  GiveCopies("1");
+  const std::string expected =
+      "Personal Address Book Contents\r\n\r\n     Name                      Route\r\n"
+      "     JOS\xC3\x89                     HQ:JOS\xC3\x89\r\n\f";
+  EXPECT_EQ(WaitForPrinted(expected.size()), expected);
 }
 
 // One box at a time: each kind prints its own list and nothing else.

@@ -102,3 +102,78 @@ TEST_F(Search, HostNamesAnOs2SystemCouldNotHoldAreLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Host names in UTF-8 (and a stray Latin-1 byte) seen through the DOS
+// namespace: listed in code page 437, found again by that name at their
+// real bytes, and new names made in the locale's encoding (UTF-8 here).
+class HostNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("LC_ALL", "C.UTF-8", 1);  // before the locale is first read
+    tree.File("caf\xC3\xA9.txt", "utf8");
+    tree.File("na\xEFve.txt", "latin1");
+    tree.File("\xE6\x97\xA5\xE6\x9C\xAC.txt", "cjk");
+    tree.Dir("r\xC3\xA9pertoire");
+  }
+  std::string List(const std::string& pattern) {
+    plat::DirSearch s;
+    plat::FindEntry e;
+    std::string out;
+    for (int rc = s.First(pattern, plat::attr::kDirectory, e); rc == os2::kOk; rc = s.Next(e)) out += e.name + ";";
+    return out;
+  }
+  std::string Host(const std::string& dos) {
+    std::string host;
+    EXPECT_EQ(plat::ResolvePath(dos, host), os2::kOk) << dos;
+    return host;
+  }
+  TempTree tree;
+  DriveMap drives{"C=/,T=" + tree.root()};
+};
+
+TEST_F(HostNames, ListedInCodePage437AndOpenedByTheirRealBytes) {
+  EXPECT_EQ(List("T:\\*.TXT"), "caf\x82.txt;na\xEFve.txt;\xFE\xFE.txt;");
+  struct Case {
+    const char* dos;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"T:\\caf\x82.txt", "caf\xC3\xA9.txt"},
+      {"T:\\CAF\x82.TXT", "caf\xC3\xA9.txt"},            // ASCII letters in any case
+      {"T:\\caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},        // the host's own bytes still work
+      {"T:\\NA\xEFVE.TXT", "na\xEFve.txt"},             // a byte that is no UTF-8 stays
+      {"T:\\\xFE\xFE.TXT", "\xE6\x97\xA5\xE6\x9C\xAC.txt"},  // the one name it can be
+      {"T:\\R\x82PERTOIRE\\NEW\x82.TXT", "r\xC3\xA9pertoire/NEW\xC3\xA9.TXT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Host(c.dos), tree.host(c.host)) << c.dos;
+  EXPECT_TRUE(plat::FileExistsHost("T:\\caf\x82.TXT"));
+}
+
+TEST_F(HostNames, NewNamesAreWrittenInTheLocaleEncodingAndShownInCodePage437) {
+  EXPECT_EQ(plat::MakeDir("T:\\NEU\x82"), os2::kOk);
+  EXPECT_TRUE(tree.Exists("NEU\xC3\xA9"));
+  EXPECT_FALSE(tree.Exists("NEU\x82"));
+  ASSERT_EQ(plat::ChangeDir("T:\\R\x82PERTOIRE"), os2::kOk);
+  std::string cwd;
+  ASSERT_EQ(plat::CurrentDir('T', cwd), os2::kOk);
+  EXPECT_EQ(cwd, "r\x82pertoire");
+  std::string dos;
+  ASSERT_TRUE(plat::HostToDos(tree.host("r\xC3\xA9pertoire"), dos));
+  EXPECT_EQ(dos, "T:\\r\x82pertoire");
+  // Renamed to another case of itself and to a new name: in UTF-8 too.
+  EXPECT_EQ(plat::FileRenameHost("T:\\caf\x82.txt", "T:\\CAF\x82.TXT"), os2::kOk);
+  EXPECT_TRUE(tree.Exists("CAF\xC3\xA9.TXT"));
+  EXPECT_EQ(plat::FileRenameHost("T:\\CAF\x82.TXT", "T:\\men\x81.txt"), os2::kOk);
+  EXPECT_TRUE(tree.Exists("men\xC3\xBC.txt"));
+  EXPECT_EQ(tree.Read("men\xC3\xBC.txt"), "utf8");
+}
+
+// Two names that both read as substitutes are ambiguous: neither is taken.
+TEST_F(HostNames, TwoNamesWithTheSameCodePage437FormAreNotGuessed) {
+  tree.File("\xE4\xB8\xAD\xE6\x96\x87.txt", "other");
+  EXPECT_FALSE(plat::FileExistsHost("T:\\\xFE\xFE.TXT"));
+}
+
+}  // namespace

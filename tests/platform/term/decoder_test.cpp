@@ -2,6 +2,7 @@
 // mouse reports.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/term/keydecode.h"
@@ -51,6 +52,37 @@ TEST(Decoder, Utf8SplitAcrossReads) {
   auto items = Drain(d, false);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].key.ch, 0x81);
+}
+
+// Typed characters code page 437 lacks arrive transliterated (several keys)
+// or as the substitute, never dropped, and are counted; so are bytes that
+// are no UTF-8.
+TEST(Decoder, CharactersWithoutAPlaceAreReplacedAndCounted) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string keys;  // the characters of the keys, in order
+    std::size_t replaced;
+  };
+  const Case cases[] = {
+      {"euro", "a\xE2\x82\xAC" "b", "aEURb", 1},
+      {"CJK", "\xE4\xB8\xAD\xE6\x96\x87", "\xFE\xFE", 2},
+      {"dash and quotes", "\xE2\x80\x94\xE2\x80\x9C", "-\"", 2},
+      {"kept", "\xC3\xA9\xCE\xA9\xC3\x9F", "\x82\xEA\xE1", 0},
+      {"stray byte", "x\xFFy", "x\xFEy", 1},
+      {"overlong", "\xC0\xAF", "\xFE\xFE", 2},
+      // Alt with the euro sign is one key, not Alt-E and then "UR".
+      {"Alt and euro", "\x1B\xE2\x82\xAC" "x", std::string(1, '\0') + "x", 1},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    d.Feed(c.typed);
+    std::string keys;
+    for (const InputItem& item : Drain(d, true)) keys += static_cast<char>(item.key.ch);
+    EXPECT_EQ(keys, c.keys) << c.what;
+    EXPECT_EQ(d.TakeReplaced(), c.replaced) << c.what;
+    EXPECT_EQ(d.TakeReplaced(), 0u) << c.what;
+  }
 }
 
 TEST(Decoder, TimedOutHalfSequenceIsEscThenText) {

@@ -27,6 +27,7 @@ TEST(SettingKeys, SortedAndComplete) {
       {"AUXGROUP", 5}, {"MAILBOXPATH", 7}, {"PROTECTED", 8}, {"VAR1", 10}, {"VAR4", 13},
       {"DATA", 14}, {"NOTES", 23}, {"OS2_DISPATCHER", 53}, {"USERS_DIR", 42},
       {"POSTSCRIPT_TRL", 51}, {"SCREEN_SPEED", 41}, {"WHOLEPOPUP", 46},
+      {"TEXT_FILES", 60}, {"PRINTER_CHARSET", 61},
   };
   for (const auto& e : expected) {
     const SettingKey* k = FindSettingKey(e.key);
@@ -89,6 +90,24 @@ TEST_F(Settings_, ValueKinds) {
   ApplySettingsLine("AUTO_CERTIFIED=Y", 18);
   ApplySettingsLine("AUTO_PRIORITY=T", 19);
   EXPECT_EQ(gSettings.defaultHandling, 1 | kHandlingCertified | kHandlingPriority);
+}
+
+// TEXT_FILES and PRINTER_CHARSET: CP437 keeps the old bytes, nothing (or
+// LOCALE) is the locale's encoding, another name one iconv knows.
+TEST_F(Settings_, TextFilesAndPrinterCharsets) {
+  EXPECT_EQ(TextFilesCharset().kind, plat::LocaleCharset().kind);
+  EXPECT_EQ(PrinterCharset().kind, plat::LocaleCharset().kind);
+  ApplySettingsLine("text_files=cp437", 1);
+  EXPECT_EQ(TextFilesCharset().kind, plat::HostCharset::kCp437);
+  EXPECT_EQ(PrinterCharset().kind, plat::LocaleCharset().kind);  // each on its own
+  ApplySettingsLine("PRINTER_CHARSET=IBM437", 2);
+  EXPECT_EQ(PrinterCharset().kind, plat::HostCharset::kCp437);
+  ApplySettingsLine("PRINTER_CHARSET=iso-8859-15", 3);
+  EXPECT_EQ(PrinterCharset().kind, plat::HostCharset::kOther);
+  EXPECT_EQ(PrinterCharset().name, "ISO-8859-15");
+  ApplySettingsLine("TEXT_FILES=LOCALE", 4);
+  EXPECT_EQ(TextFilesCharset().kind, plat::LocaleCharset().kind);
+  EXPECT_TRUE(ShownMessages().empty());
 }
 
 // A text value longer than its setting keeps the rule's cut, and says so

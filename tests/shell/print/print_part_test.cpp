@@ -71,6 +71,8 @@ class PrintPart : public ::testing::Test {
     PrintSetDeviceName("LPT1");
   }
   void TearDown() override {
+    PrintSetCharset(plat::HostCharset{plat::HostCharset::kCp437, {}});
+    PrintTakeReplaced();
     gPrintDevice = FilePrintDevice();
     ErrHookReset();
     gFake = nullptr;
@@ -117,6 +119,41 @@ TEST_F(PrintPart, WrappedTextAsLinesOfTheWidthAfterTheIndent) {
     EXPECT_EQ(fake.openings[0], c.printed + "\f") << c.what;
   }
   EXPECT_EQ(gAsked, 0);
+}
+
+// The printer charset: lines are cut by characters, then sent in the
+// charset; a retry sends the converted bytes again; what a narrow charset
+// cannot hold is counted.
+TEST_F(PrintPart, TextIsSentInThePrinterCharsetAfterWrapping) {
+  std::string e77, e3;
+  for (int i = 0; i < 77; ++i) e77 += "\xC3\xA9";
+  for (int i = 0; i < 3; ++i) e3 += "\xC3\xA9";
+  PrintSetCharset(plat::HostCharset{plat::HostCharset::kUtf8, {}});
+  fake.failWrite = 1;
+  gAnswers = {true};
+  const int16_t h = PrintOpenPart();
+  ASSERT_EQ(PrintWriteWrapped(h, std::string(80, '\x82').c_str(), 2, 79), 0);
+  PrintEndPart(h);
+  ASSERT_EQ(fake.openings.size(), 2u);
+  EXPECT_EQ(fake.openings[0], "  " + e77 + "\r\n");
+  EXPECT_EQ(fake.openings[1], "  " + e77 + "\r\n  " + e3 + "\r\n\f");
+  EXPECT_EQ(PrintTakeReplaced(), 0u);
+
+  fake = FakePrinter{};
+  PrintSetCharset(plat::CharsetNamed("ISO-8859-15"));
+  const int16_t h2 = PrintOpenPart();
+  PrintWriteLine(h2, "\x82\xC4");
+  PrintEndPart(h2);
+  ASSERT_EQ(fake.openings.size(), 1u);
+  EXPECT_EQ(fake.openings[0], "\xE9?\r\n\f");
+  EXPECT_EQ(PrintTakeReplaced(), 1u);
+
+  fake = FakePrinter{};
+  PrintSetCharset(plat::HostCharset{plat::HostCharset::kCp437, {}});
+  const int16_t h3 = PrintOpenPart();
+  PrintWriteLine(h3, "\x82\xC4");
+  PrintEndPart(h3);
+  EXPECT_EQ(fake.openings[0], "\x82\xC4\r\n\f");
 }
 
 TEST_F(PrintPart, YesSendsThePartAgainOnAFreshOpening) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/term/console.h"
 #include "ui/input/input.h"
@@ -212,10 +213,20 @@ TEST_F(KeyStream, UnknownSequencesLeakNoBytes) {
   EXPECT_EQ(KbdPoll(), 0);
 }
 
-TEST_F(KeyStream, CharactersWithoutGlyphAreDropped) {
+TEST_F(KeyStream, CharactersWithoutGlyphAreTransliteratedAndCounted) {
   con_.PushBytes("\xe2\x82\xac" "c");  // the euro sign has no code page 437 glyph
-  EXPECT_EQ(KbdPoll(), 'c');
+  // As the letters typed themselves (capitals carry Shift).
+  plat::MemoryConsole typed;
+  plat::SetConsole(&typed);
+  typed.PushBytes("EURc");
+  std::vector<int> want;
+  for (int k; (k = KbdPoll()) != 0;) want.push_back(k);
+  plat::SetConsole(&con_);
+  ASSERT_EQ(want.size(), 4u);
+  for (int k : want) EXPECT_EQ(KbdPoll(), k);
   EXPECT_EQ(KbdPoll(), 0);
+  EXPECT_EQ(con_.TakeReplacedInput(), 1u);
+  EXPECT_EQ(con_.TakeReplacedInput(), 0u);
 }
 
 TEST_F(KeyStream, ShiftStateFollowsTheLastKey) {
