@@ -86,7 +86,7 @@ void ShowTitle() {
 
 }  // namespace
 
-int16_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position) {
+int32_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position) {
   char line[kListLineSize];
   BuildListLine(summary, index, line);
   return ListInsert(mailbox::kList, position, line);
