@@ -1,6 +1,7 @@
 // Save to file through the real program: marked messages in list order,
 // the viewed message appended or overwritten, word wrap, LETTER.TXT.
 #include <filesystem>
+#include <fstream>
 
 #include "tests/attachments/files_e2e_fixture.h"
 
@@ -163,6 +164,31 @@ TEST_F(SaveE2E, TwoMarkedFromAListOfNewMessagesAreTheTwoSaved) {
   for (const auto& m : StoredMessages("ALICE"))
     if (m.isNew) stillNew += m.subject;
   EXPECT_EQ(stillNew, "D");
+}
+
+// A directory of 10,000 text files: the chooser lists them all.
+TEST_F(SaveE2E, TheChooserListsADirectoryOfTenThousandFiles) {
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "one")});
+  for (int i = 0; i < 10000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/F%05d.TXT", i);
+    std::ofstream(work_ + name);
+  }
+  StartIn("ALICE");
+  term_.Press(Key::kF3);
+  ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
+  term_.Type("4");
+  ASSERT_TRUE(WaitFor("F10-Save")) << Screen();
+  Settle();
+  EXPECT_EQ(Screen().find("Not enough memory"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("F00000.TXT"), std::string::npos) << Screen();
+  term_.Alt('f');
+  term_.Press(Key::kEnd);
+  EXPECT_TRUE(WaitFor("F09999.TXT")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
+  Quit();
 }
 
 }  // namespace
