@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/fs/dosfs.h"
 
@@ -79,7 +80,24 @@ std::int16_t ReadBlockAt(MailboxSlot* slot, std::int32_t offset, std::uint8_t* b
   return got < kIndexRecordSize ? kStoreErrDamaged : 0;
 }
 
+// Records the newest-first walk read ahead, so a walk over a large index
+// costs one read per many records.  Any write to the slot's index, and its
+// closing, drop them.
+constexpr std::uint32_t kWalkRecords = 256;
+struct WalkCache {
+  const MailboxSlot* slot = nullptr;
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  std::uint8_t bytes[kWalkRecords * kIndexRecordSize];
+};
+WalkCache gWalk;
+
+void ForgetWalk(const MailboxSlot* slot) {
+  if (gWalk.slot == slot) gWalk.slot = nullptr;
+}
+
 std::int16_t WriteBlockAt(MailboxSlot* slot, std::int32_t offset, const std::uint8_t* bytes) {
+  ForgetWalk(slot);
   std::int32_t at = FileSeek(slot->indexHandle, offset, 0);
   if (at < 0) return Code(at);
   std::int32_t put = FileWrite(slot->indexHandle, bytes, kIndexRecordSize);
@@ -195,14 +213,37 @@ MailboxSlot* TakeSlot(std::int16_t indexHandle, const char* directory, const cha
   slot->flags = kSlotIndexOpen;
   CopyText(slot->owner, owner, kNameFieldSize);
   slot->inUse = true;
+  // Every name in a mailbox directory is the store's, in one spelling: a
+  // new message is not looked for in other cases among thousands of files.
+  plat::HoldExactDirectory(slot->directory);
   return slot;
+}
+
+// Record i for the walk, from the records read ahead when it is among
+// them; otherwise it and up to kWalkRecords - 1 below it are read at once.
+std::int16_t WalkRecord(MailboxSlot* slot, std::uint32_t i, const std::uint8_t*& record) {
+  if (gWalk.slot != slot || i < gWalk.first || i >= gWalk.first + gWalk.count) {
+    gWalk.slot = nullptr;
+    const std::uint32_t first = i + 1 >= kWalkRecords ? i + 1 - kWalkRecords : 0;
+    const std::uint32_t count = i + 1 - first;
+    std::int32_t at = FileSeek(slot->indexHandle, RecordOffset(first), 0);
+    if (at < 0) return Code(at);
+    std::int32_t got = FileRead(slot->indexHandle, gWalk.bytes, count * kIndexRecordSize);
+    if (got < 0) return Code(got);
+    if (static_cast<std::uint32_t>(got) < count * kIndexRecordSize) return kStoreErrDamaged;
+    gWalk.slot = slot;
+    gWalk.first = first;
+    gWalk.count = count;
+  }
+  record = gWalk.bytes + (i - gWalk.first) * kIndexRecordSize;
+  return 0;
 }
 
 std::int32_t WalkFrom(MailboxSlot* slot, std::int64_t start, const SearchCriteria& criteria,
                       IndexSummary& out) {
   for (std::int64_t i = start; i >= 0; --i) {
-    std::uint8_t record[kIndexRecordSize];
-    std::int16_t rc = ReadRecord(slot, static_cast<std::uint32_t>(i), record);
+    const std::uint8_t* record = nullptr;
+    std::int16_t rc = WalkRecord(slot, static_cast<std::uint32_t>(i), record);
     if (rc < 0) return rc;
     slot->currentIndex = static_cast<std::int32_t>(i);
     if (Get16(record + kRecordStatus) != kStatusLive) continue;
@@ -311,6 +352,7 @@ void MailboxClose(MailboxSlot* slot, bool compact) {
     if (OpenIndex(slot) >= 0) CompactIndex(slot);
   }
   CloseIndex(slot);
+  plat::ReleaseExactDirectory(slot->directory);
   slot->inUse = false;
   // Slots are taken by position; a slot closed out of turn stays a gap
   // until those above it close.
@@ -335,6 +377,7 @@ std::int16_t OpenIndex(MailboxSlot* slot) {
 
 void CloseIndex(MailboxSlot* slot) {
   if (!slot || !slot->inUse) return;
+  ForgetWalk(slot);
   CloseMessageFile(slot);
   if (slot->flags & kSlotIndexOpen) FileCloseQuiet(slot->indexHandle);
   slot->indexHandle = -1;
@@ -450,21 +493,43 @@ std::int32_t NextSummary(MailboxSlot* slot, const SearchCriteria& criteria, Inde
 }
 
 std::int16_t CompactIndex(MailboxSlot* slot) {
+  ForgetWalk(slot);
   IndexHeader header;
   std::uint32_t usable = 0;
   std::int16_t rc = ReadOpenHeader(slot, header, usable);
   if (rc < 0) return rc;
+  // Read and written in blocks; records before the first deleted one are
+  // not written at all.  Writes stay behind what has been read.
+  constexpr std::uint32_t kBlock = 512;
+  std::vector<std::uint8_t> block(kBlock * kIndexRecordSize);
   std::uint32_t live = 0;
-  for (std::uint32_t i = 0; i < usable; ++i) {
-    std::uint8_t record[kIndexRecordSize];
-    rc = ReadRecord(slot, i, record);
-    if (rc < 0) return rc;
-    if (Get16(record + kRecordStatus) != kStatusLive) continue;
-    if (live != i) {
-      rc = WriteRecord(slot, live, record);
-      if (rc < 0) return rc;
+  bool moving = false;
+  for (std::uint32_t i = 0; i < usable;) {
+    const std::uint32_t n = usable - i < kBlock ? usable - i : kBlock;
+    std::int32_t at = FileSeek(slot->indexHandle, RecordOffset(i), 0);
+    if (at < 0) return Code(at);
+    std::int32_t got = FileRead(slot->indexHandle, block.data(), n * kIndexRecordSize);
+    if (got < 0) return Code(got);
+    if (static_cast<std::uint32_t>(got) < n * kIndexRecordSize) return kStoreErrDamaged;
+    std::uint32_t kept = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::uint8_t* record = block.data() + k * kIndexRecordSize;
+      if (Get16(record + kRecordStatus) != kStatusLive) {
+        moving = true;
+        continue;
+      }
+      if (kept != k) std::memmove(block.data() + kept * kIndexRecordSize, record, kIndexRecordSize);
+      ++kept;
     }
-    ++live;
+    if (moving && kept > 0) {
+      at = FileSeek(slot->indexHandle, RecordOffset(live), 0);
+      if (at < 0) return Code(at);
+      std::int32_t put = FileWrite(slot->indexHandle, block.data(), kept * kIndexRecordSize);
+      if (put < 0) return Code(put);
+      if (static_cast<std::uint32_t>(put) < kept * kIndexRecordSize) return kFileErrDiskFull;
+    }
+    live += kept;
+    i += n;
   }
   rc = FileSetSize(slot->indexHandle, static_cast<std::uint32_t>(RecordOffset(live)));
   if (rc < 0) return rc;

@@ -197,6 +197,11 @@ int FileLabelHost(FileHandle h, void* bytes, std::size_t n);
 void SetExactDirectory(const std::string& dosDir);
 // One more such directory beside the one set last.
 void AddExactDirectory(const std::string& dosDir);
+// The same for a while, whatever SetExactDirectory does meanwhile: holds
+// are counted, each ended by one release.  A directory that is not there
+// is not held (its release then does nothing).
+void HoldExactDirectory(const std::string& dosDir);
+void ReleaseExactDirectory(const std::string& dosDir);
 // Never replaces: an existing target gives kFileExists and both files stay.
 // A file held open elsewhere gives kSharingViolation; names on two drives
 // kNotSameDevice.  A change of case only is allowed.

@@ -141,21 +141,28 @@ struct ExactDirectory {
 };
 // A program's own directory and the one its files are written in first.
 std::vector<ExactDirectory> gExact;
+// Those held for a while (a mailbox open), each with its count of holds.
+std::vector<std::pair<ExactDirectory, int>> gHeld;
+
+bool Contains(const ExactDirectory& d, char drive, const std::string& root, const Components& lexical) {
+  if (drive != d.drive || root != d.root || lexical.size() != d.upper.size() + 1) return false;
+  for (std::size_t i = 0; i < d.upper.size(); ++i)
+    if (UpperAscii(lexical[i]) != d.upper[i]) return false;
+  return true;
+}
 
 ExactDirectory* InExactDirectory(char drive, const std::string& root, const Components& lexical) {
-  for (ExactDirectory& d : gExact) {
-    if (drive != d.drive || root != d.root || lexical.size() != d.upper.size() + 1) continue;
-    bool same = true;
-    for (std::size_t i = 0; same && i < d.upper.size(); ++i) same = UpperAscii(lexical[i]) == d.upper[i];
-    if (same) return &d;
-  }
+  for (ExactDirectory& d : gExact)
+    if (Contains(d, drive, root, lexical)) return &d;
+  for (auto& held : gHeld)
+    if (Contains(held.first, drive, root, lexical)) return &held.first;
   return nullptr;
 }
 
 }  // namespace
 
 bool ExactHostPath(const std::string& dosPath, std::string& host) {
-  if (gExact.empty()) return false;
+  if (gExact.empty() && gHeld.empty()) return false;
   Components lexical;
   char drive = 0;
   std::string root;
@@ -169,7 +176,7 @@ bool ExactHostPath(const std::string& dosPath, std::string& host) {
 }
 
 int ExactDirectoryFd(const std::string& dosDir) {
-  if (gExact.empty()) return -1;
+  if (gExact.empty() && gHeld.empty()) return -1;
   Components lexical;
   char drive = 0;
   std::string root;
@@ -235,20 +242,54 @@ void SetExactDirectory(const std::string& dosDir) {
   AddExactDirectory(dosDir);
 }
 
-void AddExactDirectory(const std::string& dosDir) {
-  if (dosDir.empty()) return;
+namespace {
+
+// The directory as an exact one, resolved now; false when it is not there.
+bool MakeExact(const std::string& dosDir, detail::ExactDirectory& d) {
+  if (dosDir.empty()) return false;
   detail::Resolved r;
+  detail::Components lexical;
+  if (detail::Lexical(dosDir, d.drive, d.root, lexical) != os2::kOk) return false;
+  if (detail::Resolve(dosDir, r) != os2::kOk || !r.lastExists) return false;
+  for (const std::string& c : lexical) d.upper.push_back(detail::UpperAscii(c));
+  d.spelled = r.components;
+  return true;
+}
+
+// The held entry for the directory, or the end.
+std::vector<std::pair<detail::ExactDirectory, int>>::iterator FindHeld(const std::string& dosDir) {
   detail::Components lexical;
   char drive = 0;
   std::string root;
-  if (detail::Lexical(dosDir, drive, root, lexical) != os2::kOk) return;
-  if (detail::Resolve(dosDir, r) != os2::kOk || !r.lastExists) return;
+  if (detail::Lexical(dosDir, drive, root, lexical) != os2::kOk) return detail::gHeld.end();
+  lexical.push_back("");  // Contains compares the parent of a name
+  for (auto it = detail::gHeld.begin(); it != detail::gHeld.end(); ++it)
+    if (detail::Contains(it->first, drive, root, lexical)) return it;
+  return detail::gHeld.end();
+}
+
+}  // namespace
+
+void AddExactDirectory(const std::string& dosDir) {
   detail::ExactDirectory d;
-  d.drive = drive;
-  d.root = root;
-  for (const std::string& c : lexical) d.upper.push_back(detail::UpperAscii(c));
-  d.spelled = r.components;
-  detail::gExact.push_back(std::move(d));
+  if (MakeExact(dosDir, d)) detail::gExact.push_back(std::move(d));
+}
+
+void HoldExactDirectory(const std::string& dosDir) {
+  auto it = FindHeld(dosDir);
+  if (it != detail::gHeld.end()) {
+    ++it->second;
+    return;
+  }
+  detail::ExactDirectory d;
+  if (MakeExact(dosDir, d)) detail::gHeld.emplace_back(std::move(d), 1);
+}
+
+void ReleaseExactDirectory(const std::string& dosDir) {
+  auto it = FindHeld(dosDir);
+  if (it == detail::gHeld.end() || --it->second > 0) return;
+  if (it->first.fd >= 0) close(it->first.fd);
+  detail::gHeld.erase(it);
 }
 
 int ResolvePath(const std::string& dosPath, std::string& hostPath) {

@@ -21,7 +21,7 @@ void CmdSaveCompose(UiEvent*) { RunSaveMessage(SaveSource::ComposeBody, kBarFrom
 void CmdInsertFile(UiEvent*) { RunInsertFile(kBarFromCompose); }
 
 void CmdExtractMailbox(UiEvent*) {
-  const int16_t position = MenuCheckExactlyOne(mailbox::kList);
+  const int32_t position = MenuCheckExactlyOne(mailbox::kList);
   if (position < 0) return;
   if (MailboxReadCurrent(MailboxIndexAt(position))) RunExtractAttachments(gCurrentMessage, kBarFromMain);
   MessageRecordRelease(gCurrentMessage);

@@ -29,10 +29,6 @@ MessageRecord gCurrentMessage;
 
 namespace {
 
-// Held while the list fills, so the list stops growing while this much
-// of the pool is still free.
-constexpr uint32_t kHeldBlock = 5000;
-
 void CloseShownMailbox() {
   MailboxClose(gScreen.mailbox, true);
   gScreen.mailbox = nullptr;
@@ -56,7 +52,6 @@ void ReadIntoList() {
 
   ListSetRedraw(mailbox::kList, 0);
   StatusLine("Reading mailbox.", kStatusReplace + kStatusBlink);
-  const MemHandle held = MemAlloc(kHeldBlock);
   int position = 0;
   int newest = -1;
   IndexSummary summary;
@@ -70,7 +65,6 @@ void ReadIntoList() {
     ++position;
   }
   CloseIndex(box);
-  MemFree(held);
   if (position > 0) ListSetCurrent(mailbox::kList, newest >= 0 ? newest : 0);
 }
 
@@ -86,7 +80,7 @@ void ShowTitle() {
 
 }  // namespace
 
-int16_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position) {
+int32_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position) {
   char line[kListLineSize];
   BuildListLine(summary, index, line);
   return ListInsert(mailbox::kList, position, line);

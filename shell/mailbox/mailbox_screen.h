@@ -19,7 +19,7 @@ int16_t OpenMailboxHandler(UiEvent* ev);
 void MailboxUpdateList();
 // Inserts the line of a message at a list position; its index, or a
 // negative code.
-int16_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position);
+int32_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position);
 // The mailbox index carried by list line `position`, or -1.
 int32_t MailboxIndexAt(int position);
 // Reads message `index` of the shown mailbox into gCurrentMessage; false

@@ -38,7 +38,7 @@ void DeleteSelected() {
   MailboxSlot* box = gScreen.mailbox;
   if (!box || OpenIndex(box) < 0) return;
   ListSetRedraw(mailbox::kList, 0);
-  const int16_t current = ListGetCurrent(mailbox::kList);
+  const int32_t current = ListGetCurrent(mailbox::kList);
   if (current >= 0) {
     DeleteOne(box, MailboxIndexAt(current));
     ListDelete(mailbox::kList, current);

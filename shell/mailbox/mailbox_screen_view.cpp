@@ -80,7 +80,7 @@ bool MailboxReadCurrent(int32_t index) {
 }
 
 void MailboxOpenSelected(int dialog) {
-  const int16_t position = MenuCheckExactlyOne(mailbox::kList);
+  const int32_t position = MenuCheckExactlyOne(mailbox::kList);
   if (position < 0) return;
   gScreen.position = position;
   const int32_t index = MailboxIndexAt(position);

@@ -129,7 +129,7 @@ void RunSaveMessage(SaveSource source, uint16_t bar) {
   gSave.replaced = 0;
   gSave.positions.clear();
   if (source == SaveSource::MarkedMessages) {
-    std::vector<int> positions(static_cast<std::size_t>(std::max<int16_t>(ListGetCount(mailbox::kList), 1)));
+    std::vector<int> positions(static_cast<std::size_t>(std::max<int32_t>(ListGetCount(mailbox::kList), 1)));
     const int n = MenuSelectedPositions(mailbox::kList, positions.data(), static_cast<int>(positions.size()));
     gSave.positions.assign(positions.begin(), positions.begin() + n);
   }

@@ -59,7 +59,7 @@ int16_t MenuRunDialog(int number) {
 int MenuSelectedPositions(uint16_t listId, int* positions, int max) {
   const int count = ListGetCount(listId);
   if (count <= 0) return 0;
-  const int16_t current = ListGetCurrent(listId);
+  const int32_t current = ListGetCurrent(listId);
   if (current >= 0) {
     if (max > 0) positions[0] = current;
     return 1;
@@ -83,10 +83,10 @@ int16_t MenuCheckAtLeastOne(uint16_t listId) {
   return static_cast<int16_t>(n);
 }
 
-int16_t MenuCheckExactlyOne(uint16_t listId) {
+int32_t MenuCheckExactlyOne(uint16_t listId) {
   int position = -1;
   const int n = MenuSelectedPositions(listId, &position, 1);
   if (n == 0) return Refuse(kMsgSelectItem);
   if (n > 1) return Refuse(kMsgOnlyOne);
-  return static_cast<int16_t>(position);
+  return position;
 }

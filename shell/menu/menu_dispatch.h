@@ -39,4 +39,4 @@ int MenuSelectedPositions(uint16_t listId, int* positions, int max);
 // At least one: the count, or -11001 (shown).
 int16_t MenuCheckAtLeastOne(uint16_t listId);
 // Exactly one: its position, or -11001 / -11000 (shown).
-int16_t MenuCheckExactlyOne(uint16_t listId);
+int32_t MenuCheckExactlyOne(uint16_t listId);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "store/codes.h"
 #include "store/criteria.h"
@@ -285,6 +286,68 @@ TEST_F(MailboxTest, CompactionWithNothingDeletedLeavesTheFile) {
   MailboxClose(slot, true);
   EXPECT_EQ(ReadHostFile("BOB0/MAILBOX.IDX"), before);
   EXPECT_EQ(std::filesystem::last_write_time(host_ + "/BOB0/MAILBOX.IDX"), stamp);
+}
+
+// Many blocks' worth of records, deletions at both ends and across block
+// edges: the compacted index is the live records' bytes in their order.
+TEST_F(MailboxTest, CompactionOfALargeIndexKeepsTheLiveRecordsByteForByte) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  constexpr int kCount = 1300;
+  for (int i = 0; i < kCount; ++i) AddMessage(slot, "A", ("m" + std::to_string(i)).c_str());
+  const std::set<int> deleted = {0, 1, 511, 512, 513, 700, 1023, 1024, kCount - 1};
+  for (int i : deleted) ASSERT_EQ(DeleteMessageSlot(slot, i), 0);
+  CloseIndex(slot);
+  const Bytes before = ReadHostFile("BOB0/MAILBOX.IDX");
+  ASSERT_EQ(before.size(), static_cast<size_t>(kCount + 1) * 104);
+  Bytes expected(before.begin(), before.begin() + 104);
+  const std::uint32_t live = kCount - static_cast<std::uint32_t>(deleted.size());
+  for (int b = 0; b < 4; ++b) expected[100 + b] = static_cast<std::uint8_t>(live >> (8 * b));
+  for (int i = 0; i < kCount; ++i)
+    if (!deleted.count(i)) expected.insert(expected.end(), before.begin() + 104 * (i + 1), before.begin() + 104 * (i + 2));
+  MailboxClose(slot, true);
+  EXPECT_EQ(ReadHostFile("BOB0/MAILBOX.IDX"), expected);
+}
+
+// The walk reads records ahead; what is written while it runs is what it
+// finds further on.
+TEST_F(MailboxTest, AWalkFindsWhatWasWrittenWhileItRan) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  for (int i = 0; i < 600; ++i) AddMessage(slot, "A", ("m" + std::to_string(i)).c_str());
+  IndexSummary s;
+  ASSERT_EQ(FirstSummary(slot, kDefaultCriteria, s), 599);
+  ASSERT_EQ(NextSummary(slot, kDefaultCriteria, s), 598);
+  ASSERT_EQ(DeleteMessageSlot(slot, 597), 0);
+  slot->currentIndex = 590;
+  IndexSummary changed;
+  ASSERT_EQ(ReadSummary(slot, changed), 590);
+  std::strcpy(changed.subject, "rewritten");
+  ASSERT_EQ(WriteSummary(slot, changed), 0);
+  slot->currentIndex = 598;
+  std::vector<std::string> rest;
+  for (std::int32_t i = NextSummary(slot, kDefaultCriteria, s); i >= 585; i = NextSummary(slot, kDefaultCriteria, s))
+    rest.push_back(s.subject);
+  EXPECT_EQ(rest, (std::vector<std::string>{"m596", "m595", "m594", "m593", "m592", "m591", "rewritten", "m589",
+                                            "m588", "m587", "m586", "m585"}));
+  MailboxClose(slot, false);
+}
+
+// An open mailbox's names are the store's own spelling: a file of another
+// case is neither taken for a new message's file nor replaced by it (and a
+// large directory is not read through at every new message).
+TEST_F(MailboxTest, ANewMessageFileIsLookedUpOnlyAsTheStoreSpellsIt) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  WriteHostFile("BOB0/aaaaaaab", Bytes{'k', 'e', 'p', 't'});
+  AddMessage(slot, "A", "first");
+  MailboxClose(slot, false);
+  EXPECT_EQ(ReadHostFile("BOB0/aaaaaaab"), (Bytes{'k', 'e', 'p', 't'}));
+  EXPECT_TRUE(HostExists("BOB0/AAAAAAAB"));
+  slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(List(slot), std::vector<std::string>{"first"});
+  MailboxClose(slot, false);
 }
 
 TEST_F(MailboxTest, AllRecordsDeletedGivesAnEmptyList) {

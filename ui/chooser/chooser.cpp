@@ -97,7 +97,7 @@ int16_t ChooserShowDir(uint16_t outputId, int width) {
 }
 
 int16_t ChooserEntryToName(uint16_t listId, uint16_t fieldId) {
-  const int16_t current = ListGetCurrent(listId);
+  const int32_t current = ListGetCurrent(listId);
   if (current < 0) return FieldSetText(fieldId, "");
   char entry[kListMaxText + 1];
   ListGetText(listId, current, entry, sizeof entry);

@@ -30,6 +30,8 @@ constexpr uint8_t kListMarked = 0x01;
 constexpr uint8_t kListCurrentMark = 0x02;
 // Longest list entry text (its length + 1 is stored in 8 bits).
 constexpr int kListMaxText = 254;
+// Most entries a list holds; positions and counts are 32-bit.
+constexpr int32_t kListMaxEntries = 0x7FFFFFF0;
 
 constexpr uint16_t kOutputCentred = 0x02;
 constexpr uint16_t kOptionSelected = 0x100;
@@ -48,17 +50,17 @@ int16_t FieldSetMax(uint16_t id, int n);                      // 0, -500, -126
 int16_t FieldSetCursor(uint16_t id, int position);            // 0, -126
 
 // ---- list box (type 1) --------------------------------------------------------------
-int16_t ListInsert(uint16_t id, int position, const char* text);  // index, -702, -500
+int32_t ListInsert(uint16_t id, int position, const char* text);  // index, -702, -500
 int16_t ListDelete(uint16_t id, int index);                       // 0, -701
 int16_t ListClear(uint16_t id);
-int16_t ListGetCount(uint16_t id);
+int32_t ListGetCount(uint16_t id);
 int16_t ListGetText(uint16_t id, int index, char* buffer, int size);  // 0, -701
 int16_t ListGetLength(uint16_t id, int index);                       // length, -701
-int16_t ListGetCurrent(uint16_t id);                                 // index, -703, -700
+int32_t ListGetCurrent(uint16_t id);                                 // index, -703, -700
 int16_t ListSetCurrent(uint16_t id, int index);                      // 0, -701
 int16_t ListSetMark(uint16_t id, int index, int flag);               // 0, -701
 int16_t ListGetMark(uint16_t id, int index);                         // mark byte, -701
-int16_t ListFind(uint16_t id, const char* text);                     // index, -704
+int32_t ListFind(uint16_t id, const char* text);                     // index, -704
 int16_t ListSetRedraw(uint16_t id, int flag);
 int16_t ListSetMultiple(uint16_t id, int flag);
 int16_t ListShowMarks(uint16_t id, int flag);

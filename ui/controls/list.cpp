@@ -1,12 +1,16 @@
-// List box (control type 1): texts in one string block, an index block of
-// (offset, length + 1, mark) entries, optional sorting with type-ahead,
-// single or multiple selection, and a scroll bar with auto-repeat.
+// List box (control type 1): texts and marks in a LineStore, optional
+// sorting with type-ahead, single or multiple selection, and a scroll bar
+// with auto-repeat.  Only the rows on screen are ever drawn, so a list of
+// any length costs the same to move through.
 #include <cctype>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "platform/sys/clock.h"
 #include "ui/controls/controls.h"
 #include "ui/controls/internal.h"
+#include "ui/controls/line_store.h"
 #include "ui/controls/locked.h"
 #include "ui/controls/scrollbar.h"
 #include "ui/input/input.h"
@@ -23,8 +27,6 @@ constexpr uint16_t kFlagMultiMode = 0x20;
 constexpr uint16_t kFlagMarksHidden = 0x40;
 constexpr uint16_t kFlagFocused = 0x80;
 
-constexpr int kIndexGrowth = 8;
-
 // Scroll directions remembered while the button is held.
 constexpr int16_t kDirNone = 0;
 constexpr int16_t kDirLineUp = 1;
@@ -34,21 +36,13 @@ constexpr int16_t kDirPageDown = 4;
 constexpr int16_t kDirEntryUp = 5;    // dragging above the entry rows
 constexpr int16_t kDirEntryDown = 6;  // dragging below them
 
-struct ListEntry {
-  uint16_t offset;
-  uint8_t length;  // text length + 1
-  uint8_t mark;
-};
-
 struct ListInstance {
   int16_t left, top, right, bottom;  // inner rectangle
   uint16_t flags;
-  uint16_t count;
-  MemHandle index;
-  uint16_t used;
-  MemHandle strings;
-  uint16_t topIndex;
-  uint16_t current;
+  int32_t count;
+  LineStore* store;
+  int32_t topIndex;
+  int32_t current;
   MemHandle line;
   ScrollBar bar;
   uint16_t id;
@@ -75,51 +69,25 @@ int VisibleRows(const ListInstance& l) { return l.bottom - l.top + 1; }
 bool MultiMode(const ListInstance& l) { return l.flags & kFlagMultiMode; }
 bool CanDraw(const ListInstance& l) { return l.drawn && !(l.flags & kFlagSuspended) && VisibleRows(l) > 0; }
 
-// ---- storage ------------------------------------------------------------
+// ---- marks ------------------------------------------------------------
 
-uint32_t AtLeastOne(uint32_t n) { return n ? n : 1; }
-
-bool ResizeIndex(ListInstance& l, int entries) {
-  MemHandle h = MemResize(l.index, AtLeastOne(static_cast<uint32_t>(entries) * sizeof(ListEntry)));
-  if (h == 0) return false;
-  l.index = h;
-  return true;
+// In single-selection mode the current entry carries the current mark;
+// it is not stored, so moving costs the same in a list of any length.
+uint8_t MarkOf(const ListInstance& l, int i) {
+  if (i < 0 || i >= l.count) return 0;
+  uint8_t mark = l.store->Mark(i);
+  if (!MultiMode(l) && i == l.current) mark |= kListCurrentMark;
+  return mark;
 }
 
-void TrimStrings(ListInstance& l) {
-  if (MemHandle h = MemResize(l.strings, AtLeastOne(l.used))) l.strings = h;
-}
-
-void TrimIndex(ListInstance& l) {
-  if (l.count % kIndexGrowth == 0) ResizeIndex(l, l.count);
-}
-
-// Text of entry i (locked blocks passed in).
-const char* TextOf(const ListEntry* index, const char* strings, int i) {
-  return strings + index[i].offset;
-}
-
-void ClearMarks(ListInstance& l) {
-  Locked<ListEntry> index(l.index);
-  if (!index) return;
-  for (int i = 0; i < l.count; ++i) index[i].mark = 0;
-}
-
-// In single-selection mode the current entry carries the current mark.
-void PlaceCurrentMark(ListInstance& l) {
-  if (MultiMode(l)) return;
-  Locked<ListEntry> index(l.index);
-  if (!index) return;
-  for (int i = 0; i < l.count; ++i) index[i].mark &= static_cast<uint8_t>(~kListCurrentMark);
-  if (l.current < l.count) index[l.current].mark |= kListCurrentMark;
-}
+void ClearMarks(ListInstance& l) { l.store->ClearMarks(); }
 
 void Scroll(ListInstance& l) {
   const int rows = VisibleRows(l);
   if (rows <= 0) return;
   if (l.current < l.topIndex) l.topIndex = l.current;
-  if (l.current > l.topIndex + rows - 1) l.topIndex = static_cast<uint16_t>(l.current - rows + 1);
-  if (l.count > rows && l.topIndex > l.count - rows) l.topIndex = static_cast<uint16_t>(l.count - rows);
+  if (l.current > l.topIndex + rows - 1) l.topIndex = l.current - rows + 1;
+  if (l.count > rows && l.topIndex > l.count - rows) l.topIndex = l.count - rows;
   if (l.count <= rows) l.topIndex = 0;
 }
 
@@ -140,20 +108,14 @@ void DrawRow(ListInstance& l, int i) {
     ScrPointerShow();
     return;
   }
-  uint8_t mark = 0;
   {
-    Locked<ListEntry> index(l.index);
-    Locked<char> strings(l.strings);
-    if (!index || !strings) {
-      ScrPointerShow();
-      return;
-    }
-    const char* text = TextOf(index.get(), strings.get(), i);
+    char text[kListMaxText + 1];
+    l.store->Text(i, text);
     int n = 0;
     for (; n < width && text[n]; ++n) line[n] = text[n];
     for (; n < width; ++n) line[n] = ' ';
-    mark = index[i].mark;
   }
+  const uint8_t mark = MarkOf(l, i);
   const bool marker = (l.flags & kFlagFocused) && i == l.current;
   ScrSetElement(kElFocusMarker);
   ScrMoveTo(l.left, row);
@@ -191,8 +153,7 @@ void MoveCurrent(ListInstance& l, int n) {
   if (n >= l.count) n = l.count - 1;
   const int old = l.current;
   const int oldTop = l.topIndex;
-  l.current = static_cast<uint16_t>(n);
-  PlaceCurrentMark(l);
+  l.current = n;
   Scroll(l);
   if (!CanDraw(l)) return;
   const int rows = VisibleRows(l);
@@ -223,12 +184,11 @@ void ScrollView(ListInstance& l, int delta) {
   int top = l.topIndex + delta;
   if (top < 0) top = 0;
   if (top > l.count - rows) top = l.count - rows;
-  l.topIndex = static_cast<uint16_t>(top);
+  l.topIndex = top;
   int current = l.current;
   if (current < top) current = top;
   if (current > top + rows - 1) current = top + rows - 1;
-  l.current = static_cast<uint16_t>(current);
-  PlaceCurrentMark(l);
+  l.current = current;
   DrawEntries(l);
 }
 
@@ -240,67 +200,43 @@ void Page(ListInstance& l, int direction) {
   int top = l.topIndex + direction * step;
   if (top < 0) top = 0;
   l.flags |= kFlagPaging;
-  l.topIndex = static_cast<uint16_t>(top);
-  l.current = static_cast<uint16_t>(current);
-  PlaceCurrentMark(l);
+  l.topIndex = top;
+  l.current = current;
   Scroll(l);
   l.flags &= static_cast<uint16_t>(~kFlagPaging);
   DrawEntries(l);
 }
 
-void EnterMultiMode(ListInstance& l) {
-  if (MultiMode(l)) return;
-  {
-    Locked<ListEntry> index(l.index);
-    if (index) {
-      for (int i = 0; i < l.count; ++i) index[i].mark &= static_cast<uint8_t>(~kListCurrentMark);
-    }
-  }
-  l.flags |= kFlagMultiMode;
-}
+void EnterMultiMode(ListInstance& l) { l.flags |= kFlagMultiMode; }
 
 void LeaveMultiMode(ListInstance& l) {
   l.flags &= static_cast<uint16_t>(~kFlagMultiMode);
   ClearMarks(l);
-  PlaceCurrentMark(l);
 }
 
 void ToggleMark(ListInstance& l, int i) {
-  Locked<ListEntry> index(l.index);
-  if (index && i >= 0 && i < l.count) index[i].mark ^= kListMarked;
-}
-
-uint8_t MarkOf(ListInstance& l, int i) {
-  Locked<ListEntry> index(l.index);
-  return index && i >= 0 && i < l.count ? index[i].mark : 0;
+  if (i >= 0 && i < l.count) l.store->SetMark(i, l.store->Mark(i) ^ kListMarked);
 }
 
 void SetMark(ListInstance& l, int i, bool on) {
-  Locked<ListEntry> index(l.index);
-  if (!index || i < 0 || i >= l.count) return;
-  if (on) {
-    index[i].mark |= kListMarked;
-  } else {
-    index[i].mark &= static_cast<uint8_t>(~kListMarked);
-  }
+  if (i < 0 || i >= l.count) return;
+  const uint8_t mark = l.store->Mark(i);
+  l.store->SetMark(i, on ? mark | kListMarked : mark & static_cast<uint8_t>(~kListMarked));
 }
 
 void SingleSelect(ListInstance& l) {
-  l.flags &= static_cast<uint16_t>(~kFlagMultiMode);
-  ClearMarks(l);
-  PlaceCurrentMark(l);
+  LeaveMultiMode(l);
   DrawEntries(l);
 }
 
 // First entry from the search position on whose text, compared without
 // case over the typed length, is not below the typed text.
 void TypeAheadSearch(ListInstance& l) {
-  Locked<ListEntry> index(l.index);
-  Locked<char> strings(l.strings);
-  if (!index || !strings || l.count == 0) return;
+  if (l.count == 0) return;
   int found = l.count - 1;
   for (int i = gTypeAhead.position; i < l.count; ++i) {
-    const char* text = TextOf(index.get(), strings.get(), i);
+    char text[kListMaxText + 1];
+    l.store->Text(i, text);
     int cmp = 0;
     for (int k = 0; k < gTypeAhead.length && cmp == 0; ++k) {
       const int a = std::toupper(static_cast<unsigned char>(text[k]));
@@ -610,34 +546,29 @@ Outcome HandleOne(ListInstance& l, UiEvent* ev) {
 
 int16_t ListCreate(uint16_t id, uint16_t param) {
   MemHandle inst = MemAlloc(sizeof(ListInstance));
-  MemHandle strings = MemAlloc(1);
-  MemHandle index = MemAlloc(kIndexGrowth * sizeof(ListEntry));
-  if (!inst || !strings || !index) {
+  LineStore* store = new (std::nothrow) LineStore;
+  if (!inst || !store) {
     MemFree(inst);
-    MemFree(strings);
-    MemFree(index);
+    delete store;
     return kErrNoMemory;
   }
   {
     Locked<ListInstance> l(inst);
     if (!l) {
       MemFree(inst);
-      MemFree(strings);
-      MemFree(index);
+      delete store;
       return kErrLockFailed;
     }
     *l.get() = ListInstance{};
     l->flags = param & 0x07;
-    l->index = index;
-    l->strings = strings;
+    l->store = store;
     l->id = id;
     l->lastCol = l->lastRow = -1;
   }
   const int16_t r = CtlAttach(id, inst);
   if (r < 0) {
     MemFree(inst);
-    MemFree(strings);
-    MemFree(index);
+    delete store;
   }
   return r;
 }
@@ -693,8 +624,7 @@ int16_t ListDestroy(uint16_t id) {
   {
     Locked<ListInstance> l(h);
     if (!l) return kErrLockFailed;
-    MemFree(l->index);
-    MemFree(l->strings);
+    delete l->store;
     MemFree(l->line);
   }
   if (gTypeAhead.listId == id) EndTypeAhead();
@@ -702,8 +632,9 @@ int16_t ListDestroy(uint16_t id) {
   return CtlDetach(id);
 }
 
+// Runs op on the list's instance; the result type is op's.
 template <class Op>
-int16_t WithList(uint16_t id, Op op) {
+auto WithList(uint16_t id, Op op) -> decltype(op(std::declval<ListInstance&>())) {
   const MemHandle h = CtlInstance(id);
   if (h == 0) return kCtlErrNotRegistered;
   Locked<ListInstance> l(h);
@@ -711,16 +642,20 @@ int16_t WithList(uint16_t id, Op op) {
   return op(*l.get());
 }
 
-// Position a sorted list gives the text; -1 when it holds the text already.
-int SortedPosition(ListInstance& l, const char* text) {
-  Locked<ListEntry> index(l.index);
-  Locked<char> strings(l.strings);
+// Where a sorted list has or would put the text; *found tells which.
+int SortedSearch(ListInstance& l, const char* text, bool* found) {
   int lo = 0;
   int hi = l.count;
+  *found = false;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
-    const int cmp = std::strcmp(TextOf(index.get(), strings.get(), mid), text);
-    if (cmp == 0) return -1;
+    char entry[kListMaxText + 1];
+    l.store->Text(mid, entry);
+    const int cmp = std::strcmp(entry, text);
+    if (cmp == 0) {
+      *found = true;
+      return mid;
+    }
     if (cmp < 0) {
       lo = mid + 1;
     } else {
@@ -736,8 +671,8 @@ namespace controls_detail {
 int16_t RegisterList() { return CtlRegisterType(kCtlListBox, ListCreate, ListDraw, ListEvent, ListDestroy); }
 }  // namespace controls_detail
 
-int16_t ListInsert(uint16_t id, int position, const char* text) {
-  return WithList(id, [&](ListInstance& l) -> int16_t {
+int32_t ListInsert(uint16_t id, int position, const char* text) {
+  return WithList(id, [&](ListInstance& l) -> int32_t {
     if (!text) text = "";
     size_t length = std::strlen(text);
     if (length > kListMaxText) length = kListMaxText;
@@ -747,64 +682,31 @@ int16_t ListInsert(uint16_t id, int position, const char* text) {
     int at;
     if (l.flags & kFlagSorted) {
       if (l.count > 0) {
-        at = SortedPosition(l, cut);
-        if (at < 0) return kListErrDuplicate;
+        bool found = false;
+        at = SortedSearch(l, cut, &found);
+        if (found) return kListErrDuplicate;
       } else {
         at = 0;
       }
     } else {
       at = position < 0 || position > l.count ? l.count : position;
     }
-    if (l.count >= 0x7FFF || l.used + length + 1 > 0xFFFF) return kErrNoMemory;
-    // Grow both blocks before changing anything, so a failure leaves the list as it was.
-    if (l.count % kIndexGrowth == 0 && !ResizeIndex(l, l.count + kIndexGrowth)) return kErrNoMemory;
-    MemHandle grown = MemResize(l.strings, l.used + static_cast<uint32_t>(length) + 1);
-    if (grown == 0) {
-      TrimIndex(l);
-      return kErrNoMemory;
-    }
-    l.strings = grown;
-    {
-      Locked<char> strings(l.strings);
-      Locked<ListEntry> index(l.index);
-      if (!strings || !index) return kErrLockFailed;
-      std::memcpy(strings.get() + l.used, cut, length + 1);
-      std::memmove(index.get() + at + 1, index.get() + at, (l.count - at) * sizeof(ListEntry));
-      index[at] = ListEntry{l.used, static_cast<uint8_t>(length + 1), 0};
-    }
-    l.used = static_cast<uint16_t>(l.used + length + 1);
+    if (l.count >= kListMaxEntries || !l.store->Insert(at, cut, length)) return kErrNoMemory;
     ++l.count;
-    PlaceCurrentMark(l);
     Scroll(l);
     DrawEntries(l);
-    return static_cast<int16_t>(at);
+    return at;
   });
 }
 
 int16_t ListDelete(uint16_t id, int i) {
   return WithList(id, [&](ListInstance& l) -> int16_t {
     if (i < 0 || i >= l.count) return kListErrIndex;
-    {
-      Locked<char> strings(l.strings);
-      Locked<ListEntry> index(l.index);
-      if (!strings || !index) return kErrLockFailed;
-      const uint16_t offset = index[i].offset;
-      const uint8_t stored = index[i].length;
-      std::memmove(strings.get() + offset, strings.get() + offset + stored,
-                   l.used - offset - stored);
-      for (int k = 0; k < l.count; ++k) {
-        if (index[k].offset > offset) index[k].offset = static_cast<uint16_t>(index[k].offset - stored);
-      }
-      std::memmove(index.get() + i, index.get() + i + 1, (l.count - i - 1) * sizeof(ListEntry));
-      l.used = static_cast<uint16_t>(l.used - stored);
-    }
+    l.store->Erase(i);
     --l.count;
     if (l.current > 0 && (i < l.current || (i == l.current && l.current == l.count))) --l.current;
-    if (l.count > 0 && l.current >= l.count) l.current = static_cast<uint16_t>(l.count - 1);
+    if (l.count > 0 && l.current >= l.count) l.current = l.count - 1;
     if (l.count == 0) l.current = 0;
-    TrimStrings(l);
-    TrimIndex(l);
-    PlaceCurrentMark(l);
     Scroll(l);
     DrawEntries(l);
     return 0;
@@ -814,32 +716,28 @@ int16_t ListDelete(uint16_t id, int i) {
 int16_t ListClear(uint16_t id) {
   return WithList(id, [&](ListInstance& l) -> int16_t {
     l.count = 0;
-    l.used = 0;
     l.topIndex = 0;
     l.current = 0;
-    TrimStrings(l);
-    ResizeIndex(l, 0);
+    l.store->Clear();
     if (gTypeAhead.listId == l.id) EndTypeAhead();
     DrawEntries(l);
     return 0;
   });
 }
 
-int16_t ListGetCount(uint16_t id) {
-  return WithList(id, [](ListInstance& l) -> int16_t { return static_cast<int16_t>(l.count); });
+int32_t ListGetCount(uint16_t id) {
+  return WithList(id, [](ListInstance& l) -> int32_t { return l.count; });
 }
 
 int16_t ListGetText(uint16_t id, int i, char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = '\0';
   return WithList(id, [&](ListInstance& l) -> int16_t {
     if (i < 0 || i >= l.count) return kListErrIndex;
-    Locked<char> strings(l.strings);
-    Locked<ListEntry> index(l.index);
-    if (!strings || !index) return kErrLockFailed;
     if (!buffer || size <= 0) return 0;
-    int n = index[i].length - 1;
+    char text[kListMaxText + 1];
+    int n = l.store->Text(i, text);
     if (n > size - 1) n = size - 1;
-    std::memcpy(buffer, TextOf(index.get(), strings.get(), i), static_cast<size_t>(n));
+    std::memcpy(buffer, text, static_cast<size_t>(n));
     buffer[n] = '\0';
     return 0;
   });
@@ -848,17 +746,15 @@ int16_t ListGetText(uint16_t id, int i, char* buffer, int size) {
 int16_t ListGetLength(uint16_t id, int i) {
   return WithList(id, [&](ListInstance& l) -> int16_t {
     if (i < 0 || i >= l.count) return kListErrIndex;
-    Locked<ListEntry> index(l.index);
-    if (!index) return kErrLockFailed;
-    return static_cast<int16_t>(index[i].length - 1);
+    return static_cast<int16_t>(l.store->Length(i));
   });
 }
 
-int16_t ListGetCurrent(uint16_t id) {
-  return WithList(id, [](ListInstance& l) -> int16_t {
+int32_t ListGetCurrent(uint16_t id) {
+  return WithList(id, [](ListInstance& l) -> int32_t {
     if (l.count == 0) return kListErrEmpty;
     if (MultiMode(l)) return kListErrMultiple;
-    return static_cast<int16_t>(l.current);
+    return l.current;
   });
 }
 
@@ -866,8 +762,7 @@ int16_t ListSetCurrent(uint16_t id, int i) {
   return WithList(id, [&](ListInstance& l) -> int16_t {
     if (i < 0 || i >= l.count) return kListErrIndex;
     ClearMarks(l);
-    l.current = static_cast<uint16_t>(i);
-    PlaceCurrentMark(l);
+    l.current = i;
     Scroll(l);
     DrawEntries(l);
     return 0;
@@ -894,15 +789,19 @@ int16_t ListGetMark(uint16_t id, int i) {
   });
 }
 
-int16_t ListFind(uint16_t id, const char* text) {
-  return WithList(id, [&](ListInstance& l) -> int16_t {
-    Locked<char> strings(l.strings);
-    Locked<ListEntry> index(l.index);
-    if (!strings || !index) return l.count ? kErrLockFailed : kListErrNotFound;
+int32_t ListFind(uint16_t id, const char* text) {
+  return WithList(id, [&](ListInstance& l) -> int32_t {
+    if (!text) text = "";
+    // A sorted list holds each text once, in byte order.
+    if ((l.flags & kFlagSorted) && std::strlen(text) <= static_cast<size_t>(kListMaxText)) {
+      bool found = false;
+      const int at = SortedSearch(l, text, &found);
+      return found ? at : kListErrNotFound;
+    }
     for (int i = 0; i < l.count; ++i) {
-      if (std::strcmp(TextOf(index.get(), strings.get(), i), text ? text : "") == 0) {
-        return static_cast<int16_t>(i);
-      }
+      char entry[kListMaxText + 1];
+      l.store->Text(i, entry);
+      if (std::strcmp(entry, text) == 0) return i;
     }
     return kListErrNotFound;
   });

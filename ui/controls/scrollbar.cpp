@@ -28,15 +28,15 @@ void ScrollBarInit(ScrollBar* bar, int column, int top, int bottom) {
 int ScrollBarThumbRow(const ScrollBar& bar, int count, int first) {
   if (bar.track <= 0) return bar.top + 1;
   if (count / (bar.track + 3) == 0) return bar.top + 1;
-  int row = bar.top + 1 + (bar.track - 1) * first / (count - bar.track - 2);
+  int row = bar.top + 1 + static_cast<int>(static_cast<int64_t>(bar.track - 1) * first / (count - bar.track - 2));
   if (row > bar.bottom - 1) row = bar.bottom - 1;
   if (row < bar.top + 1) row = bar.top + 1;
   return row;
 }
 
 void ScrollBarDraw(ScrollBar* bar, int count, int first) {
-  bar->count = static_cast<uint16_t>(count);
-  bar->first = static_cast<uint16_t>(first);
+  bar->count = count;
+  bar->first = first;
   if (bar->bottom <= bar->top) return;
   ScrPointerHide();
   Cell(bar->column, bar->top, bar->arrowElement, kArrowUp);
@@ -54,8 +54,8 @@ void ScrollBarDraw(ScrollBar* bar, int count, int first) {
 }
 
 void ScrollBarUpdate(ScrollBar* bar, int count, int first) {
-  bar->count = static_cast<uint16_t>(count);
-  bar->first = static_cast<uint16_t>(first);
+  bar->count = count;
+  bar->first = first;
   if (bar->track <= 0) return;
   const int thumb = ScrollBarThumbRow(*bar, count, first);
   if (thumb == bar->lastThumb) return;

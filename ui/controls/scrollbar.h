@@ -11,8 +11,8 @@ struct ScrollBar {
   int16_t top;
   int16_t bottom;
   int16_t track;         // bottom - top - 1
-  uint16_t count;        // lines
-  uint16_t first;        // first shown line
+  int32_t count;         // lines
+  int32_t first;         // first shown line
   int16_t lastThumb;     // 0: not drawn yet
   uint32_t stamp;        // ClockTime of the last repeat step
   uint16_t delay;        // hundredths until the next repeat step

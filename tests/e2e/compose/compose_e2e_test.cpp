@@ -645,5 +645,34 @@ TEST_F(ComposeE2E, HandlingDialogSetsTheCopiesHandlingWord) {
   EXPECT_EQ(bob[0].handling, 0x20 | 0x08);
 }
 
+// A list of 3,000 names that do not exist: every one of them has its line
+// in the Delivery Status, the far end reached by End.
+TEST_F(ComposeE2E, DeliveryStatusListsThousandsOfRecipients) {
+  Install({{"ALICE", "", "GROUP=TEAM.NMG\nERROR_LEVEL=3"}, {"BOB", "", ""}});
+  std::string lists = "[MAILLIST]\r\n>*MANY\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "G%04d\r\n", i);
+    lists += name;
+  }
+  WriteText("users/ALICE/TEAM.NMG", lists);
+  StartAs("ALICE");
+  OpenCreate();
+  Fill("bob, *many");
+  Fill("");
+  Fill("");
+  Fill("");
+  Fill("Many");
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Delivery Status", 60000)) << Screen();
+  Settle();
+  EXPECT_EQ(Screen().find("Not enough memory"), std::string::npos) << Screen();
+  // The last delivered first; the first name at the end.
+  EXPECT_NE(Screen().find("G2999: No routes available."), std::string::npos) << Screen();
+  term_.Press(Key::kEnd);
+  EXPECT_TRUE(WaitFor("G0000: No routes available.")) << Screen();
+  EXPECT_EQ(Queue("BOB").size(), 1u);
+}
+
 }  // namespace
 }  // namespace screens_test

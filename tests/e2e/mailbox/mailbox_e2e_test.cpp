@@ -1,5 +1,5 @@
 // The mailbox screen through the real program: the list and its lines,
-// viewing, stepping, deleting, Open Mailbox and a mailbox too large for
+// viewing, stepping, deleting, Open Mailbox and a mailbox larger than
 // the pool.
 #include <csignal>
 
@@ -210,19 +210,19 @@ INSTANTIATE_TEST_SUITE_P(Protected, OpenMailboxE2E,
                            return line.empty() ? std::string("NoLine") : line.substr(line.find('=') + 1);
                          });
 
-TEST_F(MailboxE2E, MailboxTooLargeForThePoolShowsOneMessageAndTheRest) {
+TEST_F(MailboxE2E, MailboxLargerThanThePoolIsListedWhole) {
   Install({{"ALICE", "", ""}});
   std::vector<SeedMessage> many;
   for (int i = 0; i < 400; ++i) many.push_back(Msg("S", "number " + std::to_string(i)));
   Seed("ALICE", many);
   Start({"/M32"}, {"ORVELUSER=ALICE"});
-  ASSERT_TRUE(WaitFor("Not enough memory for requested operation.", 15000)) << Screen();
-  term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitFor("Mailbox: ALICE", 5000)) << Screen();
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE", 15000)) << Screen();
   Settle(300);
   EXPECT_EQ(Screen().find("Not enough memory"), std::string::npos) << Screen();
-  // The newest ones are listed; the oldest did not fit.
   EXPECT_GT(RowOf("number 399"), 0) << Screen();
+  // The lines are not kept in the pool: the oldest is listed too.
+  term_.Press(Key::kEnd);
+  EXPECT_TRUE(WaitFor("number 0 ")) << Screen();
   // The pool is usable afterwards: the About box opens.
   term_.Press(Key::kF4);
   term_.Type("4");

@@ -1,6 +1,7 @@
 // Save to file through the real program: marked messages in list order,
 // the viewed message appended or overwritten, word wrap, LETTER.TXT.
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/files_e2e_fixture.h"
 #include "tests/support/e2e_texts.h"
@@ -185,6 +186,31 @@ TEST_F(SaveE2E, ANarrowCharsetSaysWhatItCouldNotHold) {
   ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
   Quit();
   EXPECT_NE(Text(ReadFile(work_ + "/NARROW.TXT")).find("Caf\xE9 ?\r\n"), std::string::npos);
+}
+
+// A directory of 10,000 text files: the chooser lists them all.
+TEST_F(SaveE2E, TheChooserListsADirectoryOfTenThousandFiles) {
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "one")});
+  for (int i = 0; i < 10000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/F%05d.TXT", i);
+    std::ofstream(work_ + name);
+  }
+  StartIn("ALICE");
+  term_.Press(Key::kF3);
+  ASSERT_TRUE(WaitFor("4. Save to file")) << Screen();
+  term_.Type("4");
+  ASSERT_TRUE(WaitFor("F10-Save")) << Screen();
+  Settle();
+  EXPECT_EQ(Screen().find("Not enough memory"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("F00000.TXT"), std::string::npos) << Screen();
+  term_.Alt('f');
+  term_.Press(Key::kEnd);
+  EXPECT_TRUE(WaitFor("F09999.TXT")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("F10-Save")) << Screen();
+  Quit();
 }
 
 }  // namespace

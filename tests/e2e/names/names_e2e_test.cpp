@@ -431,5 +431,50 @@ TEST_F(NamesE2E, DemoInstallationHasAddressBooksAndLists) {
   EXPECT_NE(Screen().find("*EVERYONE"), std::string::npos) << Screen();
   EXPECT_NE(Screen().find("  CAROL"), std::string::npos) << Screen();
 }
+// An address book of 10,000 names and 100 lists of 100 members: every
+// entry of each list box is reachable, without "Not enough memory".
+TEST_F(NamesE2E, TenThousandNamesAndAHundredListsAreAllReachable) {
+  auto name = [](int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "N%05d", i);
+    return std::string(text);
+  };
+  std::string book = "[THEIR]\r\n", lists = "[MAILLIST]\r\n";
+  for (int i = 0; i < 10000; ++i) book += name(i) + ";H:" + name(i) + "\r\n";
+  for (int l = 0; l < 100; ++l) {
+    char list[16];
+    std::snprintf(list, sizeof list, ">*L%03d\r\n", l);
+    lists += list;
+    for (int m = 0; m < 100; ++m) lists += name(l * 100 + m) + "\r\n";
+  }
+  WriteFile(start_ + "/big.nmt", book);
+  WriteFile(start_ + "/big.nmg", lists);
+  Install("THEIRS=" + Dos(start_ + "/big.nmt") + "\nGROUP=" + Dos(start_ + "/big.nmg"));
+  StartAs("ALICE");
+  OpenNames('1', "Edit Address Book");
+  EXPECT_EQ(Screen().find("Not enough memory"), std::string::npos) << Screen();
+  term_.Alt('l');
+  term_.Press(Key::kEnd);
+  ASSERT_TRUE(WaitFor(name(9999))) << Screen();
+  term_.Press(Key::kHome);
+  ASSERT_TRUE(WaitFor(name(0))) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Edit Address Book")) << Screen();
+
+  OpenNames('2', "Edit Mailing List");
+  EXPECT_EQ(Screen().find("Not enough memory"), std::string::npos) << Screen();
+  term_.Alt('l');
+  Field("*L099");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
+  Settle();
+  EXPECT_EQ(Screen().find("Not enough memory"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find(name(9900)), std::string::npos) << Screen();
+  // The receiver list offers every name and list: the last name at its end.
+  term_.Alt('r');
+  term_.Press(Key::kEnd);
+  ASSERT_TRUE(WaitFor(name(9999))) << Screen();
+}
+
 }  // namespace
 }  // namespace screens_test

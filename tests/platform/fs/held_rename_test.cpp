@@ -91,4 +91,35 @@ TEST_F(HeldRename, TheExactDirectoryKeepsTheHostsSpellingOfItself) {
   FileCloseHost(h);
 }
 
+// A held directory looks names up as spelled until its last release,
+// whatever SetExactDirectory does meanwhile; elsewhere case does not count.
+TEST_F(HeldRename, AHeldDirectoryIsExactUntilItsLastRelease) {
+  tree.File("Room/lower.dat", "lower bytes");
+  auto found = [](const char* dos) {
+    std::string host;
+    return ResolvePath(dos, host) == 0 && host.find("lower.dat") != std::string::npos;
+  };
+  ASSERT_TRUE(found("T:\\ROOM\\LOWER.DAT"));
+  HoldExactDirectory("T:\\ROOM\\");
+  HoldExactDirectory("t:\\room");
+  EXPECT_FALSE(found("T:\\ROOM\\LOWER.DAT"));
+  EXPECT_TRUE(found("T:\\ROOM\\lower.dat"));
+  EXPECT_TRUE(found("T:\\ROOM\\SUB\\..\\lower.dat"));
+  SetExactDirectory("");
+  EXPECT_FALSE(found("T:\\ROOM\\LOWER.DAT"));
+  ReleaseExactDirectory("T:\\ROOM");
+  EXPECT_FALSE(found("T:\\ROOM\\LOWER.DAT"));  // one hold left
+  // Below it, names are looked up as before.
+  tree.File("Room/SUB/deep.dat", "deep");
+  std::string host;
+  ASSERT_EQ(ResolvePath("T:\\ROOM\\SUB\\DEEP.DAT", host), 0);
+  EXPECT_NE(host.find("deep.dat"), std::string::npos);
+  ReleaseExactDirectory("T:\\ROOM");
+  EXPECT_TRUE(found("T:\\ROOM\\LOWER.DAT"));
+  ReleaseExactDirectory("T:\\ROOM");  // one too many changes nothing
+  EXPECT_TRUE(found("T:\\ROOM\\LOWER.DAT"));
+  HoldExactDirectory("T:\\NOWHERE");
+  ReleaseExactDirectory("T:\\NOWHERE");
+}
+
 }  // namespace

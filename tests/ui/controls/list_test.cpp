@@ -230,6 +230,92 @@ TEST_F(ListTest, RandomInsertsAndDeletesAgreeWithASimpleModel) {
   }
 }
 
+TEST_F(ListTest, TextsWithRunsOfBlanksComeBackByteForByte) {
+  const std::string cases[] = {"",
+                               " ",
+                               "  ",
+                               "   ",
+                               "a  b   c    d",
+                               "   leading",
+                               "trailing   ",
+                               std::string(254, ' '),
+                               "x" + std::string(253, ' '),
+                               std::string(100, ' ') + "mid" + std::string(151, ' '),
+                               "\x01\xff \xc3\xa9   \x7f"};
+  Run(0, nullptr, nullptr, [&cases] {
+    for (const std::string& text : cases) ASSERT_GE(ListInsert(kList, -1, text.c_str()), 0);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+      EXPECT_EQ(EntryText(i), cases[i]) << i;
+      EXPECT_EQ(ListGetLength(kList, i), static_cast<int>(cases[i].size())) << i;
+      EXPECT_EQ(ListFind(kList, cases[i].c_str()), i) << i;
+    }
+  });
+}
+
+// Far more entries than one pool block ever held, none of them in the
+// pool; the list moves, finds and marks at both ends.
+constexpr int kMany = 100000;
+
+TEST_F(ListTest, AHundredThousandEntriesStayReachableOutsideThePool) {
+  auto text = [](int i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "LINE %06d      with blanks      %d", i, i);
+    return std::string(line);
+  };
+  Run(kListMarkMany, nullptr, nullptr, [this, &text] {
+    const uint32_t used = MemUsed();
+    for (int i = 0; i < kMany; ++i) ASSERT_EQ(ListInsert(kList, -1, text(i).c_str()), i);
+    EXPECT_EQ(MemUsed(), used);
+    EXPECT_EQ(ListGetCount(kList), kMany);
+    EXPECT_EQ(ListFind(kList, text(kMany - 1).c_str()), kMany - 1);
+    ASSERT_EQ(ListSetCurrent(kList, kMany - 1), 0);
+    EXPECT_EQ(ListGetCurrent(kList), kMany - 1);
+    EXPECT_EQ(ListGetMark(kList, kMany - 1), kListCurrentMark);
+    EXPECT_EQ(Shown(kInnerBottom), "LINE 0");
+    ASSERT_EQ(ListSetMultiple(kList, 1), 0);
+    ASSERT_EQ(ListSetMark(kList, 0, 1), 0);
+    ASSERT_EQ(ListSetMark(kList, kMany - 1, 1), 0);
+    EXPECT_EQ(ListGetMark(kList, kMany - 1), kListMarked);
+    ASSERT_EQ(ListDelete(kList, 0), 0);
+    EXPECT_EQ(ListGetMark(kList, kMany - 2), kListMarked);
+    EXPECT_EQ(ListGetMark(kList, 0), 0);
+    EXPECT_EQ(EntryText(0), text(1));
+    // Leaving multiple selection clears the marks; the current entry moved
+    // down with the deletion and carries the current mark.
+    ASSERT_EQ(ListSetMultiple(kList, 0), 0);
+    EXPECT_EQ(ListGetMark(kList, kMany - 2), kListCurrentMark);
+    EXPECT_EQ(ListGetMark(kList, 0), 0);
+  });
+  // Keys reach the last entry too: End, then one up.
+  Run(0, [&text] {
+    for (int i = 0; i < kMany; ++i) ASSERT_GE(ListInsert(kList, -1, text(i).c_str()), 0);
+  }, [] { Keys({kKeyEnd, kKeyUp}); }, [] { EXPECT_EQ(ListGetCurrent(kList), kMany - 2); });
+}
+
+// Deleting most of a long list drops the deleted texts' bytes while the
+// others keep theirs.
+TEST_F(ListTest, DeletingMostOfALongListKeepsTheRest) {
+  Run(0, nullptr, nullptr, [] {
+    std::vector<std::string> model;
+    uint32_t seed = 777;
+    auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) & 0x7FFF;
+    };
+    for (int i = 0; i < 6000; ++i) {
+      std::string t = std::to_string(i) + std::string(next() % 40, ' ') + "x" + std::string(next() % 5, ' ') + "y";
+      ASSERT_EQ(ListInsert(kList, static_cast<int>(next() % (model.size() + 1)), t.c_str()) >= 0, true);
+    }
+    for (int i = 0; i < ListGetCount(kList); ++i) model.push_back(EntryText(i));
+    for (int i = 0; i < 5000; ++i) {
+      const size_t at = next() % model.size();
+      ASSERT_EQ(ListDelete(kList, static_cast<int>(at)), 0);
+      model.erase(model.begin() + static_cast<long>(at));
+    }
+    EXPECT_EQ(Entries(), model);
+  });
+}
+
 TEST_F(ListTest, LongTextsAreCutTo254Characters) {
   Run(0, nullptr, nullptr, [] {
     const std::string longText(300, 'x');
