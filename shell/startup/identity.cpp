@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "delivery/binding.h"
+#include "platform/fs/dosfs.h"
 #include "platform/sys/env.h"
 #include "shell/startup/install_dirs.h"
 #include "shell/login/login_table.h"
@@ -19,6 +20,8 @@ std::string gUserName;
 std::string gUserPassword;
 std::string gCurrentMailboxName;
 bool gMainScreenActive = false;
+std::string gSystemIniHost;
+std::vector<std::string> gSystemIniLookedIn;
 
 namespace {
 constexpr int16_t kNetBadPassword = -102;
@@ -39,6 +42,38 @@ bool UserDirMatches(const std::string& dir, const std::string& upperName) {
   FileCloseQuiet(fh);
   return got >= 0 && !first && upperName == line;
 }
+std::string HostDirOf(const std::string& dos) {
+  std::string host;
+  if (plat::ResolvePath(dos, host) != 0) return dos;
+  if (host.empty() || host.back() != '/') host += '/';
+  return host;
+}
+
+// ORVELSYS.INI: the start directory, $ORVELSYS, the program's directory,
+// then the installation's configuration directories (etc/orvel beside the
+// program's tree, the configured one, /etc/orvel).  Records where it
+// looked and what it found; true and `name` the file's path when found.
+bool SearchSystemIni(char (&name)[kPathSize]) {
+  gSystemIniHost.clear();
+  gSystemIniLookedIn.clear();
+  gSystemIniLookedIn.push_back(HostDirOf(gStartDir));
+  const char* env = plat::EnvLookup("ORVELSYS");
+  // The variable as the user typed it.
+  gSystemIniLookedIn.push_back(env ? std::string(env) : std::string("$ORVELSYS (not set)"));
+  gSystemIniLookedIn.push_back(plat::ProgramDirHost() + "/");
+  for (const std::string& host : OrvelDirCandidates(OrvelDir::kConfig)) gSystemIniLookedIn.push_back(host + "/");
+
+  std::snprintf(name, sizeof name, "ORVELSYS.INI");
+  bool found = SearchFile(gStartDir.c_str(), name, "ORVELSYS") == 0;
+  if (!found) {
+    const std::string dos = FindOrvelFile(OrvelDir::kConfig, "ORVELSYS.INI");
+    found = !dos.empty() && dos.size() < sizeof name;
+    if (found) std::snprintf(name, sizeof name, "%s", dos.c_str());
+  }
+  if (found && plat::ResolvePath(name, gSystemIniHost) != 0) gSystemIniHost = name;
+  return found;
+}
+
 }  // namespace
 
 std::string UserDirCandidate(const std::string& upperName) {
@@ -66,8 +101,7 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
   gSettingsPath = settingsPathGiven;
 
   char name[kPathSize];
-  std::snprintf(name, sizeof name, "ORVELSYS.INI");
-  if (SearchFile(gStartDir.c_str(), name, "ORVELSYS") == 0) ReadSettingsFile(name);
+  if (SearchSystemIni(name)) ReadSettingsFile(name);
 
   if (gSettingsPath.empty()) {
     std::snprintf(name, sizeof name, "MAIL.INI");
