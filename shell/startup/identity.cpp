@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "delivery/binding.h"
+#include "platform/fs/access_cause.h"
 #include "platform/fs/dosfs.h"
 #include "platform/sys/env.h"
 #include "shell/startup/install_dirs.h"
@@ -14,6 +15,8 @@
 #include "shell/core/text_lines.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/codes.h"
+#include "ui/msgbox/internal.h"
+#include "ui/msgbox/msgbox.h"
 
 std::string gStartDir;
 std::string gUserName;
@@ -74,7 +77,52 @@ bool SearchSystemIni(char (&name)[kPathSize]) {
   return found;
 }
 
+// A mailroom this user may not enter or read would be reported by the
+// dispatcher as one without NAMES.DAT: name the refusal and its group.
+int16_t RefuseUnreachableMailroom() {
+  const std::string host = MailroomHostPath(gSettings.dataTyped);
+  const plat::AccessRefusal refusal = plat::FindAccessRefusal(host, "NAMES.DAT");
+  if (!refusal.refused) return 0;
+  // The box cuts its lines at about 50 columns: the path on a line of its own.
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", refusal.mode);
+  const std::string text = refusal.inGroup ? "Permission denied (group " + refusal.group + ", mode " + mode + ")"
+                                           : "Permission denied: not in the group " + refusal.group;
+  MsgShow(kMsgOk | kMsgExtraLine, "SORRY!", text.c_str(), refusal.path.c_str(), kFileErrAccess);
+  return kFileErrAccess;
+}
+
 }  // namespace
+
+std::string MailroomHostPath(const std::string& data) {
+  std::string path = data;
+  // Option groups ("[N]") come before the path.
+  while (!path.empty() && path[0] == '[') {
+    const std::size_t close = path.find(']');
+    if (close == std::string::npos) return {};
+    path.erase(0, close + 1);
+    while (!path.empty() && path[0] == ' ') path.erase(0, 1);
+  }
+  if (path.empty()) return {};
+  // As far as the names resolve; the rest as written (a directory that
+  // cannot be read cannot be searched for its names' case).
+  std::string host;
+  std::size_t resolvedTo = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i != path.size() && path[i] != '\\' && path[i] != '/') continue;
+    if (i == 0) continue;
+    std::string h;
+    if (plat::ResolvePath(path.substr(0, i), h) != 0) break;
+    host = h;
+    resolvedTo = i;
+  }
+  if (host.empty()) return path[0] == '/' ? path : std::string();
+  std::string rest = path.substr(resolvedTo);
+  for (char& c : rest)
+    if (c == '\\') c = '/';
+  if (!rest.empty() && rest[0] != '/' && host.back() != '/') host += '/';
+  return host + rest;
+}
 
 std::string UserDirCandidate(const std::string& upperName) {
   std::string name = upperName.substr(0, 8);
@@ -114,6 +162,8 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
     if (readResult < 0) return readResult;
     mailIniRead = true;
   }
+
+  if (const int16_t refused = RefuseUnreachableMailroom(); refused < 0) return refused;
 
   // Without a setting, the library installed next to the program.
   const std::string dispatcher = gSettings.os2Dispatcher.empty()

@@ -66,6 +66,13 @@ TEST_F(SettingsSearch, FirstOfStartDirVariableProgramDirAndEtcOrvelWins) {
     e2e::Terminal term;
     ASSERT_TRUE(term.Start({program_, "alice"}, env, inst_.Path("home")));
     ASSERT_TRUE(term.WaitForText("Mailbox: ALICE")) << term.ScreenText();
+    // About names the file read (the field keeps the end of a long path).
+    const std::string used = inst_.Path(std::string(c.wins) + "/ORVELSYS.INI");
+    term.Press(e2e::Key::kF4);
+    term.Type("4");
+    EXPECT_TRUE(term.WaitForText("Installation settings:")) << term.ScreenText();
+    EXPECT_TRUE(term.WaitForText(used.size() <= 39 ? used : "..." + used.substr(used.size() - 36), 1000))
+        << term.ScreenText();
     term.Signal(SIGTERM);
     EXPECT_TRUE(term.WaitForExit(5000, nullptr));
     for (const std::string& place : c.places)

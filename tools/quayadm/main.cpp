@@ -21,6 +21,7 @@
 #include "dispatcher/retry.h"
 #include "dispatcher/text.h"
 #include "shell/core/version.h"
+#include "tools/quayadm/mailroom_access.h"
 #include "tools/quayadm/queue_report.h"
 #include "tools/quayadm/registry_admin.h"
 #include "tools/quayadm/repair.h"
@@ -354,10 +355,17 @@ int Run(const Args& a) {
   if (dir.empty()) return Usage("no mailroom: give -m DIR");
   char real[PATH_MAX];
   if (!::realpath(dir.c_str(), real)) {
-    std::cerr << "quayadm: cannot find the mailroom " << dir << "\n";
+    const int error = errno;
+    const std::string denied = quayadm::MailroomAccessProblem(dir);
+    std::cerr << "quayadm: " << (denied.empty() ? "cannot find the mailroom " + dir + ": " + std::strerror(error) : denied)
+              << "\n";
     return kExitFailed;
   }
   const std::string mailroom = quayadm::MapMailroom(real);
+  if (const std::string denied = quayadm::MailroomAccessProblem(real); !denied.empty()) {
+    std::cerr << "quayadm: " << denied << "\n";
+    return kExitFailed;
+  }
   if (!quay::FileExists(mailroom + "NAMES.DAT")) {
     std::cerr << "quayadm: " << dir << " is not a mailroom (no NAMES.DAT; see quayadm init)\n";
     return kExitFailed;
