@@ -13,6 +13,7 @@
 #include "shell/core/settings.h"
 #include "shell/core/state.h"
 #include "shell/core/text_lines.h"
+#include "shell/core/user_dirs.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/codes.h"
 #include "ui/msgbox/internal.h"
@@ -124,24 +125,11 @@ std::string MailroomHostPath(const std::string& data) {
   return host + rest;
 }
 
-std::string UserDirCandidate(const std::string& upperName) {
-  std::string name = upperName.substr(0, 8);
-  for (char& c : name) {
-    const bool keep = c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-    if (!keep) c = '_';
-  }
-  return name;
-}
+std::string UserDirCandidate(const std::string& upperName) { return UserDirCandidates(upperName).front(); }
 
 std::string FindUserSettings(const std::string& usersDir, const std::string& upperName) {
-  const std::string first = UserDirCandidate(upperName);
-  if (UserDirMatches(usersDir + first, upperName)) return usersDir + first + "\\mail.ini";
-  const std::string stem = first.substr(0, 7);
-  static const char kSuffixes[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (const char* s = kSuffixes; *s; ++s) {
-    const std::string candidate = stem + *s;
+  for (const std::string& candidate : UserDirCandidates(upperName))
     if (UserDirMatches(usersDir + candidate, upperName)) return usersDir + candidate + "\\mail.ini";
-  }
   return {};
 }
 
