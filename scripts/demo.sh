@@ -73,7 +73,7 @@ if [ ! -f "$demo/mailroom/NAMES.DAT" ]; then
   "$root/scripts/demo_names.sh" "$demo" ALICE BOB CAROL
   # ---- end of address books and mailing lists ----
   for u in ALICE BOB CAROL; do
-    "$seed" 'D:\MAILBOXES' "$u" >/dev/null
+    "$seed" 'D:\MAILBOXES' "$u" ALICE BOB CAROL >/dev/null
   done
   # A value that names a file of the demo by its host path goes through D:
   # instead ("/" serves as "\"), so it fits the 71 characters of a setting.

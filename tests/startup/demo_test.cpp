@@ -156,3 +156,31 @@ TEST_F(DemoScript, EachUserStartsInAFolderOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// BOB's demo mailbox holds mail from ALICE and CAROL only, and answering
+// the newest message reaches its sender.
+TEST_F(DemoScript, RepliesToTheDemoMailReachTheirSenders) {
+  e2e::Terminal term;
+  ASSERT_TRUE(Start(term, {"BOB"}));
+  ASSERT_TRUE(term.WaitForText("Mailbox: BOB", 120000)) << term.ScreenText();
+  ASSERT_TRUE(term.WaitForText("Two files for the report", 2000)) << term.ScreenText();
+  ASSERT_TRUE(term.WaitIdle());
+  const std::string list = term.ScreenText();
+  for (const char* stranger : {"DAVID", "FACILITIES", "Notes for Bob"})
+    EXPECT_EQ(list.find(stranger), std::string::npos) << stranger << "\n" << list;
+  EXPECT_NE(list.find("Notes for Alice"), std::string::npos) << list;
+  term.Ctrl('r');
+  ASSERT_TRUE(term.WaitForText("Reply to Message")) << term.ScreenText();
+  ASSERT_TRUE(term.WaitIdle());
+  term.Alt('m');
+  term.Type("Thank you.");
+  term.Press(e2e::Key::kF9);
+  ASSERT_TRUE(term.WaitForText("Message sent successfully")) << term.ScreenText();
+  term.Press(e2e::Key::kF10);
+  ASSERT_TRUE(term.WaitForText("Mailbox: BOB")) << term.ScreenText();
+  Leave(term);
+}
+
+}  // namespace
