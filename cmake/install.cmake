@@ -10,6 +10,14 @@ if(TARGET orvel_shell)
     ORVEL_INSTALLED_CONF_DIR="${ORVEL_INSTALL_FULL_CONFDIR}")
 endif()
 
+# The installed programs carry no debug information unless asked (they are
+# 15, 10 and 5 MB with it, under 1 MB without): cmake --install strips
+# as --strip does.  -DORVEL_INSTALL_STRIP=OFF keeps it.
+option(ORVEL_INSTALL_STRIP "Strip the programs and the library when installing" ON)
+if(ORVEL_INSTALL_STRIP)
+  install(CODE "if(NOT DEFINED CMAKE_INSTALL_DO_STRIP)\n  set(CMAKE_INSTALL_DO_STRIP 1)\nendif()")
+endif()
+
 foreach(program orvelvio quayadm)
   if(TARGET ${program})
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVEL_BUILD_BIN_DIR})
@@ -21,7 +29,7 @@ if(TARGET quaynet)
   install(TARGETS quaynet LIBRARY DESTINATION ${ORVEL_INSTALL_LIBDIR})
 endif()
 
-install(FILES README.md DESTINATION ${ORVEL_INSTALL_DOCDIR})
+install(FILES README.md LICENSE CHANGELOG.md docs/user-guide.md docs/admin-guide.md DESTINATION ${ORVEL_INSTALL_DOCDIR})
 install(FILES man/orvelvio.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES man/quayadm.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
 # Sample settings files, the starting point of an installation.
