@@ -16,3 +16,7 @@ file(MAKE_DIRECTORY ${ORVEL_BUILD_DATA_DIR})
 
 file(RELATIVE_PATH ORVEL_REL_DATA_DIR /${CMAKE_INSTALL_BINDIR} /${ORVEL_INSTALL_DATADIR})
 file(RELATIVE_PATH ORVEL_REL_LIB_DIR /${CMAKE_INSTALL_BINDIR} /${ORVEL_INSTALL_LIBDIR})
+# The installation's ORVELSYS.INI: <prefix>/etc/orvel (/etc/orvel for the
+# prefix /usr); the client also looks in etc/orvel beside its own tree.
+set(ORVEL_INSTALL_FULL_CONFDIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/orvel)
+file(RELATIVE_PATH ORVEL_REL_CONF_DIR /${CMAKE_INSTALL_BINDIR} /etc/orvel)

@@ -73,7 +73,7 @@ if [ ! -f "$demo/mailroom/NAMES.DAT" ]; then
   "$root/scripts/demo_names.sh" "$demo" ALICE BOB CAROL
   # ---- end of address books and mailing lists ----
   for u in ALICE BOB CAROL; do
-    "$seed" 'D:\MAILBOXES' "$u" >/dev/null
+    "$seed" 'D:\MAILBOXES' "$u" ALICE BOB CAROL >/dev/null
   done
   # A value that names a file of the demo by its host path goes through D:
   # instead ("/" serves as "\"), so it fits the 71 characters of a setting.
@@ -86,7 +86,16 @@ if [ ! -f "$demo/mailroom/NAMES.DAT" ]; then
   done
 fi
 
-cd "$demo"
-export ORVELSYS="$demo"
+# Each user starts in a folder of its own (its MAIL.INI's), so what the
+# client keeps in the start directory, such as the auto-login list
+# default.nmy, is that user's alone.
+upper=$(printf '%s' "$user" | tr '[:lower:]' '[:upper:]')
+if [ ! -d "$demo/users/$upper" ]; then
+  echo "There is no demo user $user; the demo users are ALICE, BOB and CAROL." >&2
+  exit 2
+fi
+cd "$demo/users/$upper"
+# Through the drive: the clone's own path may be longer than a path holds.
+export ORVELSYS='D:\'
 export ORVELUSER="$user"
 exec "$orvelvio" "$@"

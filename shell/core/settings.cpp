@@ -284,12 +284,13 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
   if (i == raw.size() || raw[i] == ';') return;
   const std::size_t eq = raw.find('=', i);
   const std::string key = UpperCase(raw.substr(i, eq == std::string::npos ? std::string::npos : eq - i));
-  std::string value;
+  std::string value, typed;
   if (eq != std::string::npos) {
     std::size_t b = eq + 1, e = raw.size();
     while (b < e && (raw[b] == ' ' || raw[b] == '\t')) ++b;
     while (e > b && (raw[e - 1] == ' ' || raw[e - 1] == '\t')) --e;
-    value = UpperCase(raw.substr(b, e - b));
+    typed = raw.substr(b, e - b);
+    value = UpperCase(typed);
   }
   const SettingKey* entry = FindSettingKey(key.c_str());
   if (!entry) return;
@@ -336,6 +337,7 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
     case kKindCompressRoutes: s.compressRoutes = IsFlagOn(value); break;
     case kKindData:
       s.data = Cut(value, 127, lineNumber);
+      s.dataTyped = typed.substr(0, 127);
       break;
     case kKindErrorLevel:
       if (ReadRanged(value, 0, 10, lineNumber, n)) s.errorLevel = static_cast<uint16_t>(n < 3 ? 3 : n);
@@ -346,6 +348,7 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
       break;
     case kKindMailboxPath:
       s.mailboxPath = value.empty() ? SettingsDir() : WithBackslash(Cut(value, 71, lineNumber));
+      s.mailboxPathTyped = typed.substr(0, 71);
       break;
     case kKindMsdosPrinter:
       s.msdosPrinter = Cut(value, 13, lineNumber);
@@ -353,6 +356,7 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
     case kKindNotes: AppendTune(value); break;
     case kKindOs2Dispatcher:
       s.os2Dispatcher = Cut(value, 71, lineNumber);
+      s.os2DispatcherTyped = typed.substr(0, 71);
       break;
     case kKindPageLength: s.pageLength = static_cast<uint32_t>(ReadNumber(value)); break;
     case kKindPopupDelay:
@@ -380,6 +384,7 @@ void ApplySettingsLine(const std::string& raw, int lineNumber) {
     case kKindUsePublic: s.usePublic = IsFlagOn(value); break;
     case kKindUsersDir:
       s.usersDir = value.empty() ? std::string() : WithBackslash(Cut(value, 71, lineNumber));
+      s.usersDirTyped = typed.substr(0, 71);
       break;
     case kKindVar1: s.var[0] = ReadNumber(value); break;
     case kKindVar2: s.var[1] = ReadNumber(value); break;

@@ -82,6 +82,9 @@ struct Settings {
   std::string printerCharset;         // text 13
   MemHandle namesFile[kNamesSlotCount] = {0, 0, 0, 0, 0};  // full paths found
   MemHandle tune = 0;                 // (divisor, tenths) pairs closed by 0,0
+  // DATA, MAILBOXPATH, OS2_DISPATCHER and USERS_DIR as the file spelt
+  // them (before upper-casing), for messages that show host paths.
+  std::string dataTyped, mailboxPathTyped, os2DispatcherTyped, usersDirTyped;
 };
 
 extern Settings gSettings;

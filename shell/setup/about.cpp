@@ -4,6 +4,7 @@
 
 #include "shell/help/help_context.h"
 #include "shell/menu/menu_dispatch.h"
+#include "shell/core/state.h"
 #include "shell/core/version.h"
 #include "ui/controls/controls.h"
 #include "ui/mem/mem.h"
@@ -12,7 +13,15 @@
 
 namespace {
 using namespace about;
+constexpr std::size_t kSettingsWidth = 39;
 }  // namespace
+
+std::string AboutSettingsText(const std::string& hostPath) {
+  if (hostPath.empty()) return "none found";
+  if (hostPath.size() <= kSettingsWidth) return hostPath;
+  // The end of the path names the file; its start gives way.
+  return "..." + hostPath.substr(hostPath.size() - (kSettingsWidth - 3));
+}
 
 void AboutFigures(uint32_t poolBytes, uint32_t usedBytes, char size[kAboutFigureSize],
                   char percent[kAboutFigureSize]) {
@@ -32,6 +41,7 @@ int16_t AboutHandler(UiEvent* ev) {
       OutputSetText(kVersion, kOrvelVersion);
       OutputSetText(kMemory, size);
       OutputSetText(kUsed, percent);
+      OutputSetText(kSettings, AboutSettingsText(gSystemIniHost).c_str());
       return 0;
     }
     case EvCommand:

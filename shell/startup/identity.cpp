@@ -5,20 +5,27 @@
 #include <cstring>
 
 #include "delivery/binding.h"
+#include "platform/fs/access_cause.h"
+#include "platform/fs/dosfs.h"
 #include "platform/sys/env.h"
 #include "shell/startup/install_dirs.h"
 #include "shell/login/login_table.h"
 #include "shell/core/settings.h"
 #include "shell/core/state.h"
 #include "shell/core/text_lines.h"
+#include "shell/core/user_dirs.h"
 #include "ui/files/files.h"
 #include "ui/msgbox/codes.h"
+#include "ui/msgbox/internal.h"
+#include "ui/msgbox/msgbox.h"
 
 std::string gStartDir;
 std::string gUserName;
 std::string gUserPassword;
 std::string gCurrentMailboxName;
 bool gMainScreenActive = false;
+std::string gSystemIniHost;
+std::vector<std::string> gSystemIniLookedIn;
 
 namespace {
 constexpr int16_t kNetBadPassword = -102;
@@ -39,26 +46,90 @@ bool UserDirMatches(const std::string& dir, const std::string& upperName) {
   FileCloseQuiet(fh);
   return got >= 0 && !first && upperName == line;
 }
-}  // namespace
-
-std::string UserDirCandidate(const std::string& upperName) {
-  std::string name = upperName.substr(0, 8);
-  for (char& c : name) {
-    const bool keep = c == '-' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-    if (!keep) c = '_';
-  }
-  return name;
+std::string HostDirOf(const std::string& dos) {
+  std::string host;
+  if (plat::ResolvePath(dos, host) != 0) return dos;
+  if (host.empty() || host.back() != '/') host += '/';
+  return host;
 }
 
-std::string FindUserSettings(const std::string& usersDir, const std::string& upperName) {
-  const std::string first = UserDirCandidate(upperName);
-  if (UserDirMatches(usersDir + first, upperName)) return usersDir + first + "\\mail.ini";
-  const std::string stem = first.substr(0, 7);
-  static const char kSuffixes[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (const char* s = kSuffixes; *s; ++s) {
-    const std::string candidate = stem + *s;
-    if (UserDirMatches(usersDir + candidate, upperName)) return usersDir + candidate + "\\mail.ini";
+// ORVELSYS.INI: the start directory, $ORVELSYS, the program's directory,
+// then the installation's configuration directories (etc/orvel beside the
+// program's tree, the configured one, /etc/orvel).  Records where it
+// looked and what it found; true and `name` the file's path when found.
+bool SearchSystemIni(char (&name)[kPathSize]) {
+  gSystemIniHost.clear();
+  gSystemIniLookedIn.clear();
+  gSystemIniLookedIn.push_back(HostDirOf(gStartDir));
+  const char* env = plat::EnvLookup("ORVELSYS");
+  // The variable as the user typed it.
+  gSystemIniLookedIn.push_back(env ? std::string(env) : std::string("$ORVELSYS (not set)"));
+  gSystemIniLookedIn.push_back(plat::ProgramDirHost() + "/");
+  for (const std::string& host : OrvelDirCandidates(OrvelDir::kConfig)) gSystemIniLookedIn.push_back(host + "/");
+
+  std::snprintf(name, sizeof name, "ORVELSYS.INI");
+  bool found = SearchFile(gStartDir.c_str(), name, "ORVELSYS") == 0;
+  if (!found) {
+    const std::string dos = FindOrvelFile(OrvelDir::kConfig, "ORVELSYS.INI");
+    found = !dos.empty() && dos.size() < sizeof name;
+    if (found) std::snprintf(name, sizeof name, "%s", dos.c_str());
   }
+  if (found && plat::ResolvePath(name, gSystemIniHost) != 0) gSystemIniHost = name;
+  return found;
+}
+
+// A mailroom this user may not enter or read would be reported by the
+// dispatcher as one without NAMES.DAT: name the refusal and its group.
+int16_t RefuseUnreachableMailroom() {
+  const std::string host = MailroomHostPath(gSettings.dataTyped);
+  const plat::AccessRefusal refusal = plat::FindAccessRefusal(host, "NAMES.DAT");
+  if (!refusal.refused) return 0;
+  // The box cuts its lines at about 50 columns: the path on a line of its own.
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", refusal.mode);
+  const std::string text = refusal.inGroup ? "Permission denied (group " + refusal.group + ", mode " + mode + ")"
+                                           : "Permission denied: not in the group " + refusal.group;
+  MsgShow(kMsgOk | kMsgExtraLine, "SORRY!", text.c_str(), refusal.path.c_str(), kFileErrAccess);
+  return kFileErrAccess;
+}
+
+}  // namespace
+
+std::string MailroomHostPath(const std::string& data) {
+  std::string path = data;
+  // Option groups ("[N]") come before the path.
+  while (!path.empty() && path[0] == '[') {
+    const std::size_t close = path.find(']');
+    if (close == std::string::npos) return {};
+    path.erase(0, close + 1);
+    while (!path.empty() && path[0] == ' ') path.erase(0, 1);
+  }
+  if (path.empty()) return {};
+  // As far as the names resolve; the rest as written (a directory that
+  // cannot be read cannot be searched for its names' case).
+  std::string host;
+  std::size_t resolvedTo = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i != path.size() && path[i] != '\\' && path[i] != '/') continue;
+    if (i == 0) continue;
+    std::string h;
+    if (plat::ResolvePath(path.substr(0, i), h) != 0) break;
+    host = h;
+    resolvedTo = i;
+  }
+  if (host.empty()) return path[0] == '/' ? path : std::string();
+  std::string rest = path.substr(resolvedTo);
+  for (char& c : rest)
+    if (c == '\\') c = '/';
+  if (!rest.empty() && rest[0] != '/' && host.back() != '/') host += '/';
+  return host + rest;
+}
+
+std::string UserDirCandidate(const std::string& upperName) { return UserDirCandidates(upperName).front(); }
+
+std::string FindUserSettings(const std::string& usersDir, const std::string& upperName) {
+  for (const std::string& candidate : UserDirCandidates(upperName))
+    if (UserDirMatches(usersDir + candidate, upperName)) return usersDir + candidate + "\\mail.ini";
   return {};
 }
 
@@ -66,8 +137,7 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
   gSettingsPath = settingsPathGiven;
 
   char name[kPathSize];
-  std::snprintf(name, sizeof name, "ORVELSYS.INI");
-  if (SearchFile(gStartDir.c_str(), name, "ORVELSYS") == 0) ReadSettingsFile(name);
+  if (SearchSystemIni(name)) ReadSettingsFile(name);
 
   if (gSettingsPath.empty()) {
     std::snprintf(name, sizeof name, "MAIL.INI");
@@ -80,6 +150,8 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
     if (readResult < 0) return readResult;
     mailIniRead = true;
   }
+
+  if (const int16_t refused = RefuseUnreachableMailroom(); refused < 0) return refused;
 
   // Without a setting, the library installed next to the program.
   const std::string dispatcher = gSettings.os2Dispatcher.empty()

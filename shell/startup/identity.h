@@ -13,3 +13,7 @@ std::string UserDirCandidate(const std::string& upperName);
 // Looks for the user's directory under USERS_DIR; the settings path of the
 // first match, or "".
 std::string FindUserSettings(const std::string& usersDir, const std::string& upperName);
+
+// The host path of a DATA value as typed (option groups left out), as far
+// as its names resolve and the rest as written; "" when there is none.
+std::string MailroomHostPath(const std::string& data);

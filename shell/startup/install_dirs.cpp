@@ -5,7 +5,8 @@
 #include "ui/files/files.h"
 
 #if !defined(ORVEL_REL_DATA_DIR) || !defined(ORVEL_REL_LIB_DIR) || \
-    !defined(ORVEL_INSTALLED_DATA_DIR) || !defined(ORVEL_INSTALLED_LIB_DIR)
+    !defined(ORVEL_INSTALLED_DATA_DIR) || !defined(ORVEL_INSTALLED_LIB_DIR) || \
+    !defined(ORVEL_REL_CONF_DIR) || !defined(ORVEL_INSTALLED_CONF_DIR)
 #error "the install directories come from the top-level CMakeLists.txt"
 #endif
 
@@ -35,17 +36,28 @@ std::string Normalise(const std::string& path) {
 }  // namespace
 
 std::vector<std::string> OrvelDirCandidates(OrvelDir dir) {
-  const bool data = dir == OrvelDir::kData;
+  const char* relative = dir == OrvelDir::kData ? ORVEL_REL_DATA_DIR
+                         : dir == OrvelDir::kLibrary ? ORVEL_REL_LIB_DIR
+                                                      : ORVEL_REL_CONF_DIR;
+  const char* installedDir = dir == OrvelDir::kData ? ORVEL_INSTALLED_DATA_DIR
+                             : dir == OrvelDir::kLibrary ? ORVEL_INSTALLED_LIB_DIR
+                                                          : ORVEL_INSTALLED_CONF_DIR;
   std::vector<std::string> out;
   const std::string programDir = plat::ProgramDirHost();
-  if (!programDir.empty()) out.push_back(Normalise(programDir + "/" + (data ? ORVEL_REL_DATA_DIR : ORVEL_REL_LIB_DIR)));
+  if (!programDir.empty()) out.push_back(Normalise(programDir + "/" + relative));
   // ORVEL_NO_BUILTIN_DIRS (set by the test harness, for nothing else):
   // no fallback on the configured install prefix, so a test's program
   // never finds files of an installation on the machine.
   const char* noBuiltin = plat::EnvLookup("ORVEL_NO_BUILTIN_DIRS");
   if (noBuiltin && *noBuiltin) return out;
-  const std::string installed = Normalise(data ? ORVEL_INSTALLED_DATA_DIR : ORVEL_INSTALLED_LIB_DIR);
-  if (out.empty() || out.front() != installed) out.push_back(installed);
+  auto add = [&out](const std::string& host) {
+    for (const std::string& have : out)
+      if (have == host) return;
+    out.push_back(host);
+  };
+  add(Normalise(installedDir));
+  // Whatever the prefix, the system's own configuration directory.
+  if (dir == OrvelDir::kConfig) add("/etc/orvel");
   return out;
 }
 

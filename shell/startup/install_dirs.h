@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-enum class OrvelDir { kData, kLibrary };
+// kConfig: where an installation keeps its ORVELSYS.INI, <prefix>/etc/orvel
+// beside the program's tree, then the configured one, then /etc/orvel.
+enum class OrvelDir { kData, kLibrary, kConfig };
 
 // Host directories tried for the kind, in order, without duplicates.
 std::vector<std::string> OrvelDirCandidates(OrvelDir dir);

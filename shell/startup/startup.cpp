@@ -94,24 +94,46 @@ bool MonochromeWanted() {
   return (noColor && *noColor) || !plat::TermHasColours();
 }
 
+// The host path as the user wrote it, ending in "/" like the box's "\".
+std::string TypedDir(const std::string& typed) {
+  if (typed.empty()) return typed;
+  const char last = typed.back();
+  return last == '/' || last == '\\' ? typed : typed + (typed.find('\\') == std::string::npos ? "/" : "\\");
+}
+
+// Which ORVELSYS.INI the settings came from, or where none was found.
+std::string SystemIniClause() {
+  if (!gSystemIniHost.empty()) return "ORVELSYS.INI: " + gSystemIniHost;
+  std::string places;
+  for (const std::string& dir : gSystemIniLookedIn) places += (places.empty() ? "" : ", ") + dir;
+  return "no ORVELSYS.INI in " + places;
+}
+
 // The box is gone with the screen: the same failure once more on standard
-// error, in one line, with the setting or path it concerns.
+// error, in one line, with the setting or path it concerns and the
+// settings file in force, host paths as they were written.
 void ReportStartupFailure(int16_t failure) {
   // A failure that showed no box (MAIL.INI there but unreadable) must not
   // give an earlier warning of the settings reader as its cause.
   const int16_t shown = MsgLastShownCode();
   const bool warning = shown == kMsgTextBuffer || shown == kMsgFileNotFound;
   std::string line = warning ? "" : MsgLastShown();
+  static const std::string kNoNames = "File NAMES.DAT not found in ";
+  if (line.compare(0, kNoNames.size(), kNoNames) == 0)
+    line = kNoNames + (gSettings.dataTyped.empty() ? std::string("\\ (DATA is not set)")
+                                                   : TypedDir(MailroomHostPath(gSettings.dataTyped)));
+  const auto typedOrNotSet = [](const std::string& typed) { return typed.empty() ? std::string("not set") : typed; };
   switch (failure) {
     case kMsgNoLibrary:
     case kMsgNotInstalled:
-      line += " (OS2_DISPATCHER=" +
-              (gSettings.os2Dispatcher.empty() ? std::string("not set") : gSettings.os2Dispatcher) + ")";
+      line += " (OS2_DISPATCHER=" + typedOrNotSet(gSettings.os2DispatcherTyped) + ")";
       break;
-    case kMsgNoMailIni:
-      line += " (user " + gUserName + ", USERS_DIR=" +
-              (gSettings.usersDir.empty() ? std::string("not set") : gSettings.usersDir) + ")";
+    case kMsgNoMailIni: {
+      const char* data = plat::EnvLookup("ORVELDATA");
+      line += " (user " + gUserName + ", USERS_DIR=" + typedOrNotSet(gSettings.usersDirTyped) +
+              "; no MAIL.INI in the start directory or " + (data ? data : "$ORVELDATA (not set)") + ")";
       break;
+    }
     case kMsgNoLoginName:
       line += " (give a name on the command line or set ORVELUSER)";
       break;
@@ -120,6 +142,7 @@ void ReportStartupFailure(int16_t failure) {
   }
   if (line.empty() && failure == kMsgQuietFailure) line = "cannot read the settings file " + gSettingsPath;
   if (line.empty()) line = "start-up failed (code " + std::to_string(failure) + ")";
+  line += " [" + SystemIniClause() + "]";
   std::fprintf(stderr, "orvelvio: %s\n", line.c_str());
 }
 

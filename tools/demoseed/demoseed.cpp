@@ -1,7 +1,9 @@
-// demoseed ROOT USER: writes the demo messages into USER's mailbox under
-// ROOT (a host or DOS path), with a small text file to enclose.
+// demoseed ROOT USER [DEMO_USER...]: writes the demo messages into USER's
+// mailbox under ROOT (a host or DOS path), from the other demo users
+// (ALICE, BOB and CAROL unless named), with small text files to enclose.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/demoseed/seed.h"
 #include "ui/files/files.h"
@@ -22,10 +24,12 @@ int16_t WriteEnclosure(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: demoseed ROOT USER\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: demoseed ROOT USER [DEMO_USER...]\n");
     return 2;
   }
+  std::vector<std::string> users(argv + 3, argv + argc);
+  if (users.empty()) users = {"ALICE", "BOB", "CAROL"};
   std::string root = argv[1];
   if (root.back() != '/' && root.back() != '\\') root += '/';
   const std::string user = argv[2];
@@ -34,7 +38,7 @@ int main(int argc, char** argv) {
   const std::string agenda = root + "AGENDA.TXT";
   int16_t rc = WriteEnclosure(enclosure, kEnclosure);
   if (rc == 0) rc = WriteEnclosure(agenda, kSecondEnclosure);
-  if (rc == 0) rc = SeedMailbox(root, user, DemoMessages(user, enclosure, agenda));
+  if (rc == 0) rc = SeedMailbox(root, user, DemoMessages(user, users, enclosure, agenda));
   MemDone();
   if (rc < 0) {
     std::fprintf(stderr, "demoseed: cannot write the mailbox of %s under %s (code %d)\n", user.c_str(),

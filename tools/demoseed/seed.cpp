@@ -105,50 +105,75 @@ std::string TrailLine(const std::string& label, const std::string& user, uint32_
   return line;
 }
 
-std::vector<SeedMessage> DemoMessages(const std::string& user, const std::string& attachmentPath,
-                                      const std::string& secondAttachmentPath) {
-  auto make = [&](const char* from, const std::string& to, const char* subject, const char* body,
+namespace {
+
+// "ALICE" -> "Alice", for the signatures.
+std::string Signature(const std::string& name) {
+  std::string out = name;
+  for (std::size_t i = 1; i < out.size(); ++i)
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+std::vector<SeedMessage> DemoMessages(const std::string& user, const std::vector<std::string>& users,
+                                      const std::string& attachmentPath, const std::string& secondAttachmentPath) {
+  // The others of the demo: every message comes from one of them, so a
+  // reply, a receipt or the draft always reaches someone.
+  std::vector<std::string> others;
+  for (const std::string& u : users)
+    if (u != user) others.push_back(u);
+  if (others.empty()) others.push_back(user);
+  const std::string first = others[0];
+  const std::string second = others.size() > 1 ? others[1] : others[0];
+  const std::string me = Signature(user), one = Signature(first), two = Signature(second);
+
+  auto make = [&](const std::string& from, const std::string& to, const std::string& subject, const std::string& body,
                   uint16_t handling, bool isNew) {
-    SeedMessage one;
-    one.from = from;
-    one.to = to;
-    one.subject = subject;
-    one.body = body;
-    one.handling = handling;
-    one.isNew = isNew;
-    return one;
+    SeedMessage m;
+    m.from = from;
+    m.to = to;
+    m.subject = subject;
+    m.body = body;
+    m.handling = handling;
+    m.isNew = isNew;
+    return m;
   };
   std::vector<SeedMessage> m;
-  m.push_back(make("CAROL", user, "Welcome to Orvel",
-                   "Hello,\r\n\r\nThis is your mailbox. Move with the arrow keys, press Enter to read a\r\n"
-                   "message and Esc to come back. F3 opens the Mailbox menu.\r\n\r\nCarol\r\n",
+  m.push_back(make(second, user, "Welcome to Orvel",
+                   "Hello " + me + ",\r\n\r\nThis is your mailbox. Move with the arrow keys, press Enter to read a\r\n"
+                   "message and Esc to come back. F3 opens the Mailbox menu; Ctrl-R answers me.\r\n\r\n" + two + "\r\n",
                    0, false));
-  m.push_back(make("BOB", user, "Quarterly figures", "The figures are in the enclosed file.\r\n\r\nBob\r\n", 1,
-                   false));
+  m.push_back(make(first, user, "Quarterly figures",
+                   me + ",\r\n\r\nthe figures are in the enclosed file.\r\n\r\n" + one + "\r\n", 1, false));
   m.back().attachment = attachmentPath;
-  m.push_back(make("DAVID", user, "Please confirm the meeting",
-                   "Can you confirm Thursday at ten? This message asks for a receipt.\r\n",
-                   static_cast<uint16_t>(kHandlingCertified | kHandlingPriority), false));
-  m.push_back(make(user.c_str(), "BOB", "Notes for Bob (unfinished)", "Bob,\r\n\r\nabout the figures: ", 0, false));
-  m.back().draft = true;
-  m.push_back(make("CAROL", user, "Lunch on Friday?", "Shall we have lunch on Friday?\r\n", 0, true));
   // A reply to the user's own question, with the trail of both steps.
-  SeedMessage reply = make("BOB", user, "Re: The new printer",
-                           "It is on the second floor, next to the kitchen.\r\n\r\nBob\r\n", 0, false);
+  SeedMessage reply = make(first, user, "Re: The new printer",
+                           "It is on the second floor, next to the kitchen.\r\n\r\n" + one + "\r\n", 0, false);
   reply.trail = TrailLine("Originated by :", user, plat::PackDate(2024, 2, 28), plat::PackTime(16, 5, 0, 0)) +
-                TrailLine("Replied by    :", "BOB", plat::PackDate(2024, 3, 1), plat::PackTime(8, 40, 0, 0));
-  m.insert(m.begin() + 2, reply);
-  m.insert(m.begin() + 3, make("CAROL", user, "Team meeting notes",
-                               "Notes of Monday's meeting, for everyone in the team.\r\n", kHandlingViaCc, false));
-  m[3].cc = "BOB, DAVID";
-  m.insert(m.begin() + 4, make("FACILITIES", user, "Parking during the works",
-                               "The car park is closed next week. A third-class notice.\r\n", 2, false));
+                TrailLine("Replied by    :", first, plat::PackDate(2024, 3, 1), plat::PackTime(8, 40, 0, 0));
+  m.push_back(reply);
+  m.push_back(make(second, user, "Team meeting notes",
+                   "Notes of Monday's meeting, for the three of us.\r\n\r\n" + two + "\r\n", kHandlingViaCc, false));
+  m.back().cc = first;
+  m.push_back(make(first, user, "Parking during the works",
+                   "The car park is closed next week. A third-class notice.\r\n\r\n" + one + "\r\n", 2, false));
+  m.push_back(make(second, user, "Please confirm the meeting",
+                   "Can you confirm Thursday at ten? This message asks for a receipt.\r\n\r\n" + two + "\r\n",
+                   static_cast<uint16_t>(kHandlingCertified | kHandlingPriority), false));
+  // The user's own draft, to someone who can receive it.
+  m.push_back(make(user, first, "Notes for " + one + " (unfinished)",
+                   one + ",\r\n\r\nabout the figures: ", 0, false));
+  m.back().draft = true;
+  m.push_back(make(second, user, "Lunch on Friday?", "Shall we have lunch on Friday?\r\n\r\n" + two + "\r\n", 0, true));
   if (!secondAttachmentPath.empty()) {
-    SeedMessage two = make("DAVID", user, "Two files for the report",
-                           "Both files are enclosed; extract them with F3, then Extract.\r\n", 0, true);
-    two.attachment = attachmentPath;
-    two.moreAttachments = {secondAttachmentPath};
-    m.push_back(two);
+    SeedMessage files = make(first, user, "Two files for the report",
+                             "Both files are enclosed; extract them with F3, then Extract.\r\n\r\n" + one + "\r\n", 0,
+                             true);
+    files.attachment = attachmentPath;
+    files.moreAttachments = {secondAttachmentPath};
+    m.push_back(files);
   }
   return m;
 }

@@ -31,9 +31,11 @@ int16_t SeedMailbox(const std::string& root, const std::string& user,
 // "Forwarded by  :"), user, date and time, 70 characters with CR LF.
 std::string TrailLine(const std::string& label, const std::string& user, uint32_t date, uint32_t time);
 
-// The demo mailbox: a few messages from several senders, one certified,
-// one with an attachment and one with two (the files written beside the
-// mailboxes), a reply with its trail, one sent to several with a Cc, a
-// third-class one, a draft and new ones.
-std::vector<SeedMessage> DemoMessages(const std::string& user, const std::string& attachmentPath,
-                                      const std::string& secondAttachmentPath = "");
+// The demo mailbox of `user`, one of the demo's `users`: messages from
+// the others only (so every reply, receipt and the draft reaches one of
+// them), one certified, one with an attachment and one with two (the
+// files written beside the mailboxes), a reply to the user with its
+// trail, one with a Cc, a third-class one, the user's own draft to
+// another user, and new ones.
+std::vector<SeedMessage> DemoMessages(const std::string& user, const std::vector<std::string>& users,
+                                      const std::string& attachmentPath, const std::string& secondAttachmentPath = "");

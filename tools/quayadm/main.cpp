@@ -21,10 +21,12 @@
 #include "dispatcher/retry.h"
 #include "dispatcher/text.h"
 #include "shell/core/version.h"
+#include "tools/quayadm/mailroom_access.h"
 #include "tools/quayadm/probe.h"
 #include "tools/quayadm/queue_report.h"
 #include "tools/quayadm/registry_admin.h"
 #include "tools/quayadm/repair.h"
+#include "tools/quayadm/users_admin.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ const char* kUsage =
     "    quayadm probe DIR [--peer DIR2]\n"
     "    quayadm -m DIR add USER [--app APP] [--password | --password-stdin]\n"
     "    quayadm -m DIR remove USER [--app APP] [--delete-messages]\n"
+    "    quayadm -m DIR adduser USER [--unix-user U] [--app APP] [--password | --password-stdin]\n"
+    "    quayadm -m DIR deluser USER [--app APP] [--delete-messages] [--purge [--yes]]\n"
     "    quayadm -m DIR list\n"
     "    quayadm -m DIR passwd USER [--app APP] [--password-stdin]\n"
     "    quayadm -m DIR route add OWNER TARGET ROUTE [--app APP]\n"
@@ -76,6 +80,15 @@ const char* kUsage =
     "\n"
     "    remove refuses a user whose queue still holds messages unless\n"
     "    --delete-messages is given, which deletes them.\n"
+    "\n"
+    "    adduser does all of adding a user to a group mailroom set up as README says\n"
+    "    (an ORVELSYS.INI beside the mailroom or in /etc/orvel naming it, USERS_DIR\n"
+    "    and MAILBOXPATH of the mailroom's group): puts the Unix user U (the name in\n"
+    "    lower case unless --unix-user is given) in the group, registers the name and\n"
+    "    makes the user's folder with NAME.TXT and mail.ini, the user's own.  It\n"
+    "    needs root, and refuses a layout that differs, naming what is missing.\n"
+    "    deluser removes the registration as remove does; --purge also deletes the\n"
+    "    user's folder and mailbox after listing them (asking, unless --yes).\n"
     "\n"
     "    route add appends an alternate route to TARGET set by OWNER; route delete\n"
     "    removes every route of OWNER.\n"
@@ -112,6 +125,9 @@ struct Args {
   bool ask_password = false;
   bool password_stdin = false;
   bool delete_messages = false;
+  std::string unix_user;
+  bool purge = false;
+  bool yes = false;
   quayadm::RepairOptions repair;
   std::string group;
   std::string peer;
@@ -158,6 +174,12 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.password_stdin = true;
     } else if (arg == "--delete-messages") {
       a.delete_messages = true;
+    } else if (arg == "--unix-user") {
+      if (!value(a.unix_user)) return false;
+    } else if (arg == "--purge") {
+      a.purge = true;
+    } else if (arg == "--yes") {
+      a.yes = true;
     } else if (arg == "--taken-age" || arg == "--temp-age") {
       if (!value(v)) return false;
       std::int64_t seconds = 0;
@@ -365,9 +387,78 @@ int ProbeBeforeInit(const std::string& dir) {
 }
 
 bool KnownCommand(const std::string& command) {
-  for (const char* known : {"init", "probe", "add", "remove", "list", "passwd", "route", "status", "check", "repair"})
+  for (const char* known :
+       {"init", "probe", "add", "remove", "list", "passwd", "route", "status", "check", "repair", "adduser", "deluser"})
     if (command == known) return true;
   return false;
+}
+
+// remove (and deluser): the registration, and the queue's files when
+// --delete-messages allows it.
+int RemoveUser(const Args& a, const std::string& mailroom, quayadm::Registry& registry) {
+  std::vector<quay::NameEntry> entries;
+  std::string error;
+  if (a.words.size() != 2) return Usage("remove needs USER");
+  quayadm::Outcome listed = registry.List(entries);
+  if (!listed.ok) return Report(listed);
+  std::string queue;
+  for (const auto& e : entries)
+    if (e.Matches(quay::Upper(a.app).c_str(), quay::Upper(a.words[1]).c_str())) queue = e.queue();
+  if (queue.empty()) return Report({false, quay::Upper(a.words[1]) + " is not registered for " + quay::Upper(a.app)});
+  quayadm::MailroomState state;
+  quayadm::InspectMailroom(mailroom, entries, state, error);
+  std::vector<std::string> files;
+  for (const auto& q : state.queues) {
+    if (q.queue != quay::Upper(queue)) continue;
+    for (unsigned n : q.waiting) files.push_back(quay::NumberedFileName(q.queue, n));
+    for (unsigned n : q.strays) files.push_back(quay::NumberedFileName(q.queue, n));
+    for (unsigned n : q.taken) files.push_back(quay::TakenFileName(q.queue, n));
+    if (q.has_counter) files.push_back(quay::CounterFileName(q.queue));
+  }
+  if (!files.empty() && !a.delete_messages)
+    return Report({false, quay::Upper(a.words[1]) + " still has " + std::to_string(files.size()) +
+                              " queue files; give --delete-messages to delete them"});
+  quay::NameEntry removed;
+  int rc = Report(registry.Remove(a.words[1], a.app, removed));
+  if (rc != kExitOk) return rc;
+  for (const auto& f : files) {
+    std::int16_t d = quay::DeleteFile(mailroom + f);
+    if (d == 0) std::cout << "deleted " << f << "\n";
+    else std::cerr << "quayadm: cannot delete " << f << " (code " << d << ")\n", rc = kExitFailed;
+  }
+  return rc;
+}
+
+// adduser and deluser: the whole task for a group mailroom.
+int UsersCommand(const Args& a, const std::string& mailroomHost, const std::string& mailroom,
+                 quayadm::Registry& registry) {
+  const std::string& command = a.words[0];
+  if (a.words.size() != 2) return Usage(command + " needs USER");
+  quayadm::GroupLayout layout;
+  std::string missing;
+  const bool needsLayout = command == "adduser" || a.purge;
+  if (needsLayout && !quayadm::FindGroupLayout(mailroomHost, layout, missing))
+    return Report({false, "cannot " + command + " " + quay::Upper(a.words[1]) + ": " + missing});
+  if (command == "adduser") {
+    quayadm::AddUserRequest request{a.words[1], a.unix_user, a.app, ""};
+    std::string error;
+    if (!GetPassword(a, false, request.password, error)) return Report({false, error});
+    return quayadm::AddUser(layout, registry, request);
+  }
+  std::vector<std::string> files;
+  if (a.purge) {
+    files = quayadm::UserFiles(layout, a.words[1]);
+    for (const std::string& f : files) std::cout << "will delete " << f << "\n";
+    if (!files.empty() && !a.yes) {
+      if (!::isatty(STDIN_FILENO)) return Report({false, "give --yes to delete them without being asked"});
+      std::cerr << "Delete them? [y/N] " << std::flush;
+      std::string answer;
+      if (!std::getline(std::cin, answer) || (answer != "y" && answer != "Y" && answer != "yes"))
+        return Report({false, "nothing deleted"});
+    }
+  }
+  if (int rc = RemoveUser(a, mailroom, registry); rc != kExitOk) return rc;
+  return quayadm::DeleteUserFiles(files) ? kExitOk : kExitFailed;
 }
 
 int Run(const Args& a) {
@@ -394,10 +485,17 @@ int Run(const Args& a) {
   if (dir.empty()) return Usage("no mailroom: give -m DIR");
   char real[PATH_MAX];
   if (!::realpath(dir.c_str(), real)) {
-    std::cerr << "quayadm: cannot find the mailroom " << dir << "\n";
+    const int error = errno;
+    const std::string denied = quayadm::MailroomAccessProblem(dir);
+    std::cerr << "quayadm: " << (denied.empty() ? "cannot find the mailroom " + dir + ": " + std::strerror(error) : denied)
+              << "\n";
     return kExitFailed;
   }
   const std::string mailroom = quayadm::MapMailroom(real);
+  if (const std::string denied = quayadm::MailroomAccessProblem(real); !denied.empty()) {
+    std::cerr << "quayadm: " << denied << "\n";
+    return kExitFailed;
+  }
   if (!quay::FileExists(mailroom + "NAMES.DAT")) {
     std::cerr << "quayadm: " << dir << " is not a mailroom (no NAMES.DAT; see quayadm init)\n";
     return kExitFailed;
@@ -417,37 +515,8 @@ int Run(const Args& a) {
     if (!GetPassword(a, true, password, error)) return Report({false, error});
     return Report(registry.SetPassword(a.words[1], a.app, password));
   }
-  if (command == "remove") {
-    if (a.words.size() != 2) return Usage("remove needs USER");
-    quayadm::Outcome listed = registry.List(entries);
-    if (!listed.ok) return Report(listed);
-    std::string queue;
-    for (const auto& e : entries)
-      if (e.Matches(quay::Upper(a.app).c_str(), quay::Upper(a.words[1]).c_str())) queue = e.queue();
-    if (queue.empty()) return Report({false, quay::Upper(a.words[1]) + " is not registered for " + quay::Upper(a.app)});
-    quayadm::MailroomState state;
-    quayadm::InspectMailroom(mailroom, entries, state, error);
-    std::vector<std::string> files;
-    for (const auto& q : state.queues) {
-      if (q.queue != quay::Upper(queue)) continue;
-      for (unsigned n : q.waiting) files.push_back(quay::NumberedFileName(q.queue, n));
-      for (unsigned n : q.strays) files.push_back(quay::NumberedFileName(q.queue, n));
-      for (unsigned n : q.taken) files.push_back(quay::TakenFileName(q.queue, n));
-      if (q.has_counter) files.push_back(quay::CounterFileName(q.queue));
-    }
-    if (!files.empty() && !a.delete_messages)
-      return Report({false, quay::Upper(a.words[1]) + " still has " + std::to_string(files.size()) +
-                                " queue files; give --delete-messages to delete them"});
-    quay::NameEntry removed;
-    int rc = Report(registry.Remove(a.words[1], a.app, removed));
-    if (rc != kExitOk) return rc;
-    for (const auto& f : files) {
-      std::int16_t d = quay::DeleteFile(mailroom + f);
-      if (d == 0) std::cout << "deleted " << f << "\n";
-      else std::cerr << "quayadm: cannot delete " << f << " (code " << d << ")\n", rc = kExitFailed;
-    }
-    return rc;
-  }
+  if (command == "remove") return RemoveUser(a, mailroom, registry);
+  if (command == "adduser" || command == "deluser") return UsersCommand(a, real, mailroom, registry);
   quayadm::Outcome listed = registry.List(entries);
   if (!listed.ok) return Report(listed);
   if (command == "list") {

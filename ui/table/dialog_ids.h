@@ -208,7 +208,7 @@ enum : uint16_t { kText = 195, kOk = 196 };
 
 // dialog 31: About box
 namespace about {
-enum : uint16_t { kVersion = 197, kMemory = 198, kOk = 199, kUsed = 234 };
+enum : uint16_t { kVersion = 197, kMemory = 198, kOk = 199, kUsed = 234, kSettings = 256 };
 }
 
 // dialog 32: Message sent

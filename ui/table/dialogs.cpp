@@ -641,6 +641,9 @@ DialogItem gAbout[] = {
     Output(about::kMemory, 0, 26, 7, 30, 7),  // wide enough for "1024K"
     Text(20, 8, 29, 8, "Used:    %"),
     Output(about::kUsed, 0, 26, 8, 28, 8),
+    // Which ORVELSYS.INI this run read, of the several places searched.
+    Text(3, 9, 25, 9, "Installation settings:"),
+    Output(about::kSettings, 0, 3, 10, 41, 10),
     Button(about::kOk, 20, 12, 25, 12, "F10-&Ok"),
     Accel(kKeyF10, about::kOk),
     Accel(kKeyEsc, about::kOk),

@@ -105,3 +105,82 @@ TEST_F(DemoScript, RunsFromALongPathAsksForTwentyFiveRowsAndResets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each demo user starts in a folder of its own: the auto-login list that
+// ALICE saves is hers, and BOB, started next, is still BOB.
+TEST_F(DemoScript, EachUserStartsInAFolderOfItsOwn) {
+  {
+    e2e::Terminal term;
+    ASSERT_TRUE(Start(term, {"ALICE"}));
+    ASSERT_TRUE(term.WaitForText("Mailbox: ALICE", 120000)) << term.ScreenText();
+    // Setup, Login options: the name, no password, Auto Login, F10.
+    term.Press(e2e::Key::kF6);
+    ASSERT_TRUE(term.WaitForText("1. Login options")) << term.ScreenText();
+    term.Type("1");
+    ASSERT_TRUE(term.WaitForText("Set Login/Password")) << term.ScreenText();
+    ASSERT_TRUE(term.WaitIdle());
+    term.Type("ALICE");
+    term.Press(e2e::Key::kTab);
+    term.Press(e2e::Key::kTab);
+    term.Press(e2e::Key::kTab);
+    term.Press(e2e::Key::kSpace);
+    ASSERT_TRUE(term.WaitIdle());
+    term.Press(e2e::Key::kF10);
+    ASSERT_TRUE(term.WaitUntil([&] { return term.ScreenText().find("Set Login/Password") == std::string::npos; },
+                               5000, "the dialog to close"))
+        << term.ScreenText();
+    Leave(term);
+  }
+  EXPECT_TRUE(fs::exists(clone_ + "/demo/users/ALICE/default.nmy"));
+  EXPECT_FALSE(fs::exists(clone_ + "/demo/default.nmy"));
+  // Rewritten, the file takes the name the client found it by.
+  const std::string ini = Read(clone_ + "/demo/users/ALICE/" +
+                               (fs::exists(clone_ + "/demo/users/ALICE/MAIL.INI") ? "MAIL.INI" : "mail.ini"));
+  EXPECT_NE(ini.find("YOURS=D:\\USERS\\ALICE\\DEFAULT.NMY\r\n"), std::string::npos) << ini;
+  {
+    e2e::Terminal term;
+    ASSERT_TRUE(Start(term, {"bob"}));
+    ASSERT_TRUE(term.WaitForText("Mailbox: BOB", 60000)) << term.ScreenText();
+    Leave(term);
+  }
+  EXPECT_FALSE(fs::exists(clone_ + "/demo/users/BOB/default.nmy"));
+  // A name that is no demo user is told which there are.
+  e2e::Terminal term;
+  ASSERT_TRUE(Start(term, {"DAVID"}));
+  int code = -1;
+  ASSERT_TRUE(term.WaitForExit(60000, &code)) << term.ScreenText();
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(term.ScreenText().find("the demo users are ALICE, BOB and CAROL"), std::string::npos) << term.ScreenText();
+}
+
+}  // namespace
+
+namespace {
+
+// BOB's demo mailbox holds mail from ALICE and CAROL only, and answering
+// the newest message reaches its sender.
+TEST_F(DemoScript, RepliesToTheDemoMailReachTheirSenders) {
+  e2e::Terminal term;
+  ASSERT_TRUE(Start(term, {"BOB"}));
+  ASSERT_TRUE(term.WaitForText("Mailbox: BOB", 120000)) << term.ScreenText();
+  ASSERT_TRUE(term.WaitForText("Two files for the report", 2000)) << term.ScreenText();
+  ASSERT_TRUE(term.WaitIdle());
+  const std::string list = term.ScreenText();
+  for (const char* stranger : {"DAVID", "FACILITIES", "Notes for Bob"})
+    EXPECT_EQ(list.find(stranger), std::string::npos) << stranger << "\n" << list;
+  EXPECT_NE(list.find("Notes for Alice"), std::string::npos) << list;
+  term.Ctrl('r');
+  ASSERT_TRUE(term.WaitForText("Reply to Message")) << term.ScreenText();
+  ASSERT_TRUE(term.WaitIdle());
+  term.Alt('m');
+  term.Type("Thank you.");
+  term.Press(e2e::Key::kF9);
+  ASSERT_TRUE(term.WaitForText("Message sent successfully")) << term.ScreenText();
+  term.Press(e2e::Key::kF10);
+  ASSERT_TRUE(term.WaitForText("Mailbox: BOB")) << term.ScreenText();
+  Leave(term);
+}
+
+}  // namespace

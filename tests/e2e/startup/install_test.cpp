@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/installation.h"
 #include "tests/harness/e2e.h"
@@ -56,6 +57,10 @@ TEST_F(InstalledTree, LaysOutProgramsLibraryDataDocumentationAndManPages) {
       {"share/doc/orvel/README.md", false},
       {"share/doc/orvel/docs/DEVELOPING.md", false},
       {"share/doc/orvel/docs/mailroom-design.md", false},
+      {"share/doc/orvel/docs/user-guide.md", false},
+      {"share/doc/orvel/docs/admin-guide.md", false},
+      {"share/doc/orvel/LICENSE", false},
+      {"share/doc/orvel/CHANGELOG.md", false},
       {"share/man/man1/orvelvio.1", false},
       {"share/man/man8/quayadm.8", false},
   };
@@ -85,6 +90,38 @@ TEST_F(InstalledTree, ManPagesRenderWithoutWarnings) {
         << page;
     EXPECT_EQ(Slurp(err), "") << page;
     EXPECT_NE(Slurp(out).find("SYNOPSIS"), std::string::npos) << page;
+  }
+}
+
+// What each page must tell: its sections and the switches and variables a
+// reader looks up there.
+TEST_F(InstalledTree, ManPagesHaveTheirSectionsSwitchesAndVariables) {
+  const struct {
+    const char* page;
+    std::vector<std::string> holds;
+  } pages[] = {
+      {"share/man/man1/orvelvio.1",
+       {".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES", ".SH USER GUIDE", ".B ORVEL_DEVICES", ".B ORVEL_SOUND",
+        ".B ORVELSYS", "user\\-guide.md"}},
+      {"share/man/man8/quayadm.8",
+       {".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLE", ".BI \\-\\-app", ".B \\-\\-password\\-stdin",
+        ".B ORVEL_MAILROOM", "adduser", "deluser", "admin\\-guide.md"}},
+  };
+  for (const auto& p : pages) {
+    const std::string text = Slurp(prefix_ + "/" + p.page);
+    for (const std::string& h : p.holds) EXPECT_NE(text.find(h), std::string::npos) << p.page << " lacks " << h;
+  }
+}
+
+// The installed programs and library carry no debug information.
+TEST_F(InstalledTree, ProgramsAndLibraryAreStripped) {
+  if (Shell("command -v readelf >/dev/null 2>&1") != 0) GTEST_SKIP() << "readelf (binutils) is not installed";
+  for (const char* f : {"bin/orvelvio", "bin/quayadm", "lib/orvel/quaynet.so"}) {
+    const std::string sections = inst_.Path("sections.txt");
+    ASSERT_EQ(Shell("readelf -S -W '" + prefix_ + "/" + f + "' >'" + sections + "'"), 0) << f;
+    const std::string text = Slurp(sections);
+    EXPECT_EQ(text.find(".debug_info"), std::string::npos) << f;
+    EXPECT_EQ(text.find(".symtab"), std::string::npos) << f;
   }
 }
 

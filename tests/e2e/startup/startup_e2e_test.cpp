@@ -36,7 +36,9 @@ class StartupE2E : public ::testing::Test {
   }
   // Dismisses a box showing `text`, then expects exit code 1 and the
   // user's screen back.
-  void ExpectBoxThenFailure(const std::string& text) {
+  // stderrText: what standard error says instead, when it names a host
+  // path where the box shows the DOS form.
+  void ExpectBoxThenFailure(const std::string& text, const std::string& stderrText = "") {
     ASSERT_TRUE(term_.WaitForText(text)) << term_.ScreenText();
     EXPECT_TRUE(term_.WaitForText("SORRY!", 100)) << term_.ScreenText();
     EXPECT_TRUE(term_.WaitForText("F10-Ok", 100)) << term_.ScreenText();
@@ -44,7 +46,15 @@ class StartupE2E : public ::testing::Test {
     EXPECT_EQ(ExitCode(), 1);
     EXPECT_TRUE(term_.WaitForText(kUserScreen, 1000)) << term_.ScreenText();
     // Said again on standard error, on the restored screen.
-    EXPECT_TRUE(term_.WaitForText("orvelvio: " + text, 1000)) << term_.ScreenText();
+    EXPECT_TRUE(WaitForStderr("orvelvio: " + (stderrText.empty() ? text : stderrText))) << term_.ScreenText();
+  }
+  // The restored screen wraps standard error's long line at 80 columns.
+  bool WaitForStderr(const std::string& text) {
+    return term_.WaitUntil([&] {
+      std::string screen = term_.ScreenText();
+      std::erase(screen, '\n');
+      return screen.find(text) != std::string::npos;
+    }, 1000, text);
   }
   // A library of the build is named through a link in the installation,
   // so the value fits whatever the clone's path.
@@ -120,9 +130,11 @@ TEST_F(StartupE2E, MailroomWithoutNamesDat) {
   inst_.Write("empty/README", "no names here");
   WriteSystemIni(QUAYNET_PATH, "t:\\empty");
   Start({"alice"});
-  // The path as the settings reader upper-cased it, with the dispatcher's
-  // trailing backslash.
-  ExpectBoxThenFailure("File NAMES.DAT not found in T:\\EMPTY\\");
+  // The box: the path as the settings reader upper-cased it, with the
+  // dispatcher's trailing backslash; standard error: the host's path.
+  ExpectBoxThenFailure("File NAMES.DAT not found in T:\\EMPTY\\",
+                       "File NAMES.DAT not found in " + inst_.Path("empty/"));
+  EXPECT_TRUE(WaitForStderr("[ORVELSYS.INI: " + inst_.Path("ORVELSYS.INI") + "]")) << term_.ScreenText();
 }
 
 TEST_F(StartupE2E, NoMailIniAndNoUser) {
