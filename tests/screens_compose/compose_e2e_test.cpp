@@ -439,6 +439,50 @@ TEST_F(ComposeE2E, DeletingAnUnreadCertifiedMessageTellsTheSender) {
   EXPECT_EQ(bob[0].body.rfind("The following message has been deleted without being read:\r\n\r\n", 0), 0u);
 }
 
+// One's own unread certified messages: each receipt goes into the mailbox
+// the delete works in, and the lines around stay.
+class OwnReceiptE2E : public ComposeE2E, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OwnReceiptE2E, DeletingOnesOwnUnreadCertifiedMessagesBringsOneReceiptEach) {
+  const int marked = GetParam();  // 0: the current line; 2: two marked lines
+  Install({{"ALICE", "", "WARN_DELETE=Y"}});
+  std::vector<SeedMessage> seeded = {Msg("CAROL", "keep me", true)};
+  for (const char* subject : {"note one", "note two"}) {
+    SeedMessage m = Msg("ALICE", subject, true);
+    m.handling = 0x08;
+    seeded.push_back(m);
+  }
+  Seed("ALICE", seeded);
+  StartAs("ALICE");
+  term_.Press(Key::kHome);
+  if (marked) term_.Press(Key::kDown, e2e::kShift);
+  Settle();
+  term_.Ctrl('d');
+  ASSERT_TRUE(WaitFor("Are you sure you want to delete ?")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Rcpt: note two")) << Screen();
+  Settle(300);
+  EXPECT_EQ(Screen().find("SORRY"), std::string::npos) << Screen();
+  auto rows = [this](const std::string& text) {
+    int n = 0;
+    for (int r = 1; r <= 25; ++r) n += Row(r).find(text) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(rows("note two"), 1) << Screen();  // the receipt's line only
+  EXPECT_EQ(rows("note one"), 1) << Screen();  // the receipt's, or the line left
+  EXPECT_EQ(rows("Rcpt: note one"), marked ? 1 : 0) << Screen();
+  EXPECT_EQ(rows("keep me"), 1) << Screen();
+  LeaveProgram();
+
+  std::vector<std::string> subjects;
+  for (const Stored& m : StoredMessages("ALICE")) subjects.push_back(m.subject);
+  const std::vector<std::string> expected =
+      marked ? std::vector<std::string>{"Rcpt: note one", "Rcpt: note two", "keep me"}
+             : std::vector<std::string>{"Rcpt: note two", "note one", "keep me"};
+  EXPECT_EQ(subjects, expected);
+}
+INSTANTIATE_TEST_SUITE_P(Lines, OwnReceiptE2E, ::testing::Values(0, 2));
+
 TEST_F(ComposeE2E, DeliveryStatusShowsErrorsAndMoreInfoAddsNotices) {
   Install({{"ALICE", "", "ERROR_LEVEL=3"}, {"BOB", "", ""}});
   StartAs("ALICE");
