@@ -663,6 +663,68 @@ TEST_F(ComposeE2E, ListsOnARecipientFieldEditsItAsAListOfRoutes) {
   EXPECT_TRUE(WaitFor("A:B")) << Screen();
 }
 
+// One first hop's combined routes outgrow a list line: the field comes
+// back whole, untouched or split at its commas, and still sends to all.
+class LongToListE2E : public ComposeE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongToListE2E, ALongGroupRouteIsNeverCut) {
+  const bool edited = GetParam();
+  Install({{"ALICE", "", ""}, {"HUB", "", ""}, {"BOB", "", ""}});
+  std::string to = "HUB:(";
+  for (int i = 1; i <= 60; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "NAME%02d", i);
+    to += std::string(i > 1 ? ", " : "") + name;
+  }
+  to += ")";
+  StartAs("ALICE");
+  OpenCreate();
+  term_.Type(to);
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
+  Settle();
+  if (edited) {
+    term_.Alt('n');
+    term_.Type("BOB");
+    term_.Press(Key::kIns, e2e::kShift);
+    Settle();
+  }
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  const std::vector<Arrived> hub = Queue("HUB");
+  ASSERT_EQ(hub.size(), 1u);
+  int names = 0;
+  for (std::size_t at = hub[0].route.find("NAME"); at != std::string::npos; at = hub[0].route.find("NAME", at + 1))
+    ++names;
+  EXPECT_EQ(names, 60) << hub[0].route;
+  if (!edited) {
+    EXPECT_EQ(hub[0].toText, to);
+  }
+  EXPECT_EQ(Queue("BOB").size(), edited ? 1u : 0u) << hub[0].toText;
+}
+INSTANTIATE_TEST_SUITE_P(Edited, LongToListE2E, ::testing::Bool());
+
+TEST_F(ComposeE2E, ARouteLongerThanAListLineOpensNoListAndKeepsTheField) {
+  Install({{"ALICE", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  const std::string to = std::string(150, 'A') + ":" + std::string(150, 'B');
+  term_.Type(to);
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Route element too long.")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Route element too long.")) << Screen();
+  EXPECT_EQ(Screen().find("Create To: List"), std::string::npos) << Screen();
+  // The field still holds the whole route: its end is where the cursor went.
+  term_.Press(Key::kEnd);
+  Settle();
+  EXPECT_NE(Row(RowOf("To:")).find("BBBBBBBBBB"), std::string::npos) << Screen();
+}
+
 TEST_F(ComposeE2E, HandlingDialogSetsTheCopiesHandlingWord) {
   Install({{"ALICE", "", "CLASS=3"}, {"BOB", "", ""}});
   StartAs("ALICE");
