@@ -647,10 +647,20 @@ TEST_F(ComposeE2E, ListsOnARecipientFieldEditsItAsAListOfRoutes) {
   ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
   Settle();
   EXPECT_NE(Screen().find("HUB:CAROL"), std::string::npos) << Screen();
+  // Unedited, the field comes back as it was.
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
-  // The list's lines in list order, joined with ",".
-  EXPECT_TRUE(WaitFor("BOB,HUB:CAROL")) << Screen();
+  EXPECT_TRUE(WaitFor("BOB, HUB:CAROL")) << Screen();
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
+  term_.Alt('n');
+  term_.Type("DAVE");
+  term_.Press(Key::kIns, e2e::kShift);
+  Settle();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
+  // Edited: the list's lines in list order, joined with ",".
+  EXPECT_TRUE(WaitFor("BOB,DAVE,HUB:CAROL")) << Screen();
   // A text that does not parse opens no list: the cursor goes to the fault.
   term_.Alt('c');
   term_.Type("A:");
