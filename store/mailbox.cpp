@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -430,6 +431,45 @@ std::int16_t OpenMessageFile(MailboxSlot* slot, std::int32_t index) {
   if (h < 0) return h;
   slot->messageHandle = h;
   return 0;
+}
+
+namespace {
+
+// Paths compared as the file layer resolves them: case and slash kind aside.
+bool SamePathStart(const char* path, const char* start, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    auto fold = [](char c) { return c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+    if (path[i] == 0 || fold(path[i]) != fold(start[i])) return false;
+  }
+  return true;
+}
+
+// An open slot of the user's mailbox under `root` whose index is open.
+MailboxSlot* HeldWithIndex(const char* user, const char* root) {
+  char base[kPathSize];
+  if (!RootWithSlash(root, base)) return nullptr;
+  const std::size_t n = std::strlen(base);
+  for (int i = 0; i < gSlotsInUse; ++i) {
+    MailboxSlot* slot = &gSlots[i];
+    if (slot->inUse && (slot->flags & kSlotIndexOpen) && std::strncmp(slot->owner, user, kNameFieldSize) == 0 &&
+        SamePathStart(slot->directory, base, n))
+      return slot;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::int16_t OpenMailboxMessage(const char* user, const char* root, std::int32_t index) {
+  MailboxSlot* slot = HeldWithIndex(user, root);
+  const bool opened = slot == nullptr;
+  if (opened && !(slot = OpenMailbox(user, root))) return kStoreErrAttachment;
+  std::uint8_t record[kIndexRecordSize];
+  char path[kPathSize];
+  std::int16_t rc = ReadCheckedRecord(slot, index, record);
+  if (rc >= 0) rc = MessagePath(slot, record, path) ? FileOpen(path, kOpenReadDenyWrite) : kStoreErrDamaged;
+  if (opened) MailboxClose(slot, false);
+  return rc;
 }
 
 void CloseMessageFile(MailboxSlot* slot) {

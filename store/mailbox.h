@@ -54,6 +54,12 @@ void CloseIndex(MailboxSlot* slot);
 std::int32_t AddMessageSlot(MailboxSlot* slot);
 std::int16_t OpenMessageFile(MailboxSlot* slot, std::int32_t index);
 void CloseMessageFile(MailboxSlot* slot);
+// The message file of record `index` in the user's mailbox, opened for
+// reading on a handle of the caller's, or a negative code
+// (kStoreErrAttachment when the mailbox cannot be opened).  A mailbox
+// held open with its index (a copy being stored into it) is read through
+// that index: a second open of it would be refused.
+std::int16_t OpenMailboxMessage(const char* user, const char* root, std::int32_t index);
 
 // The current index, or a negative code.
 std::int32_t ReadSummary(MailboxSlot* slot, IndexSummary& out);

@@ -187,11 +187,11 @@ std::int16_t WriteStoredAttachment(const StreamRef& target, const AttachmentItem
   ResetCipherChain(gDecipherState);
   char user[kNameFieldSize];
   CopyText(user, item.stored.user, sizeof user);
-  StreamRef box = StreamOpen(STREAM_MAILBOX, user, 0, MailboxRoot());
-  if (box.kind == STREAM_NULL) return kStoreErrAttachment;
-  std::int16_t rc = OpenMessageFile(box.slot, item.stored.messageIndex);
-  if (rc >= 0) rc = CopyStoredSection(box, target, item, flags);
-  StreamClose(box);
+  const std::int16_t h = OpenMailboxMessage(user, MailboxRoot(), item.stored.messageIndex);
+  if (h < 0) return h;
+  StreamRef source = FileStream(h);
+  const std::int16_t rc = CopyStoredSection(source, target, item, flags);
+  StreamClose(source);
   return rc < 0 ? rc : 0;
 }
 

@@ -18,7 +18,9 @@ namespace {
 
 bool Confirmed() { return !gSettings.warnDelete || MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes; }
 
-// A certified message deleted unread tells its sender so.
+// A certified message deleted unread tells its sender so.  The receipt
+// is sent with the index closed: one to oneself is stored in this
+// mailbox, and its line joins the list at the top.
 void DeleteOne(MailboxSlot* box, int32_t index) {
   if (index < 0) return;
   box->currentIndex = index;
@@ -26,10 +28,21 @@ void DeleteOne(MailboxSlot* box, int32_t index) {
   if (ReadSummary(box, summary) >= 0 && summary.isNew && (summary.handling & kHandlingCertified)) {
     MessageRecord message;
     MessageRecordInit(message);
-    if (ReadStoredMessage(box, index, message) >= 0) SendReceipt(message, kReceiptDeletedUnread);
+    const bool read = ReadStoredMessage(box, index, message) >= 0;
+    CloseIndex(box);
+    if (read) SendReceipt(message, kReceiptDeletedUnread);
     MessageRecordRelease(message);
+    if (OpenIndex(box) < 0) return;
   }
   DeleteMessageSlot(box, index);
+}
+
+// The list line of mailbox message `index`, or -1.
+int PositionOf(int32_t index) {
+  const int count = ListGetCount(mailbox::kList);
+  for (int i = 0; i < count; ++i)
+    if (MailboxIndexAt(i) == index) return i;
+  return -1;
 }
 
 void DeleteSelected() {
@@ -39,22 +52,30 @@ void DeleteSelected() {
   if (!box || OpenIndex(box) < 0) return;
   ListSetRedraw(mailbox::kList, 0);
   const int32_t current = ListGetCurrent(mailbox::kList);
+  // Lines are found again by their message: a receipt's line may have
+  // moved them down meanwhile.
+  std::vector<int32_t> chosen;
   if (current >= 0) {
-    DeleteOne(box, MailboxIndexAt(current));
-    ListDelete(mailbox::kList, current);
-    if (ListGetCount(mailbox::kList) > 0) ListSetCurrent(mailbox::kList, current > 0 ? current - 1 : 0);
+    chosen.push_back(MailboxIndexAt(current));
   } else {
     const int count = ListGetCount(mailbox::kList);
-    std::vector<int> marked;
     for (int i = 0; i < count; ++i) {
       const int16_t mark = ListGetMark(mailbox::kList, i);
-      if (mark > 0 && (mark & kListMarked)) marked.push_back(i);
+      if (mark > 0 && (mark & kListMarked)) chosen.push_back(MailboxIndexAt(i));
     }
-    for (int position : marked) DeleteOne(box, MailboxIndexAt(position));
-    for (auto it = marked.rbegin(); it != marked.rend(); ++it) ListDelete(mailbox::kList, *it);
+  }
+  for (int32_t index : chosen) DeleteOne(box, index);
+  CloseIndex(box);
+  int last = -1;
+  for (int32_t index : chosen) {
+    last = PositionOf(index);
+    if (last >= 0) ListDelete(mailbox::kList, last);
+  }
+  if (current >= 0) {
+    if (ListGetCount(mailbox::kList) > 0) ListSetCurrent(mailbox::kList, last > 0 ? last - 1 : 0);
+  } else {
     ListSetMultiple(mailbox::kList, 0);
   }
-  CloseIndex(box);
   MailboxRequestRefresh();
 }
 

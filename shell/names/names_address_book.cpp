@@ -18,15 +18,20 @@ constexpr int kRouteFieldMax = 199;
 constexpr int16_t kMsgYes = 1;
 
 FocusMemory gFocus;
+// The entry the user chose from the list and the fields show; Edit Name
+// replaces it and no other.  Empty when none is chosen.
+std::string gChosen;
 
 void ShowSelection() {
   const std::vector<std::string> lines = NamesSelectedLines(kNames);
+  gChosen.clear();
   if (lines.size() > 1) {
     FieldSetText(kName, kMultipleSelect);
     FieldSetText(kRoute, "");
     return;
   }
   if (lines.empty()) return;
+  gChosen = lines[0];
   const NameEntry* e = NamesFind(kTableTheirs, lines[0]);
   FieldSetText(kName, lines[0].c_str());
   FieldSetText(kRoute, e ? e->second.c_str() : "");
@@ -58,13 +63,15 @@ void AddName() {
   }
   if (ListInsert(kNames, -1, e.name.c_str()) == kErrNoMemory) MsgBox(kErrNoMemory, nullptr);
   NamesSelectLine(kNames, e.name);
+  // Shown, not chosen: a name typed next is a new entry.
+  gChosen.clear();
 }
 
 void EditName() {
+  if (gChosen.empty()) return AddName();
   NameEntry e;
   if (!EntryFromFields(&e)) return;
-  const int16_t current = ListGetCurrent(kNames);
-  const std::string selected = current >= 0 ? NamesListText(kNames, current) : std::string();
+  const std::string selected = gChosen;
   const int16_t r = NamesReplace(kTableTheirs, selected, e);
   if (r == kMsgNameAbsent) {
     MsgBox(r, selected.c_str());
@@ -74,9 +81,22 @@ void EditName() {
     MsgBox(r, e.name.c_str());
     return;
   }
-  ListDelete(kNames, current);
+  NamesDeleteLine(kNames, selected);
   ListInsert(kNames, -1, e.name.c_str());
   NamesSelectLine(kNames, e.name);
+  gChosen = e.name;
+}
+
+// Enter in a field: the chosen entry is edited; with none chosen the
+// name field moves on to the route, and the route field adds the entry
+// (asking before it replaces one of the same name).
+void EnterInField(UiEvent* ev) {
+  if (!gChosen.empty()) return EditName();
+  if (ev->w1 == kName) {
+    *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kRoute), 0};
+    return;
+  }
+  AddName();
 }
 
 void DeleteNames() {
@@ -97,6 +117,7 @@ void DeleteNames() {
   }
   FieldSetText(kName, "");
   FieldSetText(kRoute, "");
+  gChosen.clear();
 }
 
 }  // namespace
@@ -107,12 +128,13 @@ int16_t EditAddressBookHandler(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
       gFocus.last = kName;
+      gChosen.clear();
       FieldSetMax(kName, kNameMax);
       FieldSetMax(kRoute, kRouteFieldMax);
       if (NamesFillReceivers(kNames, {kTableTheirs}) < 0) MsgBox(kErrNoMemory, nullptr);
       return 0;
     case EvChoose:
-      if (ev->w1 == kName || ev->w1 == kRoute) EditName();
+      if (ev->w1 == kName || ev->w1 == kRoute) EnterInField(ev);
       if (ev->w1 == kNames) *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(kName), 0};
       return 0;
     case EvCommand:

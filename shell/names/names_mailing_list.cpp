@@ -26,6 +26,9 @@ struct ListDialogs {
   FocusMemory editFocus;  // Edit Mailing List
   FocusMemory addFocus;   // Add Users to Mailing List
   MailList atOpen;        // the list as it was when Add Users opened
+  // The member chosen from the member list, the one Edit Name replaces;
+  // empty when none is chosen.
+  std::string chosenMember;
 };
 ListDialogs gLists;
 
@@ -164,6 +167,7 @@ void ShowEntry(const std::string& name, const std::string& route) {
 
 void ShowSelection(uint16_t listId) {
   const std::vector<std::string> lines = NamesSelectedLines(listId);
+  gLists.chosenMember.clear();
   if (lines.size() > 1) {
     ShowEntry(kMultipleSelect, "");
     return;
@@ -174,6 +178,7 @@ void ShowSelection(uint16_t listId) {
     NameEntry m;
     NamesGetMember(kTableGroup, gLists.addUsersList, name, &m);
     ShowEntry(name, m.second);
+    gLists.chosenMember = name;
   } else {
     ShowEntry(name, IsListName(name) ? "" : BookRoute(name));
   }
@@ -217,6 +222,7 @@ void AddMember(const NameEntry& m) {
   if (!had && ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str()) == kErrNoMemory)
     MsgBox(kErrNoMemory, nullptr);
   NamesSelectLine(add_to_mailing_list::kMembers, m.name);
+  gLists.chosenMember.clear();
 }
 
 // The member the fields describe; false when refused (shown).
@@ -254,8 +260,8 @@ void AddNames() {
 void EditName() {
   NameEntry m;
   if (!MemberFromFields(&m)) return;
-  const int16_t current = ListGetCurrent(add_to_mailing_list::kMembers);
-  const std::string selected = current >= 0 ? NamesListText(add_to_mailing_list::kMembers, current) : std::string();
+  if (gLists.chosenMember.empty()) return AddMember(m);
+  const std::string selected = gLists.chosenMember;
   NameEntry old;
   NamesGetMember(kTableGroup, gLists.addUsersList, selected, &old);
   const int16_t r = NamesReplaceMember(kTableGroup, gLists.addUsersList, selected, m);
@@ -268,9 +274,20 @@ void EditName() {
     NamesReplaceMember(kTableGroup, gLists.addUsersList, m.name, old);
     return;
   }
-  ListDelete(add_to_mailing_list::kMembers, current);
+  NamesDeleteLine(add_to_mailing_list::kMembers, selected);
   ListInsert(add_to_mailing_list::kMembers, -1, m.name.c_str());
   NamesSelectLine(add_to_mailing_list::kMembers, m.name);
+  gLists.chosenMember = m.name;
+}
+
+// Enter in a field edits the chosen member; with none chosen the name
+// field moves on to the route, and the route field adds the member.
+void EnterInField(UiEvent* ev) {
+  if (gLists.chosenMember.empty() && ev->w1 == add_to_mailing_list::kName) {
+    *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(add_to_mailing_list::kRoute), 0};
+    return;
+  }
+  EditName();
 }
 
 void DeleteNames() {
@@ -288,6 +305,7 @@ void DeleteNames() {
     }
     NamesDeleteLine(add_to_mailing_list::kMembers, name);
   }
+  gLists.chosenMember.clear();
 }
 
 void Rename() {
@@ -331,6 +349,7 @@ int16_t AddUsersHandler(UiEvent* ev) {
   switch (ev->op) {
     case EvInit:
       gLists.addFocus.last = add_to_mailing_list::kName;
+      gLists.chosenMember.clear();
       FieldSetMax(add_to_mailing_list::kListName, kNameMax);
       FieldSetMax(add_to_mailing_list::kName, kNameMax);
       FieldSetMax(add_to_mailing_list::kRoute, kRouteFieldMax);
@@ -342,7 +361,7 @@ int16_t AddUsersHandler(UiEvent* ev) {
       return 0;
     case EvChoose:
       if (ev->w1 == add_to_mailing_list::kListName) Rename();
-      if (ev->w1 == add_to_mailing_list::kName || ev->w1 == add_to_mailing_list::kRoute) EditName();
+      if (ev->w1 == add_to_mailing_list::kName || ev->w1 == add_to_mailing_list::kRoute) EnterInField(ev);
       if (ev->w1 == add_to_mailing_list::kReceivers || ev->w1 == add_to_mailing_list::kMembers) {
         ShowSelection(static_cast<uint16_t>(ev->w1));
         *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(add_to_mailing_list::kName), 0};

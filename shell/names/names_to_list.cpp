@@ -1,6 +1,7 @@
 // Create To: List (dialog 7): a recipient field edited as a list of routes.
 #include "shell/names/names_to_list.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,59 @@ int16_t Fill() {
   return r;
 }
 
+// Where a path's first name ends: its first ':' outside a quoted qualifier.
+std::size_t FirstHopEnd(const std::string& path) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '"') quoted = !quoted;
+    if (path[i] == ':' && !quoted) return i;
+  }
+  return path.size();
+}
+
+// The lines of one route text: itself when it fits a list line, else its
+// recipient paths gathered under their first hop, as many to a line as
+// fit ("HUB:(A,B)", "HUB:(C,D)" reach the same as "HUB:(A,B,C,D)").  A
+// path that fits no line is refused (-10203) before anything changes.
+int16_t AddLines(const std::string& route, std::vector<std::string>& lines) {
+  if (route.size() <= static_cast<std::size_t>(kListMaxText)) {
+    lines.push_back(route);
+    return 0;
+  }
+  RecipientTree tree;
+  int16_t r = tree.Start();
+  if (r == 0) {
+    tree.SetListBits(kListAll);
+    r = ParseRoute(tree, route.c_str(), false);
+  }
+  if (r != 0) return r;
+  std::vector<std::string> rests;
+  std::string hop, path;
+  while (tree.NextRouteText(kListAll, false, path)) {
+    const std::size_t colon = FirstHopEnd(path);
+    if (colon >= path.size()) return kMsgRouteTooLong;
+    hop = path.substr(0, colon);
+    rests.push_back(path.substr(colon + 1));
+  }
+  std::string line;
+  std::size_t inLine = 0;
+  auto flush = [&] {
+    if (inLine == 0) return;
+    lines.push_back(inLine == 1 ? hop + ":" + line : hop + ":(" + line + ")");
+    line.clear();
+    inLine = 0;
+  };
+  for (const std::string& rest : rests) {
+    if (hop.size() + 1 + rest.size() > static_cast<std::size_t>(kListMaxText)) return kMsgRouteTooLong;
+    if (inLine > 0 && hop.size() + 3 + line.size() + 1 + rest.size() > static_cast<std::size_t>(kListMaxText))
+      flush();
+    line += (inLine > 0 ? "," : "") + rest;
+    ++inLine;
+  }
+  flush();
+  return 0;
+}
+
 }  // namespace
 
 int16_t CreateToListHandler(UiEvent* ev) {
@@ -150,10 +204,22 @@ int16_t CreateToList(ToListField field, std::string& text, int* errorPosition) {
       return MsgBox(r, nullptr);
     }
     std::string route;
-    while (tree.NextRouteText(kListAll, gSettings.compressRoutes, route)) gRun.routes.push_back(route);
+    while (tree.NextRouteText(kListAll, gSettings.compressRoutes, route)) {
+      r = AddLines(route, gRun.routes);
+      if (r != 0) {
+        if (errorPosition) *errorPosition = 0;
+        return MsgBox(r, nullptr);
+      }
+    }
   }
+  std::vector<std::string> shown = gRun.routes;
   if (MenuRunDialog(kDlgRecipientList) < 0) return kErrNoMemory;
   if (!gRun.ok) return 0;
+  // Nothing edited: the field keeps its own text, not a rewritten one.
+  std::vector<std::string> chosen = gRun.routes;
+  std::sort(shown.begin(), shown.end());
+  std::sort(chosen.begin(), chosen.end());
+  if (chosen == shown) return 0;
   std::string joined;
   for (const std::string& line : gRun.routes) {
     if (!joined.empty()) joined += ',';

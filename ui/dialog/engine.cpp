@@ -25,6 +25,7 @@ struct Run {
   UiEvent pending{EvRefresh, 0, 0};
   uint16_t target = 0;
   bool moving = false;
+  bool commandTookInput = false;  // the last command's handling read events (a box)
   MemHandle saved = 0;
   Run* outer = nullptr;
 };
@@ -183,6 +184,21 @@ bool PressRule(Run& run, UiEvent* ev) {
   return false;
 }
 
+// A button's command that showed a box or a dialog (a refusal, say) and
+// leaves the dialog open gives the focus back to the control the key or
+// click took it from: the user goes on typing there.
+bool GiveFocusBack(Run& run, UiEvent* ev) {
+  const bool tookInput = run.commandTookInput;
+  run.commandTookInput = false;
+  if (!tookInput || ev->w1 != static_cast<int16_t>(run.focus) || run.focusIndex < 0 ||
+      IsFocusableType(run.def->items[run.focusIndex].type) || run.previous == run.focus)
+    return false;
+  const int from = ItemIndexOf(run.def, run.previous);
+  if (from < 0 || !IsFocusableType(run.def->items[from].type)) return false;
+  run.pending = UiEvent{EvRefresh, 0, 0};
+  return StartMove(run, run.previous, ev);
+}
+
 // The default rules; true when `ev` now holds the next event to process,
 // false when it is dropped and the next one must be read.
 bool ApplyDefaults(Run& run, UiEvent* ev) {
@@ -213,6 +229,8 @@ bool ApplyDefaults(Run& run, UiEvent* ev) {
       *ev = run.pending;
       run.pending = UiEvent{EvRefresh, 0, 0};
       return true;
+    case EvCommand:
+      return GiveFocusBack(run, ev);
     default:
       return false;
   }
@@ -221,8 +239,11 @@ bool ApplyDefaults(Run& run, UiEvent* ev) {
 int16_t Deliver(Run& run, DlgHandler handler, UiEvent* ev) {
   int16_t r = 0;
   if (run.focusEvent) r = run.focusEvent(run.focus, ev);
+  const bool command = ev->op == EvCommand;
+  const std::uint32_t seen = InputSeenCount();
   if (r == 0 && gHook) r = gHook(ev);
   if (r == 0 && handler) r = handler(ev);
+  run.commandTookInput = command && ev->op == EvCommand && InputSeenCount() != seen;
   return r;
 }
 

@@ -24,6 +24,7 @@ std::uint16_t gClickTime = 0;
 
 IdleHook gIdleHook = nullptr;
 InputSeenHook gInputSeen = nullptr;
+std::uint32_t gSeenCount = 0;
 unsigned gHookWaitMs = kIdleWaitMaxMs;
 bool gPollAtOnce = false;
 bool gClockSet = false;
@@ -103,6 +104,8 @@ void SetIdleHook(IdleHook hook) { gIdleHook = hook; }
 
 void SetInputSeenHook(InputSeenHook hook) { gInputSeen = hook; }
 
+std::uint32_t InputSeenCount() { return gSeenCount; }
+
 void IdleHookAskAgainIn(unsigned ms) { gHookWaitMs = std::min(gHookWaitMs, ms); }
 
 void InputPollAgainAtOnce() { gPollAtOnce = true; }
@@ -110,11 +113,13 @@ void InputPollAgainAtOnce() { gPollAtOnce = true; }
 int NextEvent(InputEvent* ev) {
   if (!gClockSet) InputResetClock();
   if (MouseEventInto(ev)) {
+    ++gSeenCount;
     if (gInputSeen) gInputSeen();
     return 0;
   }
   if (KeyCode key = KbdPoll()) {
     Fill(ev, kInKey, key);
+    ++gSeenCount;
     if (gInputSeen) gInputSeen();
     return 0;
   }

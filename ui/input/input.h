@@ -149,6 +149,9 @@ void SetIdleHook(IdleHook hook);  // null removes it
 // control reading its own events keeps from the rest of the dialog.
 using InputSeenHook = void (*)();
 void SetInputSeenHook(InputSeenHook hook);  // null removes it
+// How many key and mouse events NextEvent has handed out: a caller tells
+// from it whether something it called took input of its own (a box).
+std::uint32_t InputSeenCount();
 // Called by the idle hook while it runs: ask it again within ms.  A hook
 // that says nothing is asked again at the next input or clock tick.
 void IdleHookAskAgainIn(unsigned ms);

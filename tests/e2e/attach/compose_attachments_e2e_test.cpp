@@ -479,6 +479,78 @@ TEST_F(ComposeFilesE2E, ForwardCarriesTheAttachmentsUnchangedAndDraftsRefuseThem
   Quit();
 }
 
+// The copy kept in the sender's own mailbox reads the forwarded
+// attachments out of that same mailbox while it is being stored there.
+struct KeptForward {
+  const char* name;
+  const char* mailIni;
+  const char* to;        // ALICE: to herself, the copy addressed to the mailbox on screen
+  bool enciphered;
+};
+void PrintTo(const KeptForward& c, std::ostream* os) { *os << c.name; }
+
+class KeptForwardE2E : public ComposeFilesE2E, public ::testing::WithParamInterface<KeptForward> {
+ protected:
+  // The newest message file of the user's mailbox.
+  Bytes NewestStored(const std::string& user) {
+    std::string newest;
+    for (const auto& e : std::filesystem::directory_iterator(mailboxes_ + "/" + user + "0")) {
+      const std::string name = e.path().filename().string();
+      if (name.size() == 8 && name > newest) newest = name;
+    }
+    return ReadFile(mailboxes_ + "/" + user + "0/" + newest);
+  }
+};
+
+TEST_P(KeptForwardE2E, TheCopyInTheSendersMailboxKeepsEveryAttachment) {
+  const KeptForward& c = GetParam();
+  Install({{"ALICE", "", c.mailIni}, {"BOB", "", ""}});
+  Bytes first, second(3000);
+  for (int v = 0; v < 256; ++v) first.push_back(static_cast<std::uint8_t>(v));
+  for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<std::uint8_t>('a' + i % 26);
+  WriteFile(root_ + "/FIRST.BIN", first);
+  WriteFile(root_ + "/SECOND.TXT", second);
+  SeedMessage m = Msg("CAROL", "Two files for the report");
+  m.attachment = root_ + "/FIRST.BIN";
+  m.moreAttachments = {root_ + "/SECOND.TXT"};
+  Seed("ALICE", {m});
+  StartIn("ALICE");
+  term_.Ctrl('f');
+  ASSERT_TRUE(WaitFor("Forward Message")) << Screen();
+  ASSERT_TRUE(WaitFor("(SECOND.TXT)")) << Screen();
+  Fill(c.to);
+  term_.Press(Key::kF9);
+  if (c.enciphered) {
+    ASSERT_TRUE(WaitFor("Encryption Password")) << Screen();
+    term_.Type("secret");
+    term_.Press(Key::kF10);
+  }
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  EXPECT_EQ(Screen().find("SORRY"), std::string::npos) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Quit();
+
+  ASSERT_EQ(StoredMessages("ALICE").size(), 2u);
+  const std::vector<Bytes> kept = Attachments(NewestStored("ALICE"));
+  ASSERT_EQ(kept.size(), 2u);
+  ASSERT_EQ(kept[0].size(), 68 + first.size());
+  ASSERT_EQ(kept[1].size(), 68 + second.size());
+  EXPECT_EQ(Bytes(kept[1].begin() + 68, kept[1].end()) == second, !c.enciphered);
+  if (std::string(c.to) == "BOB") {
+    const std::vector<Bytes> arrived = TakeQueue("BOB", false);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(Attachments(arrived[0]).size(), 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptForwardE2E,
+    ::testing::Values(KeptForward{"KeepCopy", "AUTO_SELF=Y", "BOB", false},
+                      KeptForward{"ToOneself", "", "ALICE", false},
+                      KeptForward{"KeepCopyEnciphered", "AUTO_SELF=Y\nAUTO_ENCRYPT=Y", "BOB", true}),
+    [](const ::testing::TestParamInfo<KeptForward>& i) { return std::string(i.param.name); });
+
 TEST_F(ComposeFilesE2E, InsertFileAndSaveTheBody) {
   Install({{"ALICE", "", ""}});
   WriteFile(work_ + "/TABS.TXT", Bytes{'o', 'n', 'e', '\t', 't', 'w', 'o', '\r', '\n', 'x', '\t', 'y'});

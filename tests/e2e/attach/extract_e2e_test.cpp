@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "tests/support/files_e2e_fixture.h"
@@ -24,6 +25,70 @@ Bytes EveryByte() {
 }
 
 class ExtractE2E : public FilesE2E {};
+
+// After a refusal shown in a box over a dialog, typing goes on in the
+// field the user was in.
+struct RefusalCase {
+  const char* name;
+  const char* box;    // the refusal's text
+  const char* field;  // what the field holds before the typed "9"
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusalFocusE2E : public FilesE2E, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalFocusE2E, TypingAfterTheBoxGoesOnInTheField) {
+  const RefusalCase& c = GetParam();
+  Install({{"ALICE", "", "PROTECTED=N"}});
+  const std::string source = root_ + "/DATA.BIN";
+  WriteFile(source, EveryByte());
+  SeedMessage m = Msg("BOB", "with data");
+  m.attachment = source;
+  Seed("ALICE", {m});
+  StartIn("ALICE");
+  const std::string which = c.name;
+  if (which == "ExtractOne") {
+    term_.Ctrl('e');
+    ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
+    term_.Press(Key::kEnter);
+    ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
+    term_.Alt('n');
+    term_.Press(Key::kPadMinus);
+    term_.Type("NODIR\\X.BIN");
+    term_.Press(Key::kF10);
+  } else if (which == "MailboxPath") {
+    term_.Press(Key::kF6);
+    term_.Type("5");
+    ASSERT_TRUE(WaitFor("Set Mailbox path")) << Screen();
+    Settle();
+    term_.Press(Key::kEnd);
+    for (int i = 0; i < 72; ++i) term_.Press(Key::kBackspace);
+    term_.Type("C:\\NOWHERE");
+    term_.Press(Key::kF10);
+  } else {
+    term_.Ctrl('a');
+    ASSERT_TRUE(WaitFor("Edit Address Book")) << Screen();
+    Settle();
+    term_.Type("a:b");
+    term_.Press(Key::kIns, e2e::kShift);
+  }
+  ASSERT_TRUE(WaitFor(c.box)) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone(c.box)) << Screen();
+  term_.Type("9");
+  Settle();
+  std::string screen = Screen();
+  for (char& ch : screen) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_NE(screen.find(std::string(c.field) + "9"), std::string::npos) << Screen();
+  EXPECT_TRUE(term_.CursorVisible()) << "a field shows the cursor";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, RefusalFocusE2E,
+    ::testing::Values(RefusalCase{"ExtractOne", "Path does not exist", "NODIR\\X.BIN"},
+                      RefusalCase{"MailboxPath", "Directory does not exist", "C:\\NOWHERE"},
+                      RefusalCase{"AddressBook", "Illegal name syntax", "A:B"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ExtractE2E, OneAttachmentFromTheListAndFromTheView) {
   Install({{"ALICE", "", ""}});

@@ -439,6 +439,50 @@ TEST_F(ComposeE2E, DeletingAnUnreadCertifiedMessageTellsTheSender) {
   EXPECT_EQ(bob[0].body.rfind("The following message has been deleted without being read:\r\n\r\n", 0), 0u);
 }
 
+// One's own unread certified messages: each receipt goes into the mailbox
+// the delete works in, and the lines around stay.
+class OwnReceiptE2E : public ComposeE2E, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OwnReceiptE2E, DeletingOnesOwnUnreadCertifiedMessagesBringsOneReceiptEach) {
+  const int marked = GetParam();  // 0: the current line; 2: two marked lines
+  Install({{"ALICE", "", "WARN_DELETE=Y"}});
+  std::vector<SeedMessage> seeded = {Msg("CAROL", "keep me", true)};
+  for (const char* subject : {"note one", "note two"}) {
+    SeedMessage m = Msg("ALICE", subject, true);
+    m.handling = 0x08;
+    seeded.push_back(m);
+  }
+  Seed("ALICE", seeded);
+  StartAs("ALICE");
+  term_.Press(Key::kHome);
+  if (marked) term_.Press(Key::kDown, e2e::kShift);
+  Settle();
+  term_.Ctrl('d');
+  ASSERT_TRUE(WaitFor("Are you sure you want to delete ?")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Rcpt: note two")) << Screen();
+  Settle(300);
+  EXPECT_EQ(Screen().find("SORRY"), std::string::npos) << Screen();
+  auto rows = [this](const std::string& text) {
+    int n = 0;
+    for (int r = 1; r <= 25; ++r) n += Row(r).find(text) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(rows("note two"), 1) << Screen();  // the receipt's line only
+  EXPECT_EQ(rows("note one"), 1) << Screen();  // the receipt's, or the line left
+  EXPECT_EQ(rows("Rcpt: note one"), marked ? 1 : 0) << Screen();
+  EXPECT_EQ(rows("keep me"), 1) << Screen();
+  LeaveProgram();
+
+  std::vector<std::string> subjects;
+  for (const Stored& m : StoredMessages("ALICE")) subjects.push_back(m.subject);
+  const std::vector<std::string> expected =
+      marked ? std::vector<std::string>{"Rcpt: note one", "Rcpt: note two", "keep me"}
+             : std::vector<std::string>{"Rcpt: note two", "note one", "keep me"};
+  EXPECT_EQ(subjects, expected);
+}
+INSTANTIATE_TEST_SUITE_P(Lines, OwnReceiptE2E, ::testing::Values(0, 2));
+
 TEST_F(ComposeE2E, DeliveryStatusShowsErrorsAndMoreInfoAddsNotices) {
   Install({{"ALICE", "", "ERROR_LEVEL=3"}, {"BOB", "", ""}});
   StartAs("ALICE");
@@ -603,10 +647,20 @@ TEST_F(ComposeE2E, ListsOnARecipientFieldEditsItAsAListOfRoutes) {
   ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
   Settle();
   EXPECT_NE(Screen().find("HUB:CAROL"), std::string::npos) << Screen();
+  // Unedited, the field comes back as it was.
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
-  // The list's lines in list order, joined with ",".
-  EXPECT_TRUE(WaitFor("BOB,HUB:CAROL")) << Screen();
+  EXPECT_TRUE(WaitFor("BOB, HUB:CAROL")) << Screen();
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
+  term_.Alt('n');
+  term_.Type("DAVE");
+  term_.Press(Key::kIns, e2e::kShift);
+  Settle();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
+  // Edited: the list's lines in list order, joined with ",".
+  EXPECT_TRUE(WaitFor("BOB,DAVE,HUB:CAROL")) << Screen();
   // A text that does not parse opens no list: the cursor goes to the fault.
   term_.Alt('c');
   term_.Type("A:");
@@ -617,6 +671,68 @@ TEST_F(ComposeE2E, ListsOnARecipientFieldEditsItAsAListOfRoutes) {
   EXPECT_EQ(Screen().find("Create To: List"), std::string::npos) << Screen();
   term_.Type("B");
   EXPECT_TRUE(WaitFor("A:B")) << Screen();
+}
+
+// One first hop's combined routes outgrow a list line: the field comes
+// back whole, untouched or split at its commas, and still sends to all.
+class LongToListE2E : public ComposeE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongToListE2E, ALongGroupRouteIsNeverCut) {
+  const bool edited = GetParam();
+  Install({{"ALICE", "", ""}, {"HUB", "", ""}, {"BOB", "", ""}});
+  std::string to = "HUB:(";
+  for (int i = 1; i <= 60; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "NAME%02d", i);
+    to += std::string(i > 1 ? ", " : "") + name;
+  }
+  to += ")";
+  StartAs("ALICE");
+  OpenCreate();
+  term_.Type(to);
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Create To: List")) << Screen();
+  Settle();
+  if (edited) {
+    term_.Alt('n');
+    term_.Type("BOB");
+    term_.Press(Key::kIns, e2e::kShift);
+    Settle();
+  }
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Create To: List")) << Screen();
+  term_.Press(Key::kF9);
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  const std::vector<Arrived> hub = Queue("HUB");
+  ASSERT_EQ(hub.size(), 1u);
+  int names = 0;
+  for (std::size_t at = hub[0].route.find("NAME"); at != std::string::npos; at = hub[0].route.find("NAME", at + 1))
+    ++names;
+  EXPECT_EQ(names, 60) << hub[0].route;
+  if (!edited) {
+    EXPECT_EQ(hub[0].toText, to);
+  }
+  EXPECT_EQ(Queue("BOB").size(), edited ? 1u : 0u) << hub[0].toText;
+}
+INSTANTIATE_TEST_SUITE_P(Edited, LongToListE2E, ::testing::Bool());
+
+TEST_F(ComposeE2E, ARouteLongerThanAListLineOpensNoListAndKeepsTheField) {
+  Install({{"ALICE", "", ""}});
+  StartAs("ALICE");
+  OpenCreate();
+  const std::string to = std::string(150, 'A') + ":" + std::string(150, 'B');
+  term_.Type(to);
+  term_.Press(Key::kF7);
+  ASSERT_TRUE(WaitFor("Route element too long.")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Route element too long.")) << Screen();
+  EXPECT_EQ(Screen().find("Create To: List"), std::string::npos) << Screen();
+  // The field still holds the whole route: its end is where the cursor went.
+  term_.Press(Key::kEnd);
+  Settle();
+  EXPECT_NE(Row(RowOf("To:")).find("BBBBBBBBBB"), std::string::npos) << Screen();
 }
 
 TEST_F(ComposeE2E, HandlingDialogSetsTheCopiesHandlingWord) {

@@ -139,6 +139,73 @@ TEST_F(NamesE2E, AddressBookAddEditReplaceDeleteAndSave) {
   EXPECT_NE(MailIni().find("THEIRS=" + Dos(file) + "\r\n"), std::string::npos) << MailIni();
 }
 
+// Enter in a field changes no entry the user did not choose: with none
+// chosen it moves on to the route, and there adds what the fields hold.
+TEST_F(NamesE2E, EnterInTheAddressBookChangesOnlyTheChosenEntry) {
+  const std::string book = start_ + "/book.nmt";
+  WriteFile(book, "[THEIR]\r\nAMY;HUB:AMY\r\nBOB\r\n");
+  Install("THEIRS=" + Dos(book));
+  StartAs("ALICE");
+  term_.Ctrl('a');
+  ASSERT_TRUE(WaitFor("Edit Address Book")) << Screen();
+  Settle();
+  term_.Type("Zed");
+  term_.Press(Key::kEnter);
+  Settle();
+  EXPECT_GT(RowOf("AMY"), 0) << Screen();
+  EXPECT_EQ(RowOf("ZED"), RowOf("Name:")) << Screen();  // only in the field so far
+  term_.Type("hub:zed");
+  term_.Press(Key::kEnter);
+  Settle();
+  EXPECT_GT(RowOf("AMY"), 0) << Screen();
+  // The chosen entry is the one Enter replaces.
+  term_.Alt('l');
+  term_.Press(Key::kEnd);  // BOB, ZED after it: the last line
+  term_.Press(Key::kUp);
+  Settle();
+  term_.Alt('r');
+  Field("h2:bob");
+  term_.Press(Key::kEnter);
+  Settle();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Edit Address Book")) << Screen();
+  EXPECT_EQ(ReadFile(book), "[THEIR]\r\nAMY;HUB:AMY\r\nBOB;H2:BOB\r\nZED;HUB:ZED\r\n");
+}
+
+// The same in Add Users to Mailing List: Enter replaces only the member
+// chosen from the member list.
+TEST_F(NamesE2E, EnterInAddUsersChangesOnlyTheChosenMember) {
+  const std::string lists = start_ + "/lists.nmg";
+  WriteFile(lists, "[MAILLIST]\r\n>*TEAM\r\nANN\r\nBEN\r\n");
+  Install("GROUP=" + Dos(lists));
+  StartAs("ALICE");
+  OpenNames('2', "Edit Mailing List");
+  term_.Type("team");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Add Users to Mailing List")) << Screen();
+  Settle();
+  term_.Alt('n');
+  Field("zoe");
+  term_.Press(Key::kEnter);
+  Settle();
+  term_.Press(Key::kEnter);  // in the route field: added
+  ASSERT_TRUE(WaitFor("ZOE")) << Screen();
+  EXPECT_GT(RowOf("ANN"), 0) << Screen();
+  term_.Alt('l');
+  term_.Press(Key::kHome);  // ANN
+  Settle();
+  term_.Alt('n');
+  Field("amy");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("ANN")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Add Users to Mailing List")) << Screen();
+  ASSERT_TRUE(WaitFor("Edit Mailing List")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Edit Mailing List")) << Screen();
+  EXPECT_EQ(ReadFile(lists), "[MAILLIST]\r\n>*TEAM\r\nAMY\r\nBEN\r\nZOE\r\n");
+}
+
 TEST_F(NamesE2E, EscCancelReadsTheAddressBookAgain) {
   const std::string book = start_ + "/book.nmt";
   WriteFile(book, "[THEIR]\r\nOLD\r\n");

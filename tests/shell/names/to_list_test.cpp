@@ -87,12 +87,55 @@ TEST_F(CreateToListTest, LinesAreTheFieldsRoutesInEitherForm) {
     bool compress;
     const char* want;
   };
-  for (const Case& c : {Case{true, "C,S1:(B,A)"}, Case{false, "C,S1:A,S1:B"}}) {
+  for (const Case& c : {Case{true, "C,Q,S1:(B,A)"}, Case{false, "C,Q,S1:A,S1:B"}}) {
     gSettings.compressRoutes = c.compress;
     std::string text = "S1:A, S1:B, C";
-    EXPECT_EQ(Run(ToListField::kTo, text, {kKeyF10}), 1);
+    // F10 without a change gives the field back as it was.
+    EXPECT_EQ(Run(ToListField::kTo, text, {kKeyF10}), 0);
+    EXPECT_EQ(text, "S1:A, S1:B, C");
+    std::vector<KeyCode> keys{KeyAlt('n')};
+    for (KeyCode k : Typed("Q")) keys.push_back(k);
+    keys.push_back(kKeyShiftIns);
+    keys.push_back(kKeyF10);
+    EXPECT_EQ(Run(ToListField::kTo, text, keys), 1);
     EXPECT_EQ(text, c.want);
   }
+}
+
+// A first hop's group longer than a list line is split at its commas; a
+// path that fits no line opens no list.
+TEST_F(CreateToListTest, LongRoutesAreSplitBetweenNamesAndNeverCut) {
+  std::string names;
+  for (int i = 0; i < 40; ++i) names += std::string(names.empty() ? "" : ",") + "N" + std::string(8, 'A' + i % 26) + std::to_string(i);
+  std::string text = "HUB:(" + names + "),X";
+  std::vector<KeyCode> keys{KeyAlt('n'), static_cast<KeyCode>('Y'), kKeyShiftIns};
+  keys.push_back(kKeyF10);
+  ASSERT_EQ(Run(ToListField::kTo, text, keys), 1);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = at;
+    for (int depth = 0; end < text.size() && (depth > 0 || text[end] != ','); ++end)
+      depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_GE(lines.size(), 4u) << text;
+  int found = 0;
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 254u) << line;
+    if (line.rfind("HUB:(", 0) == 0) {
+      EXPECT_EQ(line.back(), ')') << line;
+      for (std::size_t at = line.find(",N"); at != std::string::npos; at = line.find(",N", at + 1)) ++found;
+      ++found;  // the first name of the group
+    }
+  }
+  EXPECT_EQ(found, 40) << text;
+
+  std::string tooLong = std::string(150, 'A') + ":" + std::string(150, 'B');
+  const std::string before = tooLong;
+  int position = -1;
+  EXPECT_EQ(Run(ToListField::kTo, tooLong, {kKeyEnter}, &position), kMsgRouteError);
+  EXPECT_EQ(tooLong, before);
 }
 
 TEST_F(CreateToListTest, EscLeavesTheFieldAndTitleNamesTheField) {

@@ -189,6 +189,63 @@ TEST_F(ToolkitTest, FocusRequestsNextPreviousBackAndById) {
   }
 }
 
+// A button command that shows a box (reads input of its own) and leaves
+// the dialog open gives the focus back to the control it came from; a
+// handler's own focus request is kept; without a box the button keeps it.
+bool gBoxOnCommand = false;
+bool gHandlerMoves = false;
+char gTextAtEnd[8] = "";
+int16_t ButtonStaysOpen(UiEvent* ev) {
+  if (ev->op == EvCommand && ev->w1 == 12) {
+    if (gBoxOnCommand) {
+      InputEvent answer;
+      while (NextEvent(&answer) == 1) {
+      }
+    }
+    if (gHandlerMoves) *ev = UiEvent{EvFocusRequest, 10, 0};
+  }
+  if (ev->op == kEvScriptEnd) {
+    gFocusAtEnd = DlgFocusedId();
+    gTextAtEnd[0] = '\0';
+    FieldGetText(gFocusAtEnd, gTextAtEnd, sizeof gTextAtEnd);
+    return 1;
+  }
+  return 0;
+}
+
+TEST_F(ToolkitTest, AButtonCommandThatShowedABoxGivesTheFocusBack) {
+  struct Case {
+    const char* how;
+    bool click;         // the login button clicked, or its accelerator F10
+    bool box;           // the command reads a key, as a message box does
+    bool handlerMoves;  // the handler asks for field 10 itself
+    uint16_t focus;
+  };
+  const Case cases[] = {
+      {"F10, box", false, true, false, 9},
+      {"click, box", true, true, false, 9},
+      {"handler's request", false, true, true, 10},
+      {"no box", false, false, false, 12},
+  };
+  for (const Case& c : cases) {
+    TestDialog login(LoginItems(), 9, 22, 8, 59, 14);
+    login.Install(kDlg, ButtonStaysOpen);
+    gBoxOnCommand = c.box;
+    gHandlerMoves = c.handlerMoves;
+    if (c.click) {
+      InputScriptClick(22 + 8 - 1, 8 + 6 - 1);
+    } else {
+      InputScriptKey(kKeyF10);
+    }
+    if (c.box) InputScriptKey(kKeyEnter);  // closes the box
+    InputScriptKey(static_cast<KeyCode>('q'));
+    ASSERT_EQ(DlgRun(kDlg), 0);
+    EXPECT_EQ(gFocusAtEnd, c.focus) << c.how;
+    if (c.focus == 12) continue;
+    EXPECT_STREQ(gTextAtEnd, "Q") << c.how << ": the key reached the field (upper-cased)";
+  }
+}
+
 TEST_F(ToolkitTest, PressesOnLabelsWithoutTargetAndOnOutputFieldsDoNothing) {
   std::vector<DialogItem> items = {
       {kProbeType, 0, 30, 2, 2, 20, 2, nullptr},
