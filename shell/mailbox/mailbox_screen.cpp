@@ -129,6 +129,17 @@ void MailboxMarkAsRead(int position, int32_t index) {
   MailboxRequestRefresh();
 }
 
+void MailboxEndMarks() {
+  if (ListGetCurrent(mailbox::kList) != kListErrMultiple) return;
+  ListSetMultiple(mailbox::kList, 0);
+  MailboxRequestRefresh();
+}
+
+void MailboxMakeCurrent(int position) {
+  MailboxEndMarks();
+  ListSetCurrent(mailbox::kList, position);
+}
+
 bool MailboxConfirmExit() {
   if (LoginCount() > 0 && MsgBox(kMsgExitQuestion, nullptr) != kMsgYes) return false;
   StatusLine("Exiting Orvel.", kStatusReplace + kStatusBlink);

@@ -29,6 +29,13 @@ bool MailboxReadCurrent(int32_t index);
 // its line.
 void MailboxMarkAsRead(int position, int32_t index);
 
+// Leaves multiple selection after a command acted on the marked lines:
+// the marks go, the marker stays where it is.
+void MailboxEndMarks();
+// The one line a command acts on becomes the current line, out of
+// multiple selection.
+void MailboxMakeCurrent(int position);
+
 // The exit question and its status text; true when the screen may end.
 bool MailboxConfirmExit();
 // Start-up login; false when the user chose to leave.

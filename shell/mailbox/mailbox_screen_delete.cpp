@@ -1,4 +1,5 @@
 // Deleting messages from the list and from the view.
+#include <cstdio>
 #include <vector>
 
 #include "delivery/receipt.h"
@@ -16,7 +17,13 @@
 
 namespace {
 
-bool Confirmed() { return !gSettings.warnDelete || MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes; }
+// Marked lines may lie out of sight: the question says how many go.
+bool Confirmed(int marked = 0) {
+  if (!gSettings.warnDelete) return true;
+  if (marked <= 0) return MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes;
+  std::snprintf(gMsgText, sizeof gMsgText, "Delete %d marked message%s ?", marked, marked == 1 ? "" : "s");
+  return MsgBox(kMsgDeleteMarked, nullptr) == kMsgYes;
+}
 
 // A certified message deleted unread tells its sender so.
 void DeleteOne(MailboxSlot* box, int32_t index) {
@@ -33,8 +40,10 @@ void DeleteOne(MailboxSlot* box, int32_t index) {
 }
 
 void DeleteSelected() {
-  if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
-  if (!Confirmed()) return;
+  const int16_t selected = MenuCheckAtLeastOne(mailbox::kList);
+  if (selected < 0) return;
+  const bool multiple = ListGetCurrent(mailbox::kList) == kListErrMultiple;
+  if (!Confirmed(multiple ? selected : 0)) return;
   MailboxSlot* box = gScreen.mailbox;
   if (!box || OpenIndex(box) < 0) return;
   ListSetRedraw(mailbox::kList, 0);

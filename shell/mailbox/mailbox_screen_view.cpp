@@ -82,6 +82,7 @@ bool MailboxReadCurrent(int32_t index) {
 void MailboxOpenSelected(int dialog) {
   const int16_t position = MenuCheckExactlyOne(mailbox::kList);
   if (position < 0) return;
+  MailboxMakeCurrent(position);
   gScreen.position = position;
   const int32_t index = MailboxIndexAt(position);
   if (!MailboxReadCurrent(index)) return;

@@ -100,6 +100,7 @@ bool Save(const char* path) {
   plat::Con().Idle(0);  // the terminal shows it only when asked
   if (gSave.source == SaveSource::MarkedMessages) {
     WriteMarked(handle, wrap);
+    MailboxEndMarks();
   } else {
     const uint16_t editor =
         gSave.source == SaveSource::Viewer ? uint16_t{view_form::kMessage} : uint16_t{message_form::kMessage};

@@ -76,6 +76,7 @@ const MsgEntry kMessages[] = {
     {kMsgCannotChange, kMsgOk, "SORRY!", "Unable to change password."},
     {kMsgNoLoginName, kMsgOk, "SORRY!", "Unable to determine login name."},
     {kMsgCopiesQuestion, kMsgYesNo | kMsgExtraLine, "SORRY!", "Are you sure you want to print"},
+    {kMsgDeleteMarked, kMsgYesNo, "WARNING", nullptr},
     {kMsgNoLibrary, kMsgOk, "SORRY!", "Unable to locate the OS/2 Dispatcher DLL"},
 };
 
