@@ -39,7 +39,7 @@ MemHandle CopyBlock(MemHandle from) {
 }
 
 int16_t BodyIntoRecord(MessageRecord& out) {
-  const int16_t length = EditorGetLength(message_form::kMessage);
+  const int32_t length = EditorGetLength(message_form::kMessage);
   std::string body(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
   EditorGetText(message_form::kMessage, body.data(), static_cast<int>(body.size()));
   body.resize(std::strlen(body.c_str()));

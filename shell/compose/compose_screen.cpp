@@ -115,10 +115,11 @@ bool SetUpCreate() {
 
 bool SetUpReply() {
   MessageRecord& m = gCurrentMessage;
-  const MemHandle text = RenderMessageText(m);
-  const bool shown = text && EditorSetText(reply_form::kOriginal, TextBlockRead(text, kEditorMaxText).c_str()) >= 0;
-  MemFree(text);
-  if (!shown) return false;
+  if (MailboxShowInViewer(reply_form::kOriginal, m) < 0) {
+    MsgBox(kErrNoMemory, nullptr);
+    return false;
+  }
+  MailboxMarkOpenedRead();
   if (m.senderText) {
     SetFieldFromBlock(message_form::kTo, m.senderText);
   } else {
@@ -141,6 +142,7 @@ bool SetUpForward() {
     MsgBox(kErrNoMemory, nullptr);
     return false;
   }
+  MailboxMarkOpenedRead();
   SetField(message_form::kFrom, m.toName, kNameFieldSize);
   SetField(message_form::kSubject, m.subject, kSubjectFieldSize);
   gCompose.trail = NewTrail(kLabelForwarded);

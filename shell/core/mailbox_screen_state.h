@@ -15,6 +15,12 @@ struct MailboxScreenState {
   int receiveDepth = 0;            // -1 during login dialogs, above 0 while a pop-up runs
   bool editingDraft = false;
   bool popupDelete = false;        // Delete item used in a view opened from the pop-up
+  // The message being opened is marked read only once its screen shows
+  // it: its list position and index, or -1.
+  int openingPosition = -1;
+  int32_t openingIndex = -1;
+  bool openingFromPopup = false;   // the pop-up's message: its receipt is due
+  bool viewOpened = false;         // the last View Message screen showed its text
 };
 extern MailboxScreenState gScreen;
 

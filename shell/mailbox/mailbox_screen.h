@@ -28,6 +28,12 @@ bool MailboxReadCurrent(int32_t index);
 // Clears the new mark of the message at (position, index) and rebuilds
 // its line.
 void MailboxMarkAsRead(int position, int32_t index);
+// A screen opened on the selected message has shown it: now it is read
+// (and its receipt sent).  Nothing when no message is being opened.
+void MailboxMarkOpenedRead();
+// The message as text into a viewer (dialog item id); a text longer than
+// the viewer holds is cut and says so at its end.  0, or -500 / -600.
+int16_t MailboxShowInViewer(uint16_t viewer, const MessageRecord& message);
 
 // Leaves multiple selection after a command acted on the marked lines:
 // the marks go, the marker stays where it is.
