@@ -104,6 +104,8 @@ bool SetUpCreate() {
     gCompose.keepCopy = m.keepCopy;
     gScreen.editingDraft = false;
     gCompose.draft = true;
+    gCompose.reopened = gScreen.draftOrigin;
+    gScreen.draftOrigin = DraftOrigin{};
   } else {
     SetField(message_form::kFrom, gCurrentMailboxName);
     TakeDefaults();

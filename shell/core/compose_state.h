@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/core/mailbox_screen_state.h"
 #include "store/record.h"
 #include "ui/dialog/dialog.h"
 
@@ -20,6 +21,7 @@ struct ComposeState {
   std::string trail;
   MemHandle attachments = 0;     // Forward: the source message's list
   int16_t attachmentCount = 0;
+  DraftOrigin reopened;          // the draft this form was opened on, if any
 };
 extern ComposeState gCompose;
 

@@ -109,6 +109,15 @@ int32_t MailboxIndexAt(int position) {
   return ListLineIndex(line);
 }
 
+bool MailboxReadSummary(int32_t index, IndexSummary& summary) {
+  MailboxSlot* box = gScreen.mailbox;
+  if (!box || index < 0 || OpenIndex(box) < 0) return false;
+  box->currentIndex = index;
+  const bool read = ReadSummary(box, summary) >= 0;
+  CloseIndex(box);
+  return read;
+}
+
 void MailboxMarkAsRead(int position, int32_t index) {
   MailboxSlot* box = gScreen.mailbox;
   if (!box || OpenIndex(box) < 0) return;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/core/mailbox_screen_state.h"
 #include "store/record.h"
 #include "ui/dialog/dialog.h"
 
@@ -41,6 +42,13 @@ void MailboxEndMarks();
 // The one line a command acts on becomes the current line, out of
 // multiple selection.
 void MailboxMakeCurrent(int position);
+
+// Reads the summary of message `index` of the shown mailbox; false when
+// it cannot be read.
+bool MailboxReadSummary(int32_t index, IndexSummary& summary);
+// Deletes a reopened draft from the shown mailbox, and its line, when
+// the index still holds that draft; nothing otherwise.
+void MailboxRemoveDraft(const DraftOrigin& origin);
 
 // The exit question and its status text; true when the screen may end.
 bool MailboxConfirmExit();

@@ -1,5 +1,6 @@
 // Deleting messages from the list and from the view.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "delivery/receipt.h"
@@ -67,7 +68,28 @@ void DeleteSelected() {
   MailboxRequestRefresh();
 }
 
+bool SameSummary(const IndexSummary& a, const IndexSummary& b) {
+  return std::strncmp(a.fromName, b.fromName, sizeof a.fromName) == 0 &&
+         std::strncmp(a.subject, b.subject, sizeof a.subject) == 0 && a.time == b.time && a.date == b.date &&
+         a.flags == b.flags && a.handling == b.handling;
+}
+
 }  // namespace
+
+void MailboxRemoveDraft(const DraftOrigin& origin) {
+  MailboxSlot* box = gScreen.mailbox;
+  if (origin.index < 0 || !box || OpenIndex(box) < 0) return;
+  box->currentIndex = origin.index;
+  IndexSummary now;
+  if (ReadSummary(box, now) >= 0 && (now.flags & kSummaryDraft) && SameSummary(now, origin.summary)) {
+    DeleteMessageSlot(box, origin.index);
+    ListSetRedraw(mailbox::kList, 0);
+    for (int i = ListGetCount(mailbox::kList) - 1; i >= 0; --i)
+      if (MailboxIndexAt(i) == origin.index) ListDelete(mailbox::kList, i);
+    MailboxRequestRefresh();
+  }
+  CloseIndex(box);
+}
 
 void CmdDeleteFromList(UiEvent*) { DeleteSelected(); }
 

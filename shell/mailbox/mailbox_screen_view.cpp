@@ -104,6 +104,8 @@ void MailboxOpenSelected(int dialog) {
   if (IsDraft(gCurrentMessage)) {
     gCurrentMessage.draftFlags &= static_cast<uint16_t>(~kDraftFlag);
     gScreen.editingDraft = true;
+    gScreen.draftOrigin = DraftOrigin{};
+    if (MailboxReadSummary(index, gScreen.draftOrigin.summary)) gScreen.draftOrigin.index = index;
     ComposeRun(kDlgCreateForm);
   } else {
     gScreen.openingPosition = position;

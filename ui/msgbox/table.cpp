@@ -77,6 +77,7 @@ const MsgEntry kMessages[] = {
     {kMsgNoLoginName, kMsgOk, "SORRY!", "Unable to determine login name."},
     {kMsgCopiesQuestion, kMsgYesNo | kMsgExtraLine, "SORRY!", "Are you sure you want to print"},
     {kMsgDeleteMarked, kMsgYesNo, "WARNING", nullptr},
+    {kMsgOwnMailboxOnly, kMsgOk, "WARNING", "Saved to your mailbox only."},
     {kMsgNoLibrary, kMsgOk, "SORRY!", "Unable to locate the OS/2 Dispatcher DLL"},
 };
 
