@@ -96,6 +96,19 @@ void CmdSaveDraft(UiEvent*) {
   MenuSetOutcome(kOutcomeClose);
 }
 
+bool ComposeKeepAsDraft() {
+  if (!gCompose.open) return false;
+  MessageRecord out;
+  if (ComposeTakeFormUnattended(out) < 0) return false;
+  DeriveCipherKey(out.encryptMode, out.password, gEncipherState);
+  out.draftFlags |= kDraftFlag;
+  const bool kept = DeliverToSelf(out, SendCurrentEnvironment()) >= 0;
+  if (kept) ForgetReopenedDraft();
+  Wipe(out);
+  DeliveryLogClear();
+  return kept;
+}
+
 void CmdHandling(UiEvent*) { MenuRunDialog(kDlgHandling); }
 
 void CmdLists(UiEvent* ev) {

@@ -100,7 +100,8 @@ bool SetUpCreate() {
     SetFieldFromBlock(message_form::kBcc, m.bccText);
     if (!LoadBody(m.body, message_form::kMessage)) MsgBox(kErrNoMemory, nullptr);
     gCompose.handling = m.handling;
-    gCompose.encryptMode = m.encryptMode;
+    // A draft kept at a hang-up was stored plain; its handling word still asks.
+    gCompose.encryptMode = (m.encryptMode || (m.handling & kHandlingEncrypt)) ? 1 : 0;
     gCompose.keepCopy = m.keepCopy;
     gScreen.editingDraft = false;
     gCompose.draft = true;
@@ -175,6 +176,7 @@ bool SetUpForm() {
 }
 
 int16_t Close() {
+  gCompose.open = false;
   MenuSetOutcome(kOutcomeStay);
   --gScreen.viewDepth;
   StatusLine(nullptr, kStatusPop);
@@ -205,6 +207,7 @@ int16_t ComposeHandler(UiEvent* ev) {
       }
       StatusLine(Title(), kStatusPush);
       ++gScreen.viewDepth;
+      gCompose.open = true;
       return 0;
     case EvFocusGained:
       if (IsRecipientField(static_cast<uint16_t>(ev->w1)) && ev->w1 != ev->w2) Reformat(static_cast<uint16_t>(ev->w1));

@@ -22,12 +22,16 @@ struct ComposeState {
   MemHandle attachments = 0;     // Forward: the source message's list
   int16_t attachmentCount = 0;
   DraftOrigin reopened;          // the draft this form was opened on, if any
+  bool open = false;             // the form is on screen
 };
 extern ComposeState gCompose;
 
 // Takes the form into a new record (initialised here).  0, or a negative
 // code after its message (-1: an empty encryption password, no message).
 int16_t ComposeTakeForm(MessageRecord& out);
+// The same without a question or a message, for when nobody is there to
+// answer: never enciphered, no attachments.  0 or a negative code.
+int16_t ComposeTakeFormUnattended(MessageRecord& out);
 
 // A field's whole text, without its outer blanks.
 std::string ComposeFieldText(uint16_t id);
