@@ -106,7 +106,24 @@ std::int16_t GatherBulk(RecipientTree& tree, const MessageRecord& record, const 
   return 0;
 }
 
-void DeliverClass(RecipientTree& tree, MessageRecord& record, std::uint16_t bit, const SendEnvironment& env) {
+bool SameName(const char* a, const char* b) { return std::strncmp(a, b, kNameFieldSize) == 0; }
+
+void Count(SendReport& report, const MessageRecord& record, std::int16_t result) {
+  if (result < 0) return;
+  ++report.delivered;
+  if (!SameName(record.toName, record.fromName)) ++report.toOthers;
+}
+
+// The sender named as a recipient, straight and not through a route: the
+// copy so addressed lands in the sender's mailbox already.
+bool AddressedToSender(RecipientTree& tree, const char* from) {
+  for (const RecipientNode* n = tree.Root()->child; n; n = n->sibling)
+    if (!n->child && SameName(n->name, from)) return true;
+  return false;
+}
+
+void DeliverClass(RecipientTree& tree, MessageRecord& record, std::uint16_t bit, const SendEnvironment& env,
+                  SendReport& report) {
   std::string route;
   while (tree.NextRouteText(bit, env.compressRoutes, route)) {
     MemFree(record.routeText);
@@ -117,9 +134,9 @@ void DeliverClass(RecipientTree& tree, MessageRecord& record, std::uint16_t bit,
     }
     std::snprintf(record.toName, sizeof record.toName, "%s", FirstComponent(route.c_str()).c_str());
     if (env.currentMailbox == record.toName) {
-      DeliverToSelfAs(record, env, SelfCopy::kAddressed);
+      Count(report, record, DeliverToSelfAs(record, env, SelfCopy::kAddressed));
     } else {
-      DeliverToQueue(record);
+      Count(report, record, DeliverToQueue(record));
     }
   }
 }
@@ -148,21 +165,22 @@ std::int16_t ParseFields(RecipientTree& tree, MessageRecord& record, SendListErr
   return 0;
 }
 
-std::int16_t Deliver(RecipientTree& tree, MessageRecord& record, const SendEnvironment& env) {
+std::int16_t Deliver(RecipientTree& tree, MessageRecord& record, const SendEnvironment& env, SendReport& report) {
   if (int16_t r = ResolveRecipients(tree); r != 0) return r;
+  const bool toSender = AddressedToSender(tree, record.fromName);
   if (int16_t r = GatherBulk(tree, record, env); r != 0) return r;
   tree.NormaliseListBits();
   const std::uint16_t handling = HandlingForList(record.handling, kListTo);
-  if (record.keepCopy) {
+  if (record.keepCopy && !toSender) {
     record.handling = handling;
     MemFree(record.routeText);
     record.routeText = TextBlockNew(record.fromName, strnlen(record.fromName, kNameFieldSize - 1));
     if (!record.routeText) return kErrNoMemory;
-    DeliverToSelf(record, env);
+    Count(report, record, DeliverToSelf(record, env));
   }
   for (const std::uint16_t bit : {kListTo, kListCc, kListBcc}) {
     record.handling = HandlingForList(handling, bit);
-    DeliverClass(tree, record, bit, env);
+    DeliverClass(tree, record, bit, env, report);
   }
   record.handling = handling;
   return 0;
@@ -173,7 +191,8 @@ std::int16_t Deliver(RecipientTree& tree, MessageRecord& record, const SendEnvir
 void SendSetEnvironment(SendEnvironmentFn source) { gSource = source; }
 SendEnvironment SendCurrentEnvironment() { return gSource ? gSource() : SendEnvironment{}; }
 
-std::int16_t SendMessage(MessageRecord& record, SendListError* error) {
+std::int16_t SendMessage(MessageRecord& record, SendListError* error, SendReport* report) {
+  SendReport counted;
   const SendEnvironment env = SendCurrentEnvironment();
   MemFree(record.senderText);
   record.senderText = TextBlockNew(record.fromName, strnlen(record.fromName, kNameFieldSize - 1));
@@ -191,7 +210,8 @@ std::int16_t SendMessage(MessageRecord& record, SendListError* error) {
   if (r == kMsgRouteError) return r;
   if (r == 0 && tree.RecipientCount() == 0 && !record.keepCopy) r = kMsgNoRecipients;
   if (r == 0) {
-    r = Deliver(tree, record, env);
+    r = Deliver(tree, record, env, counted);
+    if (report) *report = counted;
     // A route of the mailroom's table that does not parse is no fault of
     // the fields: shown, and the send ends as an ordinary failure.
     if (r <= kMsgRouteSyntax && r >= kMsgRouteTooLong) {

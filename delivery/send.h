@@ -27,10 +27,18 @@ struct SendListError {
   int position = 0;         // start of the failing token in the field's text
 };
 
+// What a send delivered: the copies stored or queued, and how many of
+// them went to someone other than the sender.
+struct SendReport {
+  int delivered = 0;
+  int toOthers = 0;
+};
+
 // 0 when the delivery passes ran (recipients that failed are only in the
 // log), -10204 for a list that did not parse (its message shown, `error`
-// filled), or another negative code after its message.
-std::int16_t SendMessage(MessageRecord& record, SendListError* error = nullptr);
+// filled), or another negative code after its message.  A message that
+// reaches the sender as a recipient keeps no second, kept copy.
+std::int16_t SendMessage(MessageRecord& record, SendListError* error = nullptr, SendReport* report = nullptr);
 
 // Writes the record into the From user's own mailbox (a kept copy, a
 // copy addressed to the current mailbox, a saved draft) and logs the

@@ -149,7 +149,7 @@ int16_t OnCreate(uint16_t id, uint16_t param) {
   e->id = id;
   e->viewOnly = (param & kEditorViewOnly) ? 1 : 0;
   e->framed = (param & kEditorFramed) ? 1 : 0;
-  int16_t r = GapCreate(&e->text, nullptr, 0);
+  int16_t r = GapCreate(&e->text, nullptr, 0, e->viewOnly ? kMaxViewBlockBytes : kMaxBlockBytes);
   if (r == 0) {
     ResetView(e);
     r = CtlAttach(id, block.get());
@@ -208,18 +208,19 @@ int16_t EditorSetText(uint16_t id, const char* text) {
   const int n = static_cast<int>(std::strlen(text));
   const auto kind = editor::Incoming::kCallerText;
   const int clean = editor::CleanLength(src, n, kind);
-  if (clean > editor::kMaxTextBytes) return kEditorErrTooLong;
+  const int ceiling = h->text.maxBlock;
+  if (clean > editor::GapMaxText(h->text)) return kEditorErrTooLong;
   editor::GapText fresh{};
   int16_t r;
   if (editor::IsClean(src, n, kind)) {
-    r = editor::GapCreate(&fresh, src, n);
+    r = editor::GapCreate(&fresh, src, n, ceiling);
   } else {
     MemGuard temp(MemAlloc(static_cast<uint32_t>(clean)));
     if (temp.get() == 0) return kErrNoMemory;
     auto* out = static_cast<uint8_t*>(MemLock(temp.get()));
     if (out == nullptr) return kErrLockFailed;
     editor::Clean(src, n, kind, out);
-    r = editor::GapCreate(&fresh, out, clean);
+    r = editor::GapCreate(&fresh, out, clean, ceiling);
     MemUnlock(temp.get());
   }
   if (r < 0) return r;
@@ -240,10 +241,10 @@ int16_t EditorGetText(uint16_t id, char* buffer, int size) {
   return 0;
 }
 
-int16_t EditorGetLength(uint16_t id) {
+int32_t EditorGetLength(uint16_t id) {
   Held h(id);
   if (!h.get()) return editor::Missing(h);
-  return static_cast<int16_t>(editor::Length(*h.get()));
+  return editor::Length(*h.get());
 }
 
 int16_t EditorInsertText(uint16_t id, const char* text) {

@@ -24,14 +24,14 @@ int RowOf(const Instance& e, int pos) {
 void FillTable(Instance* e, GapView& v, int upTo) {
   upTo = std::min(upTo, LastSlot(*e));
   for (int k = std::max<int>(e->valid, 0); k < upTo; ++k)
-    e->lines[k + 1] = static_cast<int16_t>(NextLineStart(v, e->lines[k], Width(*e)));
+    e->lines[k + 1] = static_cast<Offset>(NextLineStart(v, e->lines[k], Width(*e)));
   if (e->valid < upTo) e->valid = static_cast<int16_t>(upTo);
 }
 
 // Window one line further up the text (the rows move down).
 void StepBack(Instance* e, GapView& v, Painter& p, bool paint) {
   for (int k = LastSlot(*e); k > 0; --k) e->lines[k] = e->lines[k - 1];
-  e->lines[0] = static_cast<int16_t>(PrevLineStart(v, e->lines[1], Width(*e)));
+  e->lines[0] = static_cast<Offset>(PrevLineStart(v, e->lines[1], Width(*e)));
   e->valid = static_cast<int16_t>(std::min(e->valid + 1, LastSlot(*e)));
   if (paint) {
     p.ScrollDown(*e);
@@ -45,7 +45,7 @@ void StepForward(Instance* e, GapView& v, Painter& p, bool paint) {
   FillTable(e, v, LastSlot(*e));
   for (int k = 0; k < LastSlot(*e); ++k) e->lines[k] = e->lines[k + 1];
   e->lines[LastSlot(*e)] =
-      static_cast<int16_t>(NextLineStart(v, e->lines[Rows(*e)], Width(*e)));
+      static_cast<Offset>(NextLineStart(v, e->lines[Rows(*e)], Width(*e)));
   if (paint) {
     p.ScrollUp(*e);
     p.DrawRow(*e, Rows(*e));
@@ -54,8 +54,8 @@ void StepForward(Instance* e, GapView& v, Painter& p, bool paint) {
 
 // Puts the line holding pos in the first row.
 void Reanchor(Instance* e, GapView& v, int pos) {
-  e->lines[1] = static_cast<int16_t>(LineContaining(v, pos, Width(*e)));
-  e->lines[0] = static_cast<int16_t>(PrevLineStart(v, e->lines[1], Width(*e)));
+  e->lines[1] = static_cast<Offset>(LineContaining(v, pos, Width(*e)));
+  e->lines[0] = static_cast<Offset>(PrevLineStart(v, e->lines[1], Width(*e)));
   e->valid = 1;
 }
 
@@ -66,15 +66,15 @@ void DrawAll(Instance* e, GapView& v, Painter& p) {
 
 void ShiftAfterInsert(Instance* e, int pos, int n) {
   for (auto& line : e->lines)
-    if (line > pos) line = static_cast<int16_t>(line + n);
+    if (line > pos) line = static_cast<Offset>(line + n);
 }
 
 void ShiftAfterDelete(Instance* e, int from, int to) {
   for (auto& line : e->lines) {
     if (line >= to)
-      line = static_cast<int16_t>(line - (to - from));
+      line = static_cast<Offset>(line - (to - from));
     else if (line > from)
-      line = static_cast<int16_t>(from);
+      line = static_cast<Offset>(from);
   }
 }
 
@@ -343,7 +343,7 @@ bool ScrollForward(Instance* e, Painter& p) {
 }
 
 void StartSelectionIfNone(Instance* e) {
-  if (e->anchor == kNoAnchor) e->anchor = static_cast<int16_t>(Cursor(*e));
+  if (e->anchor == kNoAnchor) e->anchor = static_cast<Offset>(Cursor(*e));
 }
 
 void EndSelection(Instance* e) { e->anchor = kNoAnchor; }
@@ -456,7 +456,7 @@ void CountStep(Instance* e, GapView& v, Painter& p) {
   }
   if (e->countPos < e->lines[1]) ++e->countFirst;
   ++e->countLines;
-  e->countPos = static_cast<int16_t>(NextLineStart(v, e->countPos, Width(*e)));
+  e->countPos = static_cast<Offset>(NextLineStart(v, e->countPos, Width(*e)));
 }
 
 }  // namespace
@@ -482,13 +482,13 @@ bool BackgroundStep(Instance* e, Painter& p) {
     if (k == 1) {
       const int first = NextLineStart(v, e->lines[0], Width(*e));
       if (first != e->lines[1]) {
-        e->lines[1] = static_cast<int16_t>(first);
+        e->lines[1] = static_cast<Offset>(first);
         e->valid = 1;
       }
     }
     const int next = NextLineStart(v, e->lines[k], Width(*e));
     if (next != e->lines[k + 1]) {
-      e->lines[k + 1] = static_cast<int16_t>(next);
+      e->lines[k + 1] = static_cast<Offset>(next);
       e->valid = static_cast<int16_t>(k + 1);
     } else if (e->valid < k + 1) {
       e->valid = static_cast<int16_t>(k + 1);

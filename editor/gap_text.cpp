@@ -17,9 +17,9 @@ void WriteMarks(uint8_t* base, int textEnd) {
 
 }  // namespace
 
-int16_t GapCreate(GapText* g, const uint8_t* text, int len) {
-  if (len < 0 || len > kMaxTextBytes) return kEditorErrTooLong;
-  const int size = std::min(len + kBlockSlack, kMaxBlockBytes);
+int16_t GapCreate(GapText* g, const uint8_t* text, int len, int maxBlock) {
+  if (len < 0 || len > maxBlock - kMarkBytes) return kEditorErrTooLong;
+  const int size = std::min(len + kBlockSlack, maxBlock);
   MemHandle h = MemAlloc(static_cast<uint32_t>(size));
   if (h == 0) return kErrNoMemory;
   auto* base = static_cast<uint8_t*>(MemLock(h));
@@ -34,10 +34,11 @@ int16_t GapCreate(GapText* g, const uint8_t* text, int len) {
   WriteMarks(base, textEnd);
   MemUnlock(h);
   g->block = h;
-  g->blockSize = static_cast<uint16_t>(size);
+  g->blockSize = size;
+  g->maxBlock = maxBlock;
   g->gapStart = kLeadMarks;
-  g->gapEnd = static_cast<int16_t>(gapEnd);
-  g->textEnd = static_cast<int16_t>(textEnd);
+  g->gapEnd = static_cast<Offset>(gapEnd);
+  g->textEnd = static_cast<Offset>(textEnd);
   return 0;
 }
 
@@ -55,13 +56,13 @@ void GapMoveTo(GapText* g, int pos) {
     // Text [target, gapStart) moves to the end of the gap.
     const int n = g->gapStart - target;
     std::memmove(base + g->gapEnd - n, base + target, static_cast<size_t>(n));
-    g->gapStart = static_cast<int16_t>(target);
-    g->gapEnd = static_cast<int16_t>(g->gapEnd - n);
+    g->gapStart = static_cast<Offset>(target);
+    g->gapEnd = static_cast<Offset>(g->gapEnd - n);
   } else {
     const int n = target - g->gapStart;
     std::memmove(base + g->gapStart, base + g->gapEnd, static_cast<size_t>(n));
-    g->gapStart = static_cast<int16_t>(g->gapStart + n);
-    g->gapEnd = static_cast<int16_t>(g->gapEnd + n);
+    g->gapStart = static_cast<Offset>(g->gapStart + n);
+    g->gapEnd = static_cast<Offset>(g->gapEnd + n);
   }
   MemUnlock(g->block);
 }
@@ -74,35 +75,35 @@ int16_t GapInsert(GapText* g, const uint8_t* bytes, int n) {
     int newSize = g->blockSize + step;
     // The last step may be cut short so that a text can always fill the
     // largest block; only a text that cannot fit at all is refused.
-    if (newSize > kMaxBlockBytes) {
-      if (g->blockSize + need > kMaxBlockBytes) return kEditorErrTooLong;
-      newSize = kMaxBlockBytes;
+    if (newSize > g->maxBlock) {
+      if (g->blockSize + need > g->maxBlock) return kEditorErrTooLong;
+      newSize = g->maxBlock;
     }
     if (MemResize(g->block, static_cast<uint32_t>(newSize)) == 0) return kErrNoMemory;
     uint8_t* base = Lock(*g);
     const int grow = newSize - g->blockSize;
     const int tail = g->blockSize - g->gapEnd;  // text after the gap and the marks
     std::memmove(base + g->gapEnd + grow, base + g->gapEnd, static_cast<size_t>(tail));
-    g->gapEnd = static_cast<int16_t>(g->gapEnd + grow);
-    g->textEnd = static_cast<int16_t>(g->textEnd + grow);
-    g->blockSize = static_cast<uint16_t>(newSize);
+    g->gapEnd = static_cast<Offset>(g->gapEnd + grow);
+    g->textEnd = static_cast<Offset>(g->textEnd + grow);
+    g->blockSize = newSize;
     MemUnlock(g->block);
   }
   uint8_t* base = Lock(*g);
   std::memcpy(base + g->gapStart, bytes, static_cast<size_t>(n));
-  g->gapStart = static_cast<int16_t>(g->gapStart + n);
+  g->gapStart = static_cast<Offset>(g->gapStart + n);
   MemUnlock(g->block);
   return 0;
 }
 
 void GapEraseForward(GapText* g, int n) {
   n = std::clamp(n, 0, g->textEnd - g->gapEnd);
-  g->gapEnd = static_cast<int16_t>(g->gapEnd + n);
+  g->gapEnd = static_cast<Offset>(g->gapEnd + n);
 }
 
 void GapEraseBackward(GapText* g, int n) {
   n = std::clamp(n, 0, g->gapStart - kLeadMarks);
-  g->gapStart = static_cast<int16_t>(g->gapStart - n);
+  g->gapStart = static_cast<Offset>(g->gapStart - n);
 }
 
 void GapCopyOut(const GapText& g, int from, int to, char* out) {

@@ -23,6 +23,14 @@ constexpr int kTrailMarks = 52;  // the CR and 51 LF
 constexpr int kMarkBytes = kLeadMarks + kTrailMarks;
 constexpr int kMaxBlockBytes = 32767;
 constexpr int kMaxTextBytes = kMaxBlockBytes - kMarkBytes;  // 32,712
+// A viewer holds what a message renders to, up to the pool's largest
+// block: more than any body the editor lets one type.
+constexpr int kMaxViewBlockBytes = 65534;
+constexpr int kMaxViewTextBytes = kMaxViewBlockBytes - kMarkBytes;
+static_assert(kMaxViewTextBytes == kEditorMaxViewText);
+
+// Positions and block offsets: a viewer's text passes 32,767 bytes.
+using Offset = int32_t;
 constexpr int kBlockSlack = 256;  // room a new block gets beyond its text
 constexpr int kGrowStep = 256;
 
@@ -30,15 +38,19 @@ constexpr int kGrowStep = 256;
 // offsets; the text always starts at kLeadMarks.
 struct GapText {
   MemHandle block;
-  uint16_t blockSize;
-  int16_t gapStart;  // block offset of the cursor
-  int16_t gapEnd;    // first byte after the gap
-  int16_t textEnd;   // block offset of the trailing CR
+  int32_t blockSize;
+  int32_t maxBlock;   // the block never grows past this
+  Offset gapStart;    // block offset of the cursor
+  Offset gapEnd;      // first byte after the gap
+  Offset textEnd;     // block offset of the trailing CR
 };
 
+inline int GapMaxText(const GapText& g) { return g.maxBlock - kMarkBytes; }
+
 // A text block holding `len` bytes of `text` (copied as given), cursor at
-// the start.  0, -600 when the text cannot fit, -500.
-int16_t GapCreate(GapText* g, const uint8_t* text, int len);
+// the start, never larger than maxBlock bytes.  0, -600 when the text
+// cannot fit, -500.
+int16_t GapCreate(GapText* g, const uint8_t* text, int len, int maxBlock = kMaxBlockBytes);
 void GapDestroy(GapText* g);
 
 inline int GapLength(const GapText& g) {
@@ -71,7 +83,7 @@ class GapView {
 // Moves the gap so the cursor is at pos (0..Length()).
 void GapMoveTo(GapText* g, int pos);
 // Inserts n bytes at the cursor; the cursor ends after them.  Grows the
-// block in steps of 256 bytes, never beyond 32,767.  0, -600 (the text
+// block in steps of 256 bytes, never beyond its ceiling.  0, -600 (the text
 // stays as it was), -500.
 int16_t GapInsert(GapText* g, const uint8_t* bytes, int n);
 // Removes n bytes after / before the cursor (clipped to the text).

@@ -12,7 +12,7 @@ int16_t InsertIncoming(Instance* e, const uint8_t* s, int n, Incoming kind, Pain
   if (IsClean(s, n, kind)) return InsertBytes(e, s, n, p);
   const int clean = CleanLength(s, n, kind);
   if (clean == 0) return 0;
-  if (Length(*e) + clean > kMaxTextBytes) return kEditorErrTooLong;
+  if (Length(*e) + clean > GapMaxText(e->text)) return kEditorErrTooLong;
   MemGuard temp(MemAlloc(static_cast<uint32_t>(clean)));
   if (temp.get() == 0) return kErrNoMemory;
   auto* out = static_cast<uint8_t*>(MemLock(temp.get()));

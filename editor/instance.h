@@ -10,7 +10,7 @@ namespace editor {
 
 constexpr int kLineSlots = 50;            // line before, rows, line after
 constexpr int kMaxRows = kLineSlots - 2;  // 48
-constexpr int16_t kNoAnchor = -1;
+constexpr Offset kNoAnchor = -1;
 
 constexpr uint16_t kStyleViewOnly = 0x01;
 constexpr uint16_t kStyleFramed = 0x02;
@@ -21,12 +21,12 @@ enum PressZone : uint8_t { kPressNone = 0, kPressText, kPressBar };
 struct Instance {
   uint16_t id;
   GapText text;
-  int16_t anchor;  // selection runs between anchor and cursor
+  Offset anchor;  // selection runs between anchor and cursor
 
   // Line table: starts of display lines.  [0] is the line above the
   // window, [1..rows] the rows, [rows + 1] the line below.  Entries up to
   // `valid` follow from the text as it is now; later ones may be stale.
-  int16_t lines[kLineSlots];
+  Offset lines[kLineSlots];
   int16_t valid;
 
   // Window, in 1-based screen cells; laidOut is 0 until the first draw.
@@ -41,15 +41,15 @@ struct Instance {
 
   // Scroll bar.
   int16_t thumbRow;    // 0 until drawn
-  int16_t firstShown;  // display line in the first row, from 1
-  int16_t totalLines;
+  Offset firstShown;  // display line in the first row, from 1
+  Offset totalLines;
 
   // Background work between events.
   int16_t bgRow;      // next row to recompute and redraw
   uint8_t bgPasses;   // full passes still to make
-  int16_t countPos;   // line-count scan: where it stands
-  int16_t countLines;
-  int16_t countFirst;  // number of the first shown line, once met
+  Offset countPos;   // line-count scan: where it stands
+  Offset countLines;
+  Offset countFirst;  // number of the first shown line, once met
   uint8_t countDone;
 
   // Mouse.

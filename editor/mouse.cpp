@@ -67,7 +67,7 @@ MouseOutcome Press(Instance* e, int col, int row, Painter& p) {
   if (InTextRows(*e, row) && InTextCols(*e, col)) {
     e->pressZone = kPressText;
     MoveToCell(e, TextRow(*e, row), TextCol(*e, col), p);
-    e->anchor = static_cast<int16_t>(Cursor(*e));
+    e->anchor = static_cast<Offset>(Cursor(*e));
     return MouseOutcome::kUsed;
   }
   if (OnBar(*e, col, row)) {

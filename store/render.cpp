@@ -1,5 +1,7 @@
 #include "store/render.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -38,17 +40,19 @@ void SplitNameArea(const char* area, std::string_view& name, std::string_view& t
     type = std::string_view(area + start, t);
 }
 
-// Builds the text twice over the same parts: once to measure, once to fill.
+// Builds the text twice over the same parts: once to measure, once to
+// fill.  What passes `cap` is counted but not written.
 class TextBuilder {
  public:
-  explicit TextBuilder(char* out) : out_(out) {}
+  explicit TextBuilder(char* out, std::size_t cap = SIZE_MAX) : out_(out), cap_(cap) {}
   void Add(std::string_view text) {
-    if (out_) std::memcpy(out_ + length_, text.data(), text.size());
+    if (out_ && length_ < cap_) std::memcpy(out_ + length_, text.data(), std::min(text.size(), cap_ - length_));
     length_ += text.size();
   }
   std::size_t length() const { return length_; }
  private:
   char* out_;
+  std::size_t cap_;
   std::size_t length_ = 0;
 };
 
@@ -113,6 +117,19 @@ MemHandle RenderMessageText(const MessageRecord& record) {
   out[fill.length()] = 0;
   MemUnlock(block);
   return block;
+}
+
+std::string RenderMessageTextUpTo(const MessageRecord& record, std::size_t limit, const char* cutNote) {
+  TextBuilder measure(nullptr);
+  BuildText(record, measure);
+  const std::size_t note = std::strlen(cutNote);
+  const bool cut = measure.length() > limit;
+  const std::size_t kept = cut ? (limit > note ? limit - note : 0) : measure.length();
+  std::string text(kept, '\0');
+  TextBuilder fill(text.data(), kept);
+  BuildText(record, fill);
+  if (cut) text.append(cutNote, std::min(note, limit));
+  return text;
 }
 
 void FormatTime(std::uint32_t packedTime, char out[kFormatTimeSize]) {

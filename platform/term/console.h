@@ -223,6 +223,15 @@ struct TermOptions {
 TermOpenResult TermOpen(const TermOptions& options = {});
 void TermClose();
 bool TermIsOpen();
+// Called instead of dying at once on SIGHUP or SIGTERM (and when the
+// terminal goes away under the program), at the next input poll, with the
+// signal: the program saves what it must and cleans up.  Afterwards the
+// terminal is closed and the signal ends the process.  A second such
+// signal while it runs ends the process at once.  Null: die at once.
+using HangupFn = void (*)(int sig);
+void TermSetHangupHandler(HangupFn fn);
+// True once a hang-up is being handled: nobody is left to answer.
+bool TermHangingUp();
 // The message shown when the terminal is smaller than 80x25.
 std::string TermSizeMessage(int cols, int rows);
 // The refusal at start, with what to do about it; and the notice shown

@@ -57,6 +57,11 @@ struct RestoreState {
 RestoreState gRestore;
 
 volatile sig_atomic_t gResized = 0;
+// SIGHUP or SIGTERM noticed, waiting for the next input poll; and the
+// program's handler for it.
+volatile sig_atomic_t gHangupSignal = 0;
+volatile sig_atomic_t gHangupHandled = 0;
+HangupFn gHangupFn = nullptr;
 
 void WriteAll(int fd, const char* s, std::size_t n) {
   while (n > 0) {
@@ -87,6 +92,33 @@ void OnFatalSignal(int sig) {
   RestoreTerminalRaw();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// A hang-up or termination: the program gets to keep its work first,
+// unless it is already at it or has no handler.
+void OnEndSignal(int sig) {
+  if (!gHangupFn || gHangupSignal || gHangupHandled) {
+    OnFatalSignal(sig);
+    return;
+  }
+  gHangupSignal = sig;
+}
+
+bool IsEndSignal(int sig) { return sig == SIGHUP || sig == SIGTERM; }
+
+void TermCloseAfterHangup();
+
+// At an input poll: runs the program's handler once, then ends with the
+// signal.
+void HandleHangup() {
+  if (!gHangupSignal || gHangupHandled) return;
+  const int sig = gHangupSignal;
+  gHangupHandled = 1;
+  gHangupFn(sig);
+  TermCloseAfterHangup();
+  signal(sig, SIG_DFL);
+  raise(sig);
+  _exit(128 + sig);
 }
 
 void OnWinch(int) { gResized = 1; }
@@ -280,6 +312,9 @@ void TerminalConsole::ReadAvailable() {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    // The terminal is gone (its last writer closed it) though no SIGHUP
+    // came: the same as one.
+    if ((n == 0 || errno == EIO) && gHangupFn && !gHangupSignal) gHangupSignal = SIGHUP;
     break;
   }
 }
@@ -300,12 +335,15 @@ void TerminalConsole::DecodeQueued() {
 }
 
 void TerminalConsole::PumpInput() {
+  HandleHangup();
   CheckResize();
   ReadAvailable();
   DecodeQueued();
+  HandleHangup();
 }
 
 void TerminalConsole::Idle(unsigned ms) {
+  HandleHangup();
   CheckResize();
   // An idle client must not write to its terminal at every wake.
   if (!tooSmall_ && dirty_) {
@@ -318,6 +356,7 @@ void TerminalConsole::Idle(unsigned ms) {
   if (decoder_.HasPartial()) timeout = std::min(timeout, kEscLatencyMs);
   pollfd pfd{STDIN_FILENO, POLLIN, 0};
   poll(&pfd, 1, timeout);
+  HandleHangup();
 }
 
 TerminalConsole* gTerminal = nullptr;
@@ -459,6 +498,11 @@ TermOpenResult TermOpen(const TermOptions& options) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND;
   for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+  struct sigaction ea {};
+  ea.sa_handler = OnEndSignal;
+  sigemptyset(&ea.sa_mask);
+  for (int sig : kFatalSignals)
+    if (IsEndSignal(sig)) sigaction(sig, &ea, nullptr);
   struct sigaction wa {};
   wa.sa_handler = OnWinch;
   sigemptyset(&wa.sa_mask);
@@ -484,5 +528,17 @@ void TermClose() {
 }
 
 bool TermIsOpen() { return gTerminal != nullptr; }
+
+void TermSetHangupHandler(HangupFn fn) { gHangupFn = fn; }
+bool TermHangingUp() { return gHangupHandled != 0; }
+
+namespace {
+void TermCloseAfterHangup() {
+  // The handler may have closed it already; if not, at least the
+  // terminal's modes come back.
+  if (gTerminal) TermClose();
+  RestoreTerminalRaw();
+}
+}  // namespace
 
 }  // namespace plat

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "delivery/receipt.h"
 #include "shell/help/help_context.h"
 #include "shell/mailbox/mailbox_screen.h"
 #include "shell/core/mailbox_screen_state.h"
@@ -69,10 +68,12 @@ int16_t View() {
     MsgBox(kMsgCannotView, nullptr);
     return 1;
   }
-  SendReceipt(gCurrentMessage, kReceiptRead);
   gScreen.popupDelete = false;
+  gScreen.openingFromPopup = true;  // the receipt goes when the view shows it
   MenuRunDialog(kDlgViewForm);
-  SettleViewedMessage();
+  gScreen.openingFromPopup = false;
+  // Read only when the view could show it.
+  if (gScreen.viewOpened) SettleViewedMessage();
   gScreen.popupDelete = false;
   return 1;
 }

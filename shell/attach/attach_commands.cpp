@@ -23,6 +23,7 @@ void CmdInsertFile(UiEvent*) { RunInsertFile(kBarFromCompose); }
 void CmdExtractMailbox(UiEvent*) {
   const int32_t position = MenuCheckExactlyOne(mailbox::kList);
   if (position < 0) return;
+  MailboxMakeCurrent(position);
   if (MailboxReadCurrent(MailboxIndexAt(position))) RunExtractAttachments(gCurrentMessage, kBarFromMain);
   MessageRecordRelease(gCurrentMessage);
 }

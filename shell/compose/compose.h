@@ -30,6 +30,11 @@ void TellReplacedInput();
 // releases the current message.  The outcome flag is left at "stay".
 void ComposeRun(int dialog);
 
+// With a compose screen open, stores its content as a draft in the
+// user's own mailbox without asking anything (attachments left out);
+// for a hang-up.  True when a draft was stored.
+bool ComposeKeepAsDraft();
+
 // The "Encryption Password" question: fills `password` (16 bytes), empty
 // when the user cancelled.  0, or the code of a dialog that cannot run.
 int16_t AskEncryptionPassword(char* password);

@@ -35,13 +35,23 @@ void Wipe(MessageRecord& m) {
 }
 
 // Delivery Status when the log holds a line at or below ERROR_LEVEL,
-// otherwise the success box for a send that answered 0.
-void ShowSendOutcome(int16_t result) {
+// otherwise the success box for a send that answered 0 -- unless the
+// only copy stored was the sender's own, which the user is told.
+void ShowSendOutcome(int16_t result, const SendReport& report) {
   if (DeliveryLogLowestLevel() <= gSettings.errorLevel) {
     MenuRunDialog(kDlgDeliveryStatus);
+  } else if (result == 0 && report.delivered > 0 && report.toOthers == 0) {
+    MsgBox(kMsgOwnMailboxOnly, nullptr);
+    MenuSetOutcome(kOutcomeClose);
   } else if (result == 0) {
     MenuRunDialog(kDlgMessageSent);
   }
+}
+
+// The draft the form was opened on goes once its message is stored or sent.
+void ForgetReopenedDraft() {
+  MailboxRemoveDraft(gCompose.reopened);
+  gCompose.reopened = DraftOrigin{};
 }
 
 }  // namespace
@@ -52,14 +62,16 @@ void CmdSend(UiEvent* ev) {
   StatusLine("Sending mail.", kStatusPush + kStatusBlink);
   DeliveryLogClear();
   SendListError error;
-  const int16_t result = SendMessage(out, &error);
+  SendReport report;
+  const int16_t result = SendMessage(out, &error, &report);
   Wipe(out);
   StatusLine(nullptr, kStatusPop);
   if (result == kMsgRouteError) {
     *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(error.field), 0};
     FieldSetCursor(error.field, error.position);
   } else {
-    ShowSendOutcome(result);
+    if (result == 0 && report.delivered > 0) ForgetReopenedDraft();
+    ShowSendOutcome(result, report);
   }
   DeliveryLogClear();
 }
@@ -78,10 +90,23 @@ void CmdSaveDraft(UiEvent*) {
   }
   DeriveCipherKey(out.encryptMode, out.password, gEncipherState);
   out.draftFlags |= kDraftFlag;
-  DeliverToSelf(out, SendCurrentEnvironment());
+  if (DeliverToSelf(out, SendCurrentEnvironment()) >= 0) ForgetReopenedDraft();
   Wipe(out);
   DeliveryLogClear();
   MenuSetOutcome(kOutcomeClose);
+}
+
+bool ComposeKeepAsDraft() {
+  if (!gCompose.open) return false;
+  MessageRecord out;
+  if (ComposeTakeFormUnattended(out) < 0) return false;
+  DeriveCipherKey(out.encryptMode, out.password, gEncipherState);
+  out.draftFlags |= kDraftFlag;
+  const bool kept = DeliverToSelf(out, SendCurrentEnvironment()) >= 0;
+  if (kept) ForgetReopenedDraft();
+  Wipe(out);
+  DeliveryLogClear();
+  return kept;
 }
 
 void CmdHandling(UiEvent*) { MenuRunDialog(kDlgHandling); }

@@ -9,6 +9,7 @@
 #include "shell/compose/compose_rules.h"
 #include "shell/core/compose_state.h"
 #include "shell/login/login.h"
+#include "shell/core/state.h"
 #include "store/attachments.h"
 #include "store/text_block.h"
 #include "ui/controls/controls.h"
@@ -39,7 +40,7 @@ MemHandle CopyBlock(MemHandle from) {
 }
 
 int16_t BodyIntoRecord(MessageRecord& out) {
-  const int16_t length = EditorGetLength(message_form::kMessage);
+  const int32_t length = EditorGetLength(message_form::kMessage);
   std::string body(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
   EditorGetText(message_form::kMessage, body.data(), static_cast<int>(body.size()));
   body.resize(std::strlen(body.c_str()));
@@ -64,9 +65,15 @@ int16_t CarriedIntoRecord(MessageRecord& out) {
   return AttachmentListFromText(out, ComposeFieldText(message_form::kAttachments).c_str());
 }
 
-int16_t Fill(MessageRecord& out) {
-  const std::string from = ComposeFieldText(message_form::kFrom);
-  if (!IsLoggedIn(from.c_str())) return kMsgFromNotLoggedIn;
+// `unattended`: nobody can be asked (a hang-up): a From that is not
+// logged in becomes the shown mailbox's name, and the attachments stay
+// out, as a draft drops them anyway.
+int16_t Fill(MessageRecord& out, bool unattended = false) {
+  std::string from = ComposeFieldText(message_form::kFrom);
+  if (!IsLoggedIn(from.c_str())) {
+    if (!unattended) return kMsgFromNotLoggedIn;
+    from = gCurrentMailboxName;
+  }
   std::snprintf(out.fromName, sizeof out.fromName, "%s", from.c_str());
   std::snprintf(out.subject, sizeof out.subject, "%s", ComposeFieldText(message_form::kSubject).c_str());
   out.time = ClockTime();
@@ -78,6 +85,10 @@ int16_t Fill(MessageRecord& out) {
   if (!FieldIntoBlock(message_form::kTo, out.toText) || !FieldIntoBlock(message_form::kCc, out.ccText) ||
       !FieldIntoBlock(message_form::kBcc, out.bccText))
     return kErrNoMemory;
+  if (unattended) {
+    if (!gCompose.trail.empty() && !(out.trailText = TextBlockNew(gCompose.trail))) return kErrNoMemory;
+    return 0;
+  }
   return CarriedIntoRecord(out);
 }
 
@@ -90,6 +101,16 @@ std::string ComposeFieldText(uint16_t id) {
   FieldGetText(id, text.data(), length + 1);
   text.resize(std::strlen(text.c_str()));
   return text;
+}
+
+int16_t ComposeTakeFormUnattended(MessageRecord& out) {
+  MessageRecordInit(out);
+  const int16_t r = Fill(out, true);
+  if (r < 0) MessageRecordRelease(out);
+  // No password can be asked: the draft is stored plain, its handling
+  // word still asking for encryption when it is sent.
+  out.encryptMode = 0;
+  return r;
 }
 
 int16_t ComposeTakeForm(MessageRecord& out) {

@@ -102,10 +102,13 @@ bool SetUpCreate() {
     SetFieldFromBlock(message_form::kBcc, m.bccText);
     if (!LoadBody(m.body, message_form::kMessage)) MsgBox(kErrNoMemory, nullptr);
     gCompose.handling = m.handling;
-    gCompose.encryptMode = m.encryptMode;
+    // A draft kept at a hang-up was stored plain; its handling word still asks.
+    gCompose.encryptMode = (m.encryptMode || (m.handling & kHandlingEncrypt)) ? 1 : 0;
     gCompose.keepCopy = m.keepCopy;
     gScreen.editingDraft = false;
     gCompose.draft = true;
+    gCompose.reopened = gScreen.draftOrigin;
+    gScreen.draftOrigin = DraftOrigin{};
   } else {
     SetField(message_form::kFrom, gCurrentMailboxName);
     TakeDefaults();
@@ -117,10 +120,11 @@ bool SetUpCreate() {
 
 bool SetUpReply() {
   MessageRecord& m = gCurrentMessage;
-  const MemHandle text = RenderMessageText(m);
-  const bool shown = text && EditorSetText(reply_form::kOriginal, TextBlockRead(text, kEditorMaxText).c_str()) >= 0;
-  MemFree(text);
-  if (!shown) return false;
+  if (MailboxShowInViewer(reply_form::kOriginal, m) < 0) {
+    MsgBox(kErrNoMemory, nullptr);
+    return false;
+  }
+  MailboxMarkOpenedRead();
   if (m.senderText) {
     SetFieldFromBlock(message_form::kTo, m.senderText);
   } else {
@@ -143,6 +147,7 @@ bool SetUpForward() {
     MsgBox(kErrNoMemory, nullptr);
     return false;
   }
+  MailboxMarkOpenedRead();
   SetField(message_form::kFrom, m.toName, kNameFieldSize);
   SetField(message_form::kSubject, m.subject, kSubjectFieldSize);
   gCompose.trail = NewTrail(kLabelForwarded);
@@ -173,6 +178,7 @@ bool SetUpForm() {
 }
 
 int16_t Close() {
+  gCompose.open = false;
   MenuSetOutcome(kOutcomeStay);
   --gScreen.viewDepth;
   StatusLine(nullptr, kStatusPop);
@@ -203,6 +209,7 @@ int16_t ComposeHandler(UiEvent* ev) {
       }
       StatusLine(Title(), kStatusPush);
       ++gScreen.viewDepth;
+      gCompose.open = true;
       return 0;
     case EvFocusGained:
       if (IsRecipientField(static_cast<uint16_t>(ev->w1)) && ev->w1 != ev->w2) Reformat(static_cast<uint16_t>(ev->w1));

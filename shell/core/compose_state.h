@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/core/mailbox_screen_state.h"
 #include "store/record.h"
 #include "ui/dialog/dialog.h"
 
@@ -20,7 +21,8 @@ struct ComposeState {
   std::string trail;
   MemHandle attachments = 0;     // Forward: the source message's list
   int16_t attachmentCount = 0;
-  bool open = false;             // a compose screen runs
+  DraftOrigin reopened;          // the draft this form was opened on, if any
+  bool open = false;             // the form is on screen
   bool replacedNoted = false;    // the user was told characters were replaced
 };
 extern ComposeState gCompose;
@@ -28,6 +30,9 @@ extern ComposeState gCompose;
 // Takes the form into a new record (initialised here).  0, or a negative
 // code after its message (-1: an empty encryption password, no message).
 int16_t ComposeTakeForm(MessageRecord& out);
+// The same without a question or a message, for when nobody is there to
+// answer: never enciphered, no attachments.  0 or a negative code.
+int16_t ComposeTakeFormUnattended(MessageRecord& out);
 
 // A field's whole text, without its outer blanks.
 std::string ComposeFieldText(uint16_t id);

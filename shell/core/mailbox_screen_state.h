@@ -3,7 +3,17 @@
 #pragma once
 #include <cstdint>
 
+#include "store/record.h"
+
 struct MailboxSlot;
+
+// Where a reopened draft is stored, so that saving it again replaces it
+// and sending it removes it; its summary tells that the index still
+// holds that very draft.
+struct DraftOrigin {
+  int32_t index = -1;
+  IndexSummary summary{};
+};
 
 struct MailboxScreenState {
   MailboxSlot* mailbox = nullptr;  // the shown mailbox, or none
@@ -14,7 +24,14 @@ struct MailboxScreenState {
   int viewDepth = 0;               // compose and view screens open
   int receiveDepth = 0;            // -1 during login dialogs, above 0 while a pop-up runs
   bool editingDraft = false;
+  DraftOrigin draftOrigin;         // of the draft editingDraft opens
   bool popupDelete = false;        // Delete item used in a view opened from the pop-up
+  // The message being opened is marked read only once its screen shows
+  // it: its list position and index, or -1.
+  int openingPosition = -1;
+  int32_t openingIndex = -1;
+  bool openingFromPopup = false;   // the pop-up's message: its receipt is due
+  bool viewOpened = false;         // the last View Message screen showed its text
 };
 extern MailboxScreenState gScreen;
 

@@ -103,6 +103,15 @@ int32_t MailboxIndexAt(int position) {
   return ListLineIndex(line);
 }
 
+bool MailboxReadSummary(int32_t index, IndexSummary& summary) {
+  MailboxSlot* box = gScreen.mailbox;
+  if (!box || index < 0 || OpenIndex(box) < 0) return false;
+  box->currentIndex = index;
+  const bool read = ReadSummary(box, summary) >= 0;
+  CloseIndex(box);
+  return read;
+}
+
 void MailboxMarkAsRead(int position, int32_t index) {
   MailboxSlot* box = gScreen.mailbox;
   if (!box || OpenIndex(box) < 0) return;
@@ -121,6 +130,17 @@ void MailboxMarkAsRead(int position, int32_t index) {
   }
   ListSetMark(mailbox::kList, position, 1);
   MailboxRequestRefresh();
+}
+
+void MailboxEndMarks() {
+  if (ListGetCurrent(mailbox::kList) != kListErrMultiple) return;
+  ListSetMultiple(mailbox::kList, 0);
+  MailboxRequestRefresh();
+}
+
+void MailboxMakeCurrent(int position) {
+  MailboxEndMarks();
+  ListSetCurrent(mailbox::kList, position);
 }
 
 bool MailboxConfirmExit() {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/core/mailbox_screen_state.h"
 #include "store/record.h"
 #include "ui/dialog/dialog.h"
 
@@ -28,6 +29,26 @@ bool MailboxReadCurrent(int32_t index);
 // Clears the new mark of the message at (position, index) and rebuilds
 // its line.
 void MailboxMarkAsRead(int position, int32_t index);
+// A screen opened on the selected message has shown it: now it is read
+// (and its receipt sent).  Nothing when no message is being opened.
+void MailboxMarkOpenedRead();
+// The message as text into a viewer (dialog item id); a text longer than
+// the viewer holds is cut and says so at its end.  0, or -500 / -600.
+int16_t MailboxShowInViewer(uint16_t viewer, const MessageRecord& message);
+
+// Leaves multiple selection after a command acted on the marked lines:
+// the marks go, the marker stays where it is.
+void MailboxEndMarks();
+// The one line a command acts on becomes the current line, out of
+// multiple selection.
+void MailboxMakeCurrent(int position);
+
+// Reads the summary of message `index` of the shown mailbox; false when
+// it cannot be read.
+bool MailboxReadSummary(int32_t index, IndexSummary& summary);
+// Deletes a reopened draft from the shown mailbox, and its line, when
+// the index still holds that draft; nothing otherwise.
+void MailboxRemoveDraft(const DraftOrigin& origin);
 
 // The exit question and its status text; true when the screen may end.
 bool MailboxConfirmExit();

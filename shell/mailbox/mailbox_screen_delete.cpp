@@ -1,4 +1,6 @@
 // Deleting messages from the list and from the view.
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "delivery/receipt.h"
@@ -16,7 +18,13 @@
 
 namespace {
 
-bool Confirmed() { return !gSettings.warnDelete || MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes; }
+// Marked lines may lie out of sight: the question says how many go.
+bool Confirmed(int marked = 0) {
+  if (!gSettings.warnDelete) return true;
+  if (marked <= 0) return MsgBox(kMsgDeleteQuestion, nullptr) == kMsgYes;
+  std::snprintf(gMsgText, sizeof gMsgText, "Delete %d marked message%s ?", marked, marked == 1 ? "" : "s");
+  return MsgBox(kMsgDeleteMarked, nullptr) == kMsgYes;
+}
 
 // A certified message deleted unread tells its sender so.  The receipt
 // is sent with the index closed: one to oneself is stored in this
@@ -46,8 +54,10 @@ int PositionOf(int32_t index) {
 }
 
 void DeleteSelected() {
-  if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
-  if (!Confirmed()) return;
+  const int16_t selected = MenuCheckAtLeastOne(mailbox::kList);
+  if (selected < 0) return;
+  const bool multiple = ListGetCurrent(mailbox::kList) == kListErrMultiple;
+  if (!Confirmed(multiple ? selected : 0)) return;
   MailboxSlot* box = gScreen.mailbox;
   if (!box || OpenIndex(box) < 0) return;
   ListSetRedraw(mailbox::kList, 0);
@@ -79,7 +89,28 @@ void DeleteSelected() {
   MailboxRequestRefresh();
 }
 
+bool SameSummary(const IndexSummary& a, const IndexSummary& b) {
+  return std::strncmp(a.fromName, b.fromName, sizeof a.fromName) == 0 &&
+         std::strncmp(a.subject, b.subject, sizeof a.subject) == 0 && a.time == b.time && a.date == b.date &&
+         a.flags == b.flags && a.handling == b.handling;
+}
+
 }  // namespace
+
+void MailboxRemoveDraft(const DraftOrigin& origin) {
+  MailboxSlot* box = gScreen.mailbox;
+  if (origin.index < 0 || !box || OpenIndex(box) < 0) return;
+  box->currentIndex = origin.index;
+  IndexSummary now;
+  if (ReadSummary(box, now) >= 0 && (now.flags & kSummaryDraft) && SameSummary(now, origin.summary)) {
+    DeleteMessageSlot(box, origin.index);
+    ListSetRedraw(mailbox::kList, 0);
+    for (int i = ListGetCount(mailbox::kList) - 1; i >= 0; --i)
+      if (MailboxIndexAt(i) == origin.index) ListDelete(mailbox::kList, i);
+    MailboxRequestRefresh();
+  }
+  CloseIndex(box);
+}
 
 void CmdDeleteFromList(UiEvent*) { DeleteSelected(); }
 

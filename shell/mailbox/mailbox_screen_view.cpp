@@ -2,6 +2,7 @@
 // stepping to the next and previous message.
 #include <cstring>
 
+#include "delivery/receipt.h"
 #include "editor/editor.h"
 #include "shell/compose/compose.h"
 #include "shell/help/help_context.h"
@@ -24,14 +25,7 @@ namespace {
 bool IsDraft(const MessageRecord& m) { return m.draftFlags & kDraftFlag; }
 
 // The current record's text into the viewer; false when it cannot be had.
-bool LoadViewer() {
-  const MemHandle text = RenderMessageText(gCurrentMessage);
-  if (!text) return false;
-  const int16_t r = EditorSetText(view_form::kMessage, static_cast<const char*>(MemLock(text)));
-  MemUnlock(text);
-  MemFree(text);
-  return r >= 0;
-}
+bool LoadViewer() { return MailboxShowInViewer(view_form::kMessage, gCurrentMessage) >= 0; }
 
 void Step(int direction, int16_t fromPopupMessage) {
   if (gScreen.receiveDepth > 0) {
@@ -57,13 +51,34 @@ void Step(int direction, int16_t fromPopupMessage) {
     }
     if (IsDraft(gCurrentMessage)) continue;
     gScreen.position = position;
+    if (!LoadViewer()) {
+      MenuSetOutcome(kOutcomeClose);
+      return;
+    }
     MailboxMarkAsRead(position, index);
-    if (!LoadViewer()) MenuSetOutcome(kOutcomeClose);
     return;
   }
 }
 
 }  // namespace
+
+int16_t MailboxShowInViewer(uint16_t viewer, const MessageRecord& message) {
+  static constexpr char kCutNote[] = "\r\n\r\n[The rest of this message is too long to show here.]";
+  // Outside the pool: the viewer's own block is the one copy there.
+  return EditorSetText(viewer, RenderMessageTextUpTo(message, kEditorMaxViewText, kCutNote).c_str());
+}
+
+void MailboxMarkOpenedRead() {
+  const int position = gScreen.openingPosition;
+  const int32_t index = gScreen.openingIndex;
+  const bool fromPopup = gScreen.openingFromPopup;
+  gScreen.openingPosition = -1;
+  gScreen.openingIndex = -1;
+  gScreen.openingFromPopup = false;
+  if (position >= 0 && index >= 0) MailboxMarkAsRead(position, index);
+  // The pop-up settles the new mark itself when the view closes.
+  if (fromPopup) SendReceipt(gCurrentMessage, kReceiptRead);
+}
 
 bool MailboxReadCurrent(int32_t index) {
   MailboxSlot* box = gScreen.mailbox;
@@ -82,21 +97,27 @@ bool MailboxReadCurrent(int32_t index) {
 void MailboxOpenSelected(int dialog) {
   const int32_t position = MenuCheckExactlyOne(mailbox::kList);
   if (position < 0) return;
+  MailboxMakeCurrent(position);
   gScreen.position = position;
   const int32_t index = MailboxIndexAt(position);
   if (!MailboxReadCurrent(index)) return;
   if (IsDraft(gCurrentMessage)) {
     gCurrentMessage.draftFlags &= static_cast<uint16_t>(~kDraftFlag);
     gScreen.editingDraft = true;
+    gScreen.draftOrigin = DraftOrigin{};
+    if (MailboxReadSummary(index, gScreen.draftOrigin.summary)) gScreen.draftOrigin.index = index;
     ComposeRun(kDlgCreateForm);
   } else {
-    MailboxMarkAsRead(position, index);
+    gScreen.openingPosition = position;
+    gScreen.openingIndex = index;
     ListSetRedraw(mailbox::kList, 0);  // the list stays hidden under the screen
     if (dialog == kDlgViewForm) {
       MenuRunDialog(kDlgViewForm);
     } else {
       ComposeRun(dialog);
     }
+    gScreen.openingPosition = -1;  // a screen that could not show it leaves it new
+    gScreen.openingIndex = -1;
   }
   MessageRecordRelease(gCurrentMessage);
 }
@@ -110,10 +131,14 @@ int16_t ViewMessageHandler(UiEvent* ev) {
   HelpContextTrack(ev);
   switch (ev->op) {
     case EvInit:
+      gScreen.viewOpened = false;
       if (!LoadViewer()) {
         MsgBox(kErrNoMemory, nullptr);
+        MailboxRequestRefresh();  // the list under the view draws again
         return HelpContextLeave(1);
       }
+      gScreen.viewOpened = true;
+      MailboxMarkOpenedRead();
       ++gScreen.viewDepth;
       StatusLine("View Message", kStatusPush);
       return 0;

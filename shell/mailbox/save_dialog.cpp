@@ -61,7 +61,7 @@ bool AskExisting(bool& append) {
 
 // The editor's whole text.
 std::string EditorText(uint16_t id) {
-  const int16_t length = EditorGetLength(id);
+  const int32_t length = EditorGetLength(id);
   if (length < 0) return {};
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
   if (EditorGetText(id, text.data(), length + 1) < 0) return {};
@@ -75,15 +75,17 @@ int16_t WriteMarked(int16_t handle, bool wrap) {
     position -= shift;
     const int32_t index = MailboxIndexAt(position);
     if (!MailboxReadCurrent(index)) return -1;
-    const int before = ListGetCount(mailbox::kList);
-    MailboxMarkAsRead(position, index);
-    shift += before - ListGetCount(mailbox::kList);
     const MemHandle text = RenderMessageText(gCurrentMessage);
-    MessageRecordRelease(gCurrentMessage);
     if (!text) {
+      MessageRecordRelease(gCurrentMessage);
       MsgBox(kErrNoMemory, nullptr);
       return kErrNoMemory;
     }
+    // Read only once its text is had.
+    const int before = ListGetCount(mailbox::kList);
+    MailboxMarkAsRead(position, index);
+    shift += before - ListGetCount(mailbox::kList);
+    MessageRecordRelease(gCurrentMessage);
     const int16_t rc = SaveText(handle, static_cast<const char*>(MemLock(text)), wrap, TextFilesCharset(),
                                 &gSave.replaced);
     MemUnlock(text);
@@ -104,6 +106,7 @@ bool Save(const char* path) {
   plat::Con().Idle(0);  // the terminal shows it only when asked
   if (gSave.source == SaveSource::MarkedMessages) {
     WriteMarked(handle, wrap);
+    MailboxEndMarks();
   } else {
     const uint16_t editor =
         gSave.source == SaveSource::Viewer ? uint16_t{view_form::kMessage} : uint16_t{message_form::kMessage};

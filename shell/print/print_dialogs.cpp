@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/help/help_context.h"
+#include "shell/mailbox/mailbox_screen.h"
 #include "shell/core/mailbox_screen_state.h"
 #include "shell/menu/menu_dispatch.h"
 #include "shell/print/print_device.h"
@@ -116,20 +117,21 @@ int16_t PrintNamesListsHandler(UiEvent* ev) {
   }
 }
 
-void PrintRun(uint16_t mode, uint16_t bar) {
+bool PrintRun(uint16_t mode, uint16_t bar) {
   SetPrintBar(bar);
-  if (MenuRunDialog(kDlgPrint) < 0) return;
-  if (gPrint.copies <= 0) return;
+  if (MenuRunDialog(kDlgPrint) < 0) return false;
+  if (gPrint.copies <= 0) return false;
   PrintSetDeviceName(gSettings.msdosPrinter.c_str());
   PrintSetCharset(PrinterCharset());
   PrintTakeReplaced();
   PrintParts(mode, gPrint.copies);
   if (PrintTakeReplaced() > 0) NoteReplacedCharacters();
+  return true;
 }
 
 void CmdPrintItem(UiEvent*) {
   if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
-  PrintRun(kPrintMarked, kMainBar);
+  if (PrintRun(kPrintMarked, kMainBar)) MailboxEndMarks();
 }
 
 void CmdPrintList(UiEvent*) { PrintRun(kPrintMailboxList, kMainBar); }

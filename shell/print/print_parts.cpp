@@ -41,16 +41,24 @@ class PrinterSink : public PrintPartSink {
   int16_t part_ = 0;
 };
 
-bool WriteMessage(int16_t part, const MessageRecord& message) {
+// The message as text, or 0 after message -500.
+MemHandle Rendered(const MessageRecord& message) {
   const MemHandle text = RenderMessageText(message);
-  if (!text) {
-    MsgBox(kErrNoMemory, nullptr);
-    return false;
-  }
+  if (!text) MsgBox(kErrNoMemory, nullptr);
+  return text;
+}
+
+// Writes and frees the rendered text.
+bool WriteRendered(int16_t part, MemHandle text) {
   const std::string copy(static_cast<const char*>(MemLock(text)));
   MemUnlock(text);
   MemFree(text);
   return PrintWriteWrapped(part, copy.c_str(), kMessageIndent, kMessageMargin) == 0;
+}
+
+bool WriteMessage(int16_t part, const MessageRecord& message) {
+  const MemHandle text = Rendered(message);
+  return text && WriteRendered(part, text);
 }
 
 }  // namespace
@@ -67,12 +75,18 @@ void PrintMarkedItems() {
     const int position = positions[i];
     const int32_t index = MailboxIndexAt(position);
     if (!MailboxReadCurrent(index)) continue;
+    // Read only once it is on its way to the printer.
+    const MemHandle text = Rendered(gCurrentMessage);
+    if (!text) {
+      MessageRecordRelease(gCurrentMessage);
+      continue;
+    }
     const int before = ListGetCount(mailbox::kList);
     MailboxMarkAsRead(position, index);
     // A list of new messages only loses the line it has just read.
     if (ListGetCount(mailbox::kList) < before)
       for (std::size_t j = i + 1; j < positions.size(); ++j) --positions[j];
-    const bool written = WriteMessage(part, gCurrentMessage);
+    const bool written = WriteRendered(part, text);
     MessageRecordRelease(gCurrentMessage);
     if (written && i + 1 < positions.size()) PrintWriteBytes(part, "\f", 1);
   }

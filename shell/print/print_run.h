@@ -16,5 +16,6 @@ constexpr uint16_t kPrintPublicLists = 0x80;
 // Prints `copies` copies of every part whose bit is set in `mode`, with
 // "Printing..." on the status line.
 void PrintParts(uint16_t mode, int copies);
-// The Print dialog on the menu bar `bar`, then PrintParts.
-void PrintRun(uint16_t mode, uint16_t bar);
+// The Print dialog on the menu bar `bar`, then PrintParts; false when
+// nothing was printed (cancelled, or no copies).
+bool PrintRun(uint16_t mode, uint16_t bar);

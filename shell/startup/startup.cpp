@@ -16,6 +16,7 @@
 #include "platform/sys/env.h"
 #include "platform/term/console.h"
 #include "shell/arrival/arrival.h"
+#include "shell/compose/compose.h"
 #include "shell/startup/cmdline.h"
 #include "shell/startup/identity.h"
 #include "shell/login/login_table.h"
@@ -83,6 +84,17 @@ void FreeEverything() {
   MsgRelease();
   MemDone();
   DispatcherStop();
+}
+
+// A hang-up or termination: the message being written is kept as a
+// draft, then the exit's own steps, without questions or compaction.
+void OnHangup(int) {
+  ComposeKeepAsDraft();
+  TuneShutdown();
+  ScrRestoreUserScreen();
+  plat::TermClose();
+  ReturnToStartDir();
+  FreeEverything();
 }
 
 constexpr int kMonochromeScheme = 2;
@@ -202,6 +214,7 @@ int OrvelMain(int argc, char** argv) {
     FreeEverything();
     return 1;
   }
+  plat::TermSetHangupHandler(OnHangup);
   ScrInit();
   if (ScrSaveUserScreen() < 0) {
     plat::TermClose();

@@ -157,6 +157,47 @@ TEST_F(SendTest, KeepCopyWithNoRecipientsFillsOnlyTheOwnMailbox) {
   EXPECT_TRUE(TakeQueue("ALICE").empty());
 }
 
+// The sender among the recipients already gets the addressed copy: Keep
+// Copy adds no second one.  The report counts what went, and to whom.
+TEST_F(SendTest, OneOwnCopyWhateverAsksForItAndTheReportCountsTheCopies) {
+  struct Case {
+    const char* to;
+    int16_t keep;
+    std::size_t own;
+    uint16_t ownNew;  // of the own copy
+    std::size_t bob;  // copies queued for BOB
+    int delivered, toOthers;
+  };
+  const Case cases[] = {
+      {"", 1, 1, 0, 0, 1, 0},     {"ALICE", 1, 1, 1, 0, 1, 0}, {"ALICE", 0, 1, 1, 0, 1, 0},
+      {"ALICE, BOB", 1, 1, 1, 1, 2, 1}, {"BOB", 1, 1, 0, 1, 2, 1}, {"BOB", 0, 0, 0, 1, 1, 1},
+  };
+  Mailroom({"ALICE", "BOB"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.to) + (c.keep ? " +keep" : ""));
+    MessageRecord m = Message(c.to);
+    m.keepCopy = c.keep;
+    SendReport report;
+    ASSERT_EQ(SendMessage(m, nullptr, &report), 0);
+    MessageRecordRelease(m);
+    EXPECT_EQ(report.delivered, c.delivered);
+    EXPECT_EQ(report.toOthers, c.toOthers);
+    std::vector<IndexSummary> summaries;
+    const auto own = Mailbox("ALICE", &summaries);
+    ASSERT_EQ(own.size(), c.own);
+    if (c.own) {
+      EXPECT_EQ(summaries[0].isNew, c.ownNew);
+    }
+    EXPECT_EQ(TakeQueue("BOB").size(), c.bob);
+    if (MailboxSlot* box = OpenMailbox("ALICE", env_.mailboxRoot.c_str())) {  // emptied for the next case
+      IndexSummary s;
+      for (int32_t i = FirstSummary(box, kDefaultCriteria, s); i >= 0; i = NextSummary(box, kDefaultCriteria, s))
+        DeleteMessageSlot(box, i);
+      MailboxClose(box, true);
+    }
+  }
+}
+
 TEST_F(SendTest, NoRecipientsAndNoCopyIsRefused) {
   Mailroom({"ALICE"});
   EXPECT_EQ(Send(Message("")), -11017);

@@ -119,5 +119,49 @@ TEST_F(RenderTest, CountBeyondTheListIsCut) {
   MessageRecordRelease(r);
 }
 
+// Cut to a limit: whole when it fits, otherwise the head and the note,
+// exactly `limit` bytes; the parts past the cut (the Cc line here) are
+// read only to measure.
+TEST_F(RenderTest, UpToALimitCutsAndEndsInTheNote) {
+  MessageRecord r;
+  MessageRecordInit(r);
+  std::strcpy(r.toName, "BOB");
+  std::strcpy(r.fromName, "ALICE");
+  r.body = TextBlock("0123456789");
+  r.bodyLength = 10;
+  r.toText = TextBlock(std::string(40000, 't'));
+  r.ccText = TextBlock(std::string(40000, 'c'));
+  ASSERT_NE(r.toText, 0);
+  ASSERT_NE(r.ccText, 0);
+  MemHandle whole = RenderMessageText(r);
+  EXPECT_EQ(whole, 0) << "past the largest block";
+  MemFree(r.toText);
+  MemFree(r.ccText);
+  r.toText = r.ccText = 0;
+  whole = RenderMessageText(r);
+  ASSERT_NE(whole, 0);
+  const std::string full = BlockString(whole);
+  MemFree(whole);
+  struct Case {
+    std::size_t limit;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {full.size(), full},
+      {full.size() + 100, full},
+      {full.size() - 1, full.substr(0, full.size() - 1 - 5) + "[cut]"},
+      {5, "[cut]"},
+      {3, "[cu"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RenderMessageTextUpTo(r, c.limit, "[cut]"), c.expected) << c.limit;
+  r.ccText = TextBlock(std::string(40000, 'c'));
+  r.trailText = TextBlock(std::string(62000, 'h'));
+  const std::string head = RenderMessageTextUpTo(r, 60000, "[cut]");
+  EXPECT_EQ(head.size(), 60000u);
+  EXPECT_EQ(head.find("0123456789"), std::string::npos) << "the body comes after the trail";
+  EXPECT_EQ(head.substr(head.size() - 6), "h[cut]");
+  MessageRecordRelease(r);
+}
+
 }  // namespace
 }  // namespace store_test

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/term/console.h"
 #include "ui/input/input.h"
 #include "ui/mem/mem.h"
 #include "ui/msgbox/internal.h"
@@ -262,6 +263,8 @@ int16_t MsgBox(int16_t code, const char* extra) {
   const MsgEntry* entry = MsgLookup(code);
   if (!entry) return code;
   if (code <= kMsgRouteSyntax && code >= kMsgRouteTooLong) code = kMsgRouteError;
+  // After a hang-up nobody can answer: a question is answered no.
+  if (plat::TermHangingUp()) return (entry->kind & kMsgYesNo) ? kMsgNo : code;
   const char* text = entry->text ? entry->text : gMsgText;
   return MsgShow(entry->kind, entry->title, text, (entry->kind & kMsgExtraLine) ? extra : nullptr,
                  code);

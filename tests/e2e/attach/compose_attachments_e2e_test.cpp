@@ -525,7 +525,9 @@ TEST_P(KeptForwardE2E, TheCopyInTheSendersMailboxKeepsEveryAttachment) {
     term_.Type("secret");
     term_.Press(Key::kF10);
   }
-  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  // Sent to nobody but herself, the client says so.
+  ASSERT_TRUE(WaitFor(std::string(c.to) == "ALICE" ? "Saved to your mailbox only." : "Message sent successfully"))
+      << Screen();
   EXPECT_EQ(Screen().find("SORRY"), std::string::npos) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();

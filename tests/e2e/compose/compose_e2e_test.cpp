@@ -458,7 +458,7 @@ TEST_P(OwnReceiptE2E, DeletingOnesOwnUnreadCertifiedMessagesBringsOneReceiptEach
   if (marked) term_.Press(Key::kDown, e2e::kShift);
   Settle();
   term_.Ctrl('d');
-  ASSERT_TRUE(WaitFor("Are you sure you want to delete ?")) << Screen();
+  ASSERT_TRUE(WaitFor(marked ? "Delete 2 marked messages ?" : "Are you sure you want to delete ?")) << Screen();
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitFor("Rcpt: note two")) << Screen();
   Settle(300);

@@ -145,12 +145,12 @@ TEST_P(DeleteE2E, ThreeMarkedLinesGoAndMultipleSelectionEnds) {
   Settle();
   term_.Ctrl('d');
   if (warn) {
-    ASSERT_TRUE(WaitFor("Are you sure you want to delete ?")) << Screen();
+    ASSERT_TRUE(WaitFor("Delete 3 marked messages ?")) << Screen();
     term_.Press(Key::kF10);
   }
   ASSERT_TRUE(WaitGone("gone two")) << Screen();
   Settle();
-  EXPECT_EQ(Screen().find("Are you sure you want to delete ?"), std::string::npos);
+  EXPECT_EQ(Screen().find("marked messages ?"), std::string::npos);
   for (const char* gone : {"gone one", "gone three"}) EXPECT_EQ(RowOf(gone), 0) << Screen();
   EXPECT_GT(RowOf("keep one"), 0);
   EXPECT_GT(RowOf("keep two"), 0);
