@@ -75,12 +75,21 @@ std::string UpperAscii(const std::string& s) {
   return out;
 }
 
+namespace {
+// Nearly every name the mail system uses: no conversion to pay for.
+bool IsAscii(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+}  // namespace
+
 std::string DosNameOf(const std::string& hostName) {
-  return HostToCp437(hostName, LocaleCharset()).text;
+  return IsAscii(hostName) ? hostName : HostToCp437(hostName, LocaleCharset()).text;
 }
 
 std::string HostNameOf(const std::string& dosName) {
-  return Cp437ToHost(dosName, LocaleCharset()).text;
+  return IsAscii(dosName) ? dosName : Cp437ToHost(dosName, LocaleCharset()).text;
 }
 
 int ParseDosPath(const std::string& text, DosPath& out) {

@@ -405,7 +405,11 @@ int16_t ReadSettingsFile(const char* path) {
   if (fh < 0) return kMsgQuietFailure;
   int lineNumber = 1;
   const int16_t r =
-      ReadTextLines(fh, kLineUsed, [&](const std::string& line) { ApplySettingsLine(line, lineNumber++); });
+      ReadTextLines(fh, kLineUsed, [&](const std::string& line) {
+        // In the locale's encoding; a code page 437 byte of an old file is
+        // no UTF-8 and stays as it was.
+        ApplySettingsLine(plat::HostToCp437(line, plat::LocaleCharset()).text, lineNumber++);
+      });
   FileCloseQuiet(fh);
   if (r == kErrNoMemory) {
     gSettingsMessage(kErrNoMemory, nullptr);
@@ -427,7 +431,8 @@ int16_t RewriteMailIni(SettingKind kind, const char* value) {
     return in;
   }
   const char* key = SettingKeyText(kind);
-  const std::string replacement = std::string(key ? key : "") + "=" + UpperCase(value ? value : "");
+  const std::string replacement =
+      plat::Cp437ToHost(std::string(key ? key : "") + "=" + UpperCase(value ? value : ""), plat::LocaleCharset()).text;
   bool replaced = false;
   int16_t writeFailure = 0;
   int16_t failure = ReadTextLines(in, kRewriteLine, [&](const std::string& raw) {

@@ -283,6 +283,22 @@ TEST_F(Settings_, RewriteReplacesEveryLineAndUpperCases) {
   EXPECT_EQ(Read("u/MAIL.INI"), expected + "INCOMING_ACTION=BEEP,POPUP\r\n");
 }
 
+// Settings files are the user's text: a UTF-8 value reads as code page 437
+// (so a path shows readably and is found at its host bytes), an old file's
+// code page 437 byte stays, and a rewritten line goes out in UTF-8.
+TEST_F(Settings_, ValuesAreReadAndRewrittenInTheLocaleEncoding) {
+  setenv("LC_ALL", "C.UTF-8", 1);  // before the locale is first read
+  const std::string path =
+      Write("u/MAIL.INI", "MAILBOXPATH=C:\\HOME\\JOS\xC3\x89\r\nBULK_SERVER=S\x90RVER\r\nCOLOR=1\r\n");
+  ASSERT_EQ(ReadSettingsFile(path.c_str()), 0);
+  EXPECT_EQ(gSettings.mailboxPath, "C:\\HOME\\JOS\x90\\");
+  EXPECT_EQ(gSettings.bulkServer, "S\x90RVER");
+  gSettingsPath = path;
+  ASSERT_EQ(RewriteMailIni(kKindTheirs, "C:\\JOS\x90\\A.NMT"), 0);
+  EXPECT_EQ(Read("u/MAIL.INI"), "MAILBOXPATH=C:\\HOME\\JOS\xC3\x89\r\nBULK_SERVER=S\x90RVER\r\nCOLOR=1\r\n"
+                                "THEIRS=C:\\JOS\xC3\x89\\A.NMT\r\n");
+}
+
 TEST_F(Settings_, RewriteRespectsShareIni) {
   const std::string path = Write("MAIL.INI", "COLOR=1\r\n");
   gSettingsPath = path;
