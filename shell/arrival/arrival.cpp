@@ -57,7 +57,7 @@ bool InsertIntoShownList(const TakeResult& r) {
   // The list may lie under another screen; the main screen draws it
   // again with the title on its next event.
   ListSetRedraw(mailbox::kList, 0);
-  if (MailboxInsertLine(r.summary, r.index, 0) < 0) return false;
+  if (MailboxInsertArrived(r.summary, r.index, 0) < 0) return false;
   MailboxRequestRefresh();
   IncomingPopupLineInserted();
   ++gScreen.position;  // a view open from the list keeps its own line

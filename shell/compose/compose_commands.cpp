@@ -12,7 +12,6 @@
 #include "shell/core/compose_state.h"
 #include "shell/arrival/incoming_popup.h"
 #include "shell/mailbox/mailbox_screen.h"
-#include "shell/mailbox/mailbox_screen_line.h"
 #include "shell/core/mailbox_screen_state.h"
 #include "shell/menu/menu_dispatch.h"
 #include "shell/core/settings.h"
@@ -164,10 +163,8 @@ namespace {
 // under the compose screen until the main screen draws again.
 void StoredInShown(int32_t index, const IndexSummary& summary) {
   if (!MatchCriteria(summary, gSearchCriteria)) return;
-  char line[kListLineSize];
-  BuildListLine(summary, index, line);
   ListSetRedraw(mailbox::kList, 0);
-  ListInsert(mailbox::kList, 0, line);
+  MailboxInsertArrived(summary, index, 0);
   MailboxRequestRefresh();
   // A pop-up's view may be under this compose screen, its line now one lower.
   IncomingPopupLineInserted();

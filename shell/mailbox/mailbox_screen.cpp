@@ -86,6 +86,20 @@ int32_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int positi
   return ListInsert(mailbox::kList, position, line);
 }
 
+int32_t MailboxInsertArrived(const IndexSummary& summary, int32_t index, int position) {
+  const int32_t current = ListGetCurrent(mailbox::kList);
+  const int32_t marked = current >= 0 ? MailboxIndexAt(current) : -1;
+  const int32_t r = MailboxInsertLine(summary, index, position);
+  if (r < 0 || marked < 0) return r;
+  // The list keeps the marker's position, not its entry: a line put in
+  // at or above it would move it onto another message.
+  const int32_t now = ListGetCurrent(mailbox::kList);
+  const int moved = position <= current ? current + 1 : current;
+  if (now >= 0 && MailboxIndexAt(now) != marked && MailboxIndexAt(moved) == marked)
+    ListSetCurrent(mailbox::kList, moved);
+  return r;
+}
+
 void MailboxUpdateList() {
   const bool reload = gScreen.reload;
   if (reload) ReadIntoList();

@@ -21,6 +21,9 @@ void MailboxUpdateList();
 // Inserts the line of a message at a list position; its index, or a
 // negative code.
 int32_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int position);
+// The same for a message that comes in while the list is in use (an
+// arrival, a kept copy): the marker stays on the message it was on.
+int32_t MailboxInsertArrived(const IndexSummary& summary, int32_t index, int position);
 // The mailbox index carried by list line `position`, or -1.
 int32_t MailboxIndexAt(int position);
 // Reads message `index` of the shown mailbox into gCurrentMessage; false

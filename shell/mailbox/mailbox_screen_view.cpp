@@ -52,6 +52,7 @@ void Step(int direction, int16_t fromPopupMessage) {
     if (IsDraft(gCurrentMessage)) continue;
     gScreen.position = position;
     if (!LoadViewer()) {
+      MsgBox(kErrNoMemory, nullptr);
       MenuSetOutcome(kOutcomeClose);
       return;
     }

@@ -87,29 +87,38 @@ TEST_F(LongMessageE2E, AMessageLongerThanTheViewerOpensCutAndSaysSo) {
 }
 
 // A pool too small to show the message beside its record: neither the
-// view nor printing can have its text, so the message stays new.
+// view, nor stepping onto it, nor printing can have its text, so the
+// message stays new.
 TEST_F(LongMessageE2E, AViewOrPrintThatCannotHaveTheTextLeavesTheMessageNew) {
   SeedLong(std::string(30000, 'c'));
   Start({"/M100"}, {"ORVELUSER=ALICE", "ORVEL_DEVICES=LPT1=" + root_ + "/printer.out"});
   ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
   Settle();
+  // The box, answered; no view stays open and the line keeps its N.
+  auto refusedAndStillNew = [&] {
+    ASSERT_TRUE(WaitFor("Not enough memory for requested operation.")) << Screen();
+    term_.Press(Key::kEnter);
+    ASSERT_TRUE(WaitGone("Not enough memory")) << Screen();
+    ASSERT_TRUE(WaitGone("View Message")) << Screen();
+    Settle();
+    EXPECT_NE(Row(RowOf("long one")).find("1--N"), std::string::npos) << Screen();
+  };
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitFor("Not enough memory for requested operation.")) << Screen();
-  term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitGone("Not enough memory")) << Screen();
-  Settle();
-  EXPECT_EQ(Screen().find("View Message"), std::string::npos) << Screen();
-  EXPECT_NE(Row(RowOf("long one")).find("1--N"), std::string::npos) << Screen();
+  refusedAndStillNew();
 
+  // Stepping onto it from the view of the older one.
+  term_.Press(Key::kDown);
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Body of short one")) << Screen();
+  term_.Ctrl('v');  // View next
+  refusedAndStillNew();
+
+  term_.Press(Key::kHome);
   term_.Ctrl('p');
   ASSERT_TRUE(WaitFor("Number of copies to print:")) << Screen();
   Settle();
   term_.Press(Key::kF10);
-  ASSERT_TRUE(WaitFor("Not enough memory for requested operation.")) << Screen();
-  term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitGone("Not enough memory")) << Screen();
-  Settle();
-  EXPECT_NE(Row(RowOf("long one")).find("1--N"), std::string::npos) << Screen();
+  refusedAndStillNew();
   ExitOrvel();
   EXPECT_TRUE(StoredNew("long one"));
 }
