@@ -38,7 +38,12 @@ std::string Capture(const std::string& command) {
 
 class FailureCauses : public ::testing::Test {
  protected:
+  // A directory closed to the user is opened again, so it can be removed.
+  void TearDown() override {
+    if (!reopen_.empty()) ::chmod(reopen_.c_str(), 0770);
+  }
   Installation inst_;
+  std::string reopen_;
 };
 
 // Started from a home directory with no variable: nothing to read, and
@@ -83,6 +88,7 @@ TEST_F(FailureCauses, MailroomThatRefusesTheUserIsPermissionDeniedWithItsGroup) 
     group = "root";
   } else {
     ASSERT_EQ(::chmod(inst_.Path("mailroom").c_str(), 0), 0);
+    reopen_ = inst_.Path("mailroom");
     const struct group* g = ::getgrgid(::getegid());
     ASSERT_NE(g, nullptr);
     group = g->gr_name;
@@ -113,7 +119,6 @@ TEST_F(FailureCauses, MailroomThatRefusesTheUserIsPermissionDeniedWithItsGroup) 
   EXPECT_NE(out.find("permission denied: " + inst_.Path("mailroom/") + " belongs to the group " + group), std::string::npos)
       << out;
   EXPECT_EQ(out.find("not a mailroom"), std::string::npos) << out;
-  if (::geteuid() != 0) ::chmod(inst_.Path("mailroom").c_str(), 0770);
 }
 
 }  // namespace
