@@ -123,8 +123,12 @@ class Console {
   void PointerPos(int* row, int* col) const;
   // Modifiers of the last key or mouse event taken.
   std::uint8_t LastMods() const { return lastMods_; }
-  // Nothing waits: show what was drawn, then wait up to ms for input.
+  // Nothing waits: show what was drawn, then wait up to ms for input, or
+  // until the wake descriptor (when set; it must not block) turns
+  // readable; what it holds is read away so the next wait waits again.
   virtual void Idle(unsigned ms) = 0;
+  void SetWakeFd(int fd) { wakeFd_ = fd; }
+  int WakeFd() const { return wakeFd_; }
   // Draws everything again from the buffer (after a resize).
   virtual void Repaint() {}
 
@@ -138,6 +142,7 @@ class Console {
 
   ScreenMode mode_;
   bool mouseOpen_ = false;
+  int wakeFd_ = -1;
 
  private:
   void ScrollRect(int top, int left, int bottom, int right, int lines,
