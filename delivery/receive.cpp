@@ -7,6 +7,10 @@
 
 #include "delivery/binding.h"
 #include "dispatcher/app_name.h"
+#include "dispatcher/errors.h"
+#include "platform/fs/dir_watch.h"
+#include "platform/fs/dosfs.h"
+#include "platform/term/console.h"
 #include "store/codes.h"
 #include "store/criteria.h"
 #include "store/mailbox.h"
@@ -241,6 +245,21 @@ std::uint16_t PollNewMail() {
   return NetCheckQueue(gArrivalApp, gArrivalUser) == 1 ? kInMailWaiting : 0;
 }
 
+void WatchForMail(const char* startText) {
+  static int watch = -1;
+  plat::DirWatchClose(watch);
+  watch = -1;
+  std::string text = startText ? startText : "";
+  // Option groups such as [N] come before the mailroom's path.
+  while (!text.empty() && text[0] == '[') {
+    const std::size_t end = text.find(']');
+    text = end == std::string::npos ? "" : text.substr(end + 1);
+  }
+  std::string host;
+  if (!text.empty() && plat::ResolvePath(text, host) == 0) watch = plat::DirWatchOpen(host);
+  plat::Con().SetWakeFd(watch);
+}
+
 bool ReceiveFaultIsNew(const std::string& fault) {
   if (fault == gLastFault) return false;
   gLastFault = fault;
@@ -261,6 +280,10 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   std::memcpy(app, kAppName, sizeof app);
   const int16_t queued = NetReadQueue(taken);
   if (queued < 0) {
+    // A check that follows a sender's first step at once can find its
+    // counter before the message is counted: nothing to take yet, and
+    // nothing wrong.
+    if (queued == quay::kErrNoQueue) out.outcome = TakeOutcome::kNothingWaiting;
     out.code = queued;
     return out;
   }

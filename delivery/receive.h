@@ -22,6 +22,7 @@ enum class TakeOutcome {
   kStored,         // in the mailbox; the mailroom copy is gone
   kAlreadyStored,  // came back after an interrupted receive had stored it
   kQueueFailed,  // _NetReadQueue refused; nothing changed
+  kNothingWaiting,  // the queue was empty after all (a sender had only begun)
   kOpenFailed,   // the taken file could not be opened; it stays taken
   kReturned,     // could not be stored now; back in the queue
   kSetAside,     // the stream cannot be read; kept as a file beside the mailbox
@@ -44,6 +45,11 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot);
 // mailroom and arrive again.  A mailbox that does not exist is not made.
 // The number dropped.
 int DropUnfinishedMessages(const char* user, const char* mailboxRoot);
+
+// Where the mailroom's file system tells of changes, the client's idle
+// wait ends at one, so new mail is looked for at once; elsewhere the poll
+// alone finds it.  `startText` is the dispatcher's start text (DATA).
+void WatchForMail(const char* startText);
 
 // Failure memory, so a fault that persists is shown once: true when
 // `fault` differs from the last one shown since the last success.

@@ -13,11 +13,25 @@
 #include "dispatcher/taken.h"
 #include "dispatcher/quaynet.h"
 #include "dispatcher/text.h"
+#include "platform/fs/dir_watch.h"
+#include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
 
 using namespace quay;
 
 namespace {
+
+// Whether the mailroom changed since the last check, where its file
+// system tells (the watch is made at the first check); false elsewhere,
+// where the check interval alone decides.
+bool MailroomChanged(DispatcherState& s) {
+  if (!s.watch_tried && !s.mailroom.empty()) {
+    s.watch_tried = true;
+    std::string host;
+    if (plat::ResolvePath(s.mailroom, host) == 0) s.mailroom_watch = plat::DirWatchOpen(host);
+  }
+  return plat::DirWatchDrain(s.mailroom_watch);
+}
 
 // Creation attempts for a temporary file before _NetOpen gives up.  Names
 // with characters the file system refuses use up about half the attempts.
@@ -248,7 +262,7 @@ extern "C" {
 int16_t _NetCheckQueue(char* app, char* user) {
   DispatcherState& s = State();
   std::int32_t diff = PackedDiff(plat::PackedClock(), s.last_check);
-  if (-10000 < diff && diff < s.check_interval) return 0;
+  if (-10000 < diff && diff < s.check_interval && !MailroomChanged(s)) return 0;
   s.last_check = plat::PackedClock();
   if (s.mailroom.empty()) return 0;
   bool scanned = false, glanced = false;

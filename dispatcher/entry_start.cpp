@@ -7,6 +7,7 @@
 #include "dispatcher/quaynet.h"
 #include "dispatcher/start_text.h"
 #include "dispatcher/taken.h"
+#include "platform/fs/dir_watch.h"
 #include "platform/fs/dosfs.h"
 
 using namespace quay;
@@ -52,6 +53,9 @@ int16_t _NetInitStart(int32_t interval, int32_t retries, int32_t pause, int32_t 
   DropTakenHolds();
 
   s.mailroom = parsed.mailroom;
+  plat::DirWatchClose(s.mailroom_watch);
+  s.mailroom_watch = -1;
+  s.watch_tried = false;
   // Every other mailroom name is made by the dispatcher in upper case; the
   // registry may be spelled otherwise by whoever made it.
   s.names_path = s.mailroom + namesHost.substr(namesHost.find_last_of('/') + 1);

@@ -1,6 +1,7 @@
 #include "dispatcher/state.h"
 
 #include "dispatcher/netware.h"
+#include "platform/fs/dir_watch.h"
 #include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
 
@@ -23,6 +24,7 @@ DispatcherState& State() { return Instance(); }
 void ResetState() {
   NetWare().Unload();
   for (const TakenHold& t : Instance().taken_holds) CloseFile(t.file);
+  plat::DirWatchClose(Instance().mailroom_watch);
   Instance() = DispatcherState();
   plat::SetExactDirectory("");
 }

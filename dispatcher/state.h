@@ -64,6 +64,10 @@ struct DispatcherState {
   std::int16_t retry_count = 5;
   std::int16_t retry_pause = 10;
   std::uint32_t last_check = 0;
+  // A watch on the mailroom directory where its file system tells of
+  // changes: a change lets the next check look at once.  -1 when none.
+  int mailroom_watch = -1;
+  bool watch_tried = false;
   bool reset_attributes = false;
   bool login_name_option = false;
   bool notify_option = false;

@@ -28,6 +28,7 @@ TEST_F(ArrivalLatency, QueueToScreen) {
     Settle(200 + 97 * (i % 7));
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("queue to screen over %zu arrivals: min %.0f ms, median %.0f ms, max %.0f ms\n", ms.size(),
-              ms.front(), ms[ms.size() / 2], ms.back());
+  const std::size_t p99 = std::min(ms.size() - 1, (ms.size() * 99 + 99) / 100 - 1);
+  std::printf("queue to screen over %zu arrivals: min %.0f ms, median %.0f ms, 99th %.0f ms, max %.0f ms\n",
+              ms.size(), ms.front(), ms[ms.size() / 2], ms[p99], ms.back());
 }

@@ -126,8 +126,12 @@ class Console {
   // Typed characters given as a transliteration or the substitute (code
   // page 437 has no place for them) since the last call.
   std::size_t TakeReplacedInput();
-  // Nothing waits: show what was drawn, then wait up to ms for input.
+  // Nothing waits: show what was drawn, then wait up to ms for input, or
+  // until the wake descriptor (when set; it must not block) turns
+  // readable; what it holds is read away so the next wait waits again.
   virtual void Idle(unsigned ms) = 0;
+  void SetWakeFd(int fd) { wakeFd_ = fd; }
+  int WakeFd() const { return wakeFd_; }
   // Draws everything again from the buffer (after a resize).
   virtual void Repaint() {}
 
@@ -142,6 +146,7 @@ class Console {
 
   ScreenMode mode_;
   bool mouseOpen_ = false;
+  int wakeFd_ = -1;
 
  private:
   void ScrollRect(int top, int left, int bottom, int right, int lines,

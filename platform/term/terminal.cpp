@@ -354,9 +354,14 @@ void TerminalConsole::Idle(unsigned ms) {
   }
   int timeout = static_cast<int>(ms);
   if (decoder_.HasPartial()) timeout = std::min(timeout, kEscLatencyMs);
-  pollfd pfd{STDIN_FILENO, POLLIN, 0};
-  poll(&pfd, 1, timeout);
+  pollfd pfd[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  poll(pfd, wakeFd_ >= 0 ? 2 : 1, timeout);
   HandleHangup();
+  if (wakeFd_ >= 0 && (pfd[1].revents & POLLIN)) {
+    char drained[4096];
+    while (read(wakeFd_, drained, sizeof drained) > 0) {
+    }
+  }
 }
 
 TerminalConsole* gTerminal = nullptr;

@@ -46,6 +46,7 @@ void ReportFailure(const TakeResult& r) {
       break;
     case TakeOutcome::kStored:
     case TakeOutcome::kAlreadyStored:
+    case TakeOutcome::kNothingWaiting:
       break;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "delivery/binding.h"
+#include "delivery/receive.h"
 #include "platform/fs/access_cause.h"
 #include "platform/fs/dosfs.h"
 #include "platform/sys/env.h"
@@ -160,6 +161,7 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
   int16_t r = DispatcherStart(dispatcher.c_str(), gSettings.var[0], gSettings.var[1],
                               gSettings.var[2], gSettings.var[3], gSettings.data.c_str());
   if (r < 0) return r;
+  WatchForMail(gSettings.data.c_str());
 
   if (gUserName.empty()) {
     if (const char* env = plat::EnvLookup("ORVELUSER")) gUserName = std::string(env).substr(0, kUserNameMax);

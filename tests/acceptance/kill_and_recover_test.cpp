@@ -60,13 +60,23 @@ class KillAndRecover : public Workstations {
     ASSERT_TRUE(ws.term->WaitForExit(kWaitMs, &code));
     EXPECT_EQ(code, -SIGKILL);
   }
-  // Quayadm check, then the repair it calls for; check is clean after.
+  // Quayadm check, then the repair it calls for; check is clean after.  A
+  // client may be taking a message in meanwhile (it learns of mail at
+  // once): a file being received is left alone by the repair and is no
+  // fault, so check and repair go round until such receives have ended.
   void CheckAndRepair() {
     std::string report;
     Quayadm("check", &report);
     std::string repaired;
-    EXPECT_LE(Quayadm("repair --taken-age 0 --temp-age 0", &repaired), 1) << repaired;
-    EXPECT_EQ(Quayadm("check", &report), 0) << report << "\nafter repair:\n" << repaired;
+    int rc = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    for (;;) {
+      EXPECT_LE(Quayadm("repair --taken-age 0 --temp-age 0", &repaired), 1) << repaired;
+      rc = Quayadm("check", &report);
+      if (rc == 0 || std::chrono::steady_clock::now() >= until) break;
+      usleep(20000);
+    }
+    EXPECT_EQ(rc, 0) << report << "\nafter repair:\n" << repaired;
   }
 };
 

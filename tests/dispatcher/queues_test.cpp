@@ -2,6 +2,7 @@
 #include "tests/support/mailroom_fixture.h"
 
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
 
@@ -16,6 +17,7 @@
 #include "dispatcher/sending_dir.h"
 #include "dispatcher/state.h"
 #include "dispatcher/tempname.h"
+#include "platform/fs/dir_watch.h"
 
 using namespace quaytest;
 
@@ -55,6 +57,30 @@ TEST_F(QueueTest, FirstSendCreatesTheCounterAndFileZero) {
   EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.000"}));
   EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
   EXPECT_EQ(ReadHostFile(Host("ANN00001.000")), Scrambled(payload));
+}
+
+// Where the mailroom's file system tells of changes, mail sent since the
+// last check is found at once, inside the check interval; the checks
+// themselves change nothing, so with no mail sent the interval holds.
+TEST_F(QueueTest, MailSentInsideTheCheckIntervalIsFoundWhereTheFileSystemTells) {
+  struct statfs fs {};
+  ASSERT_EQ(::statfs(dir_.c_str(), &fs), 0);
+  const bool tells = plat::FsReportsChanges(static_cast<long>(fs.f_type));
+  quay::State().check_interval = 32000;
+  char a[24] = {}, u[24] = {};
+  EXPECT_EQ(Check(), 0);
+  EXPECT_EQ(_NetCheckQueue(a, u), 0);
+  ASSERT_EQ(Send("ANN00001", Pattern(100, 1)), 0) << ErrorText();
+  EXPECT_EQ(_NetCheckQueue(a, u), tells ? 1 : 0);
+  if (tells) {
+    EXPECT_STREQ(u, "ANN");
+  }
+  EXPECT_EQ(_NetCheckQueue(a, u), 0);
+  EXPECT_EQ(_NetCheckQueue(a, u), 0);
+  // Taking the message and telling the dispatcher it arrived are changes
+  // too; the check after them finds nothing waiting.
+  EXPECT_EQ(Take().rfind("ANN00001", 0), 0u);
+  EXPECT_EQ(_NetCheckQueue(a, u), 0);
 }
 
 TEST_F(QueueTest, TakingTheOnlyMessageDeletesTheCounter) {

@@ -55,6 +55,19 @@ TEST_F(ReceiveE2E, IdleClientTakesItsMailAndTheOtherClientDoesNot) {
   EXPECT_TRUE(alice.WaitForText("Re: lunch", 5000)) << alice.ScreenText();
 }
 
+// A mailroom on a local disk tells the idle client of new mail: it comes
+// in long before a check interval of VAR1=1000 would let the poll look.
+TEST_F(ReceiveE2E, MailComesInAtOnceWhereTheMailroomTellsOfChanges) {
+  Install({{"ALICE", "", ""}, {"BOB", "", "INCOMING_ACTION="}}, "VAR1=1000");
+  StartAs("BOB");
+  Settle(500);
+  for (const char* subject : {"first while idle", "second while idle"}) {
+    Queue("BOB", "ALICE", subject);
+    EXPECT_TRUE(WaitFor(subject, 8000)) << Screen();
+  }
+  EXPECT_TRUE(MailroomFiles().empty());
+}
+
 // Down is taken by the list itself, yet it silences the tune.
 TEST_F(ReceiveE2E, AKeyStopsTheTuneAfterTheNoteThatSounds) {
   Install({{"BOB", "", "REPEAT=50"}});
