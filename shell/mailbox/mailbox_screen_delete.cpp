@@ -45,9 +45,10 @@ int PositionOf(int32_t index) {
   return -1;
 }
 
-void DeleteSelected() {
+// `asked`: the question was answered yes already.
+void DeleteSelected(bool asked) {
   if (MenuCheckAtLeastOne(mailbox::kList) < 0) return;
-  if (!Confirmed()) return;
+  if (!asked && !Confirmed()) return;
   MailboxSlot* box = gScreen.mailbox;
   if (!box || OpenIndex(box) < 0) return;
   ListSetRedraw(mailbox::kList, 0);
@@ -81,12 +82,14 @@ void DeleteSelected() {
 
 }  // namespace
 
-void CmdDeleteFromList(UiEvent*) { DeleteSelected(); }
+void CmdDeleteFromList(UiEvent*) { DeleteSelected(false); }
 
 void CmdDeleteFromView(UiEvent*) {
+  // No keeps the view open on its message.
+  if (!Confirmed()) return;
   MenuSetOutcome(kOutcomeClose);
   if (gScreen.receiveDepth > 0) {
-    if (Confirmed()) gScreen.popupDelete = true;
+    gScreen.popupDelete = true;
     return;
   }
   // The list is under the view: nothing of it may be drawn now.
@@ -94,6 +97,6 @@ void CmdDeleteFromView(UiEvent*) {
   ListSetMultiple(mailbox::kList, 0);
   ListSetCurrent(mailbox::kList, gScreen.position);
   gScreen.position = gScreen.position > 0 ? gScreen.position - 1 : 0;
-  DeleteSelected();
+  DeleteSelected(true);
   MailboxRequestRefresh();
 }
