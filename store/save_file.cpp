@@ -75,7 +75,12 @@ std::int16_t ReadInsertFile(const char* path, MemHandle& out) {
   const std::int16_t h = FileOpen(path, kOpenReadDenyWrite);
   if (h < 0) return h;
   const std::uint32_t size = FileSize(h);
-  MemHandle block = size < kInsertFileLimit ? MemAlloc(size + 1) : 0;
+  if (size >= kInsertFileLimit) {
+    FileClose(h);
+    StoreShowMessage(kMsgInsertTooLarge, path);
+    return kMsgInsertTooLarge;
+  }
+  MemHandle block = MemAlloc(size + 1);
   if (!block) {
     FileClose(h);
     StoreShowMessage(kErrNoMemory);

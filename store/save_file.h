@@ -24,6 +24,7 @@ std::int16_t SaveText(std::int16_t handle, const char* text, bool wrap);
 std::int16_t SaveOpenTarget(const char* path, bool append);
 
 // Reads a whole text file into a new NUL-terminated block for the editor:
-// 0 with `out` set; -500 (shown) for a file of kInsertFileLimit bytes or
-// more or when memory runs out; a file error (reported) otherwise.
+// 0 with `out` set; -11049 (shown, naming the file) for a file of
+// kInsertFileLimit bytes or more; -500 (shown) when memory runs out; a
+// file error (reported) otherwise.
 std::int16_t ReadInsertFile(const char* path, MemHandle& out);

@@ -10,6 +10,7 @@
 #include "ui/chooser/chooser.h"
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
+#include "ui/msgbox/msgbox.h"
 #include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
@@ -36,8 +37,10 @@ void RunInsertFile(uint16_t bar) {
   gText = 0;
   RunPopup(kDlgInsertFile, bar);
   if (!gText) return;
-  EditorInsertText(message_form::kMessage, static_cast<const char*>(MemLock(gText)));
+  const int16_t r = EditorInsertText(message_form::kMessage, static_cast<const char*>(MemLock(gText)));
   MemUnlock(gText);
+  // Refused whole, not cut: the user is told, the text stays as it was.
+  if (r == kEditorErrTooLong) MsgBox(kMsgInsertNoRoom, nullptr);
   MemFree(gText);
   gText = 0;
 }

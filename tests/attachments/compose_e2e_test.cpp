@@ -541,23 +541,28 @@ TEST_F(ComposeFilesE2E, InsertFileAndSaveTheBody) {
   ASSERT_TRUE(WaitFor("top onetwo")) << Screen();
   EXPECT_GT(RowOf("xy"), 0) << Screen();
 
+  // A file the editor can never hold says so, naming it.
   InsertFile();
   Fill("HUGE.TXT");
-  ASSERT_TRUE(WaitFor("Not enough memory for requested operation.")) << Screen();
+  ASSERT_TRUE(WaitFor("File is larger than the editor holds.")) << Screen();
+  EXPECT_NE(Screen().find("HUGE.TXT"), std::string::npos) << Screen();
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitGone("Not enough memory for requested operation.")) << Screen();
+  ASSERT_TRUE(WaitGone("File is larger than the editor holds.")) << Screen();
   ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
   EXPECT_EQ(Screen().find("hhhh"), std::string::npos);
 
-  // Twice 20,000 bytes do not fit the body: the second is refused silently.
-  InsertFile();
-  Fill("LARGE.TXT");
-  ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
+  // Twice 20,000 bytes do not fit the body: the second is refused whole,
+  // and told.
   InsertFile();
   Fill("LARGE.TXT");
   ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
   Settle(300);
   EXPECT_EQ(Screen().find("SORRY"), std::string::npos) << Screen();
+  InsertFile();
+  Fill("LARGE.TXT");
+  ASSERT_TRUE(WaitFor("Not enough room in the editor for the file.")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Not enough room in the editor for the file.")) << Screen();
 
   term_.Ctrl('s');
   ASSERT_TRUE(WaitFor("F10-Save")) << Screen();

@@ -64,6 +64,8 @@ constexpr int16_t kMsgPreviousFromPopup = -11045;         // "Cannot view previo
 constexpr int16_t kMsgCannotChange = -11046;              // "Unable to change password."
 constexpr int16_t kMsgNoLoginName = -11047;               // "Unable to determine login name."
 constexpr int16_t kMsgCopiesQuestion = -11048;            // "Are you sure you want to print" + copies
+constexpr int16_t kMsgInsertTooLarge = -11049;            // "File is larger than the editor holds."
+constexpr int16_t kMsgInsertNoRoom = -11050;              // "Not enough room in the editor for the file."
 constexpr int16_t kMsgNoLibrary = -25000;                 // "Unable to locate the OS/2 Dispatcher DLL"
 
 // Every route syntax code -10200..-10203 is shown and answered as this one.
