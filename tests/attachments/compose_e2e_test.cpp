@@ -573,6 +573,32 @@ TEST_F(ComposeFilesE2E, InsertFileAndSaveTheBody) {
   EXPECT_EQ(std::string(saved.begin(), saved.end()), "\r\n" + body + "\r\n");
 }
 
+// A key the full text cannot take is told on the status line; the next
+// key that is not refused takes the notice away.
+TEST_F(ComposeFilesE2E, AKeyTheFullTextRefusesIsTold) {
+  Install({{"ALICE", "", ""}});
+  WriteFile(work_ + "/PART1.TXT", Bytes(20000, 'a'));
+  WriteFile(work_ + "/PART2.TXT", Bytes(32712 - 20000, 'b'));
+  StartIn("ALICE");
+  OpenCreate();
+  for (int i = 0; i < 6; ++i) Fill("");
+  for (const char* part : {"PART1", "PART2"}) {
+    InsertFile();
+    Fill(part);
+    ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
+  }
+  Settle();
+  EXPECT_EQ(Row(25).find("The text is full"), std::string::npos) << Screen();
+  term_.Type("z");
+  ASSERT_TRUE(term_.WaitForRow(25, "The text is full: 32,712 characters.")) << Screen();
+  term_.Press(Key::kBackspace);
+  ASSERT_TRUE(WaitGone("The text is full")) << Screen();
+  EXPECT_NE(Row(25).find("Create Message"), std::string::npos) << Screen();
+  term_.Type("z");
+  ASSERT_TRUE(WaitFor("bz")) << Screen();
+  EXPECT_EQ(Row(25).find("The text is full"), std::string::npos) << Screen();
+}
+
 TEST_F(ComposeFilesE2E, SavingAnUnreadCertifiedMessageSendsItsReceipt) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
   SeedMessage certified = Msg("BOB", "Contract", true);
