@@ -80,6 +80,7 @@ Step HandleOne(Instance* e, const UiEvent& ev) {
       return Step::kReturned;
     case EvFocusChange:
       e->focused = 0;
+      ForgetFull(e);
       ScrCursor(false);
       EndSelectionShown(e);
       return Step::kReturned;
@@ -174,6 +175,7 @@ int16_t OnDestroy(uint16_t id) {
   const MemHandle handle = CtlInstance(id);
   if (handle == 0) return kCtlErrNotRegistered;
   if (auto* e = static_cast<Instance*>(MemLock(handle))) {
+    ForgetFull(e);
     GapDestroy(&e->text);
     MemUnlock(handle);
   }

@@ -38,6 +38,7 @@ struct Instance {
   uint8_t laidOut;
 
   uint8_t viewOnly, framed, modified, focused;
+  uint8_t fullShown;  // the status line tells that a key did not fit
 
   // Scroll bar.
   int16_t thumbRow;    // 0 until drawn

@@ -1,9 +1,17 @@
 #include "editor/keys.h"
 
+#include "editor/editor.h"
 #include "editor/incoming.h"
 #include "ui/input/input.h"
+#include "ui/screen/screen.h"
 
 namespace editor {
+
+void ForgetFull(Instance* e) {
+  if (!e->fullShown) return;
+  StatusLine(nullptr, kStatusPop);
+  e->fullShown = 0;
+}
 
 namespace {
 
@@ -56,17 +64,19 @@ void Cut(Instance* e, Painter& p) {
   if (CopySelection(*e) == 0) DeleteSelection(e, p);
 }
 
-void Edit(Instance* e, KeyCode key, Painter& p) {
+constexpr char kFullNotice[] = "The text is full: 32,712 characters.";
+
+// The answer of the edit, or 0.
+int16_t Edit(Instance* e, KeyCode key, Painter& p) {
   switch (key) {
     case kKeyEnter:
       EndSelection(e);
-      InsertNewline(e, p);
-      return;
+      return InsertNewline(e, p);
     case kKeyBackspace:
     case kKeyShiftBackspace:
       EndSelection(e);
       DeleteBackward(e, p);
-      return;
+      return 0;
     case kKeyDel: {
       int from, to;
       if (SelectionRange(*e, &from, &to)) {
@@ -75,21 +85,30 @@ void Edit(Instance* e, KeyCode key, Painter& p) {
         EndSelection(e);  // an empty selection counts as none
         DeleteForward(e, p);
       }
-      return;
+      return 0;
     }
     case kKeyPadMinus:
       Cut(e, p);
-      return;
+      return 0;
     case kKeyIns:
       EndSelection(e);
-      PasteClipboard(e, p);
-      return;
+      return PasteClipboard(e, p);
     default: {
       DeleteSelection(e, p);
       const uint8_t c = static_cast<uint8_t>(key & 0xFF);
-      InsertBytes(e, &c, 1, p);
-      return;
+      return InsertBytes(e, &c, 1, p);
     }
+  }
+}
+
+// A key the full text refused is told on the status line until the next
+// key or until the focus leaves; nothing vanishes without a sign.
+void NoteFull(Instance* e, bool full) {
+  if (full && !e->fullShown) {
+    StatusLine(kFullNotice, kStatusPush);
+    e->fullShown = 1;
+  } else if (!full) {
+    ForgetFull(e);
   }
 }
 
@@ -98,17 +117,19 @@ void Edit(Instance* e, KeyCode key, Painter& p) {
 bool HandleKey(Instance* e, uint16_t key, Painter& p) {
   const KeyCode plain = key & static_cast<KeyCode>(~kKeyShift);
   if (IsMoveKey(plain)) {
+    ForgetFull(e);
     if (key & kKeyShift) StartSelectionIfNone(e); else EndSelection(e);
     Move(e, plain, p);
     return true;
   }
   if (key == kKeyPadPlus || key == kKeyShiftIns) {
+    ForgetFull(e);
     CopySelection(*e);
     EndSelection(e);
     return true;
   }
   if (!IsEditKey(key)) return false;
-  if (!e->viewOnly) Edit(e, key, p);
+  if (!e->viewOnly) NoteFull(e, Edit(e, key, p) == kEditorErrTooLong);
   return true;
 }
 

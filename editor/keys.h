@@ -10,5 +10,7 @@ namespace editor {
 // the dialog engine).  The view-only editor takes edit keys and ignores
 // them.
 bool HandleKey(Instance* e, uint16_t key, Painter& p);
+// Takes back the "text is full" notice of a refused key, if one shows.
+void ForgetFull(Instance* e);
 
 }  // namespace editor

@@ -80,25 +80,23 @@ std::int16_t ReadInsertFile(const char* path, MemHandle& out, const plat::HostCh
   const std::int16_t h = FileOpen(path, kOpenReadDenyWrite);
   if (h < 0) return h;
   const std::uint32_t size = FileSize(h);
-  std::string raw;
-  std::int32_t got = 0;
-  if (size < kInsertFileLimit) {
-    raw.resize(size);
-    got = size ? FileRead(h, raw.data(), size) : 0;
+  if (size >= kInsertFileLimit) {
+    FileClose(h);
+    StoreShowMessage(kMsgInsertTooLarge, path);
+    return kMsgInsertTooLarge;
   }
+  std::string raw(size, '\0');
+  const std::int32_t got = size ? FileRead(h, raw.data(), size) : 0;
   FileClose(h);
   if (got < 0) return static_cast<std::int16_t>(got < -32768 ? kFileErrOther : got);
-  plat::TextConversion text;
-  if (size < kInsertFileLimit) {
-    raw.resize(static_cast<std::size_t>(got));
-    text = plat::HostToCp437(raw, charset);
-    for (char& c : text.text) {
-      if (c != 0) continue;
-      c = static_cast<char>(plat::kCp437Substitute);
-      ++text.replaced;
-    }
+  raw.resize(static_cast<std::size_t>(got));
+  plat::TextConversion text = plat::HostToCp437(raw, charset);
+  for (char& c : text.text) {
+    if (c != 0) continue;
+    c = static_cast<char>(plat::kCp437Substitute);
+    ++text.replaced;
   }
-  MemHandle block = size < kInsertFileLimit ? MemAlloc(static_cast<std::uint32_t>(text.text.size() + 1)) : 0;
+  MemHandle block = MemAlloc(static_cast<std::uint32_t>(text.text.size() + 1));
   if (!block) {
     StoreShowMessage(kErrNoMemory);
     return kErrNoMemory;

@@ -39,9 +39,9 @@ struct InsertReport {
 
 // Reads a whole text file into a new NUL-terminated block for the editor,
 // converted from `charset` into code page 437; a NUL in the file becomes
-// the substitute rather than ending the text.  0 with `out` set; -500
-// (shown) for a file of kInsertFileLimit bytes or more or when memory runs
-// out; a file error (reported) otherwise.
+// the substitute rather than ending the text.  0 with `out` set; -11049
+// (shown, naming the file) for a file of kInsertFileLimit bytes or more;
+// -500 (shown) when memory runs out; a file error (reported) otherwise.
 std::int16_t ReadInsertFile(const char* path, MemHandle& out,
                             const plat::HostCharset& charset = kKeepCp437,
                             InsertReport* report = nullptr);

@@ -55,6 +55,9 @@ struct RestoreState {
   std::size_t seqLen = 0;
 };
 RestoreState gRestore;
+// A terminal without an alternate screen (the Linux console) is cleared
+// on leaving instead, so no mail stays on it.
+char gClearOnLeave[64] = "";
 
 volatile sig_atomic_t gResized = 0;
 // SIGHUP or SIGTERM noticed, waiting for the next input poll; and the
@@ -492,6 +495,15 @@ TermOpenResult TermOpen(const TermOptions& options) {
   AppendSeq(tigetstr(const_cast<char*>("sgr0")));
   AppendSeq(tigetstr(const_cast<char*>("cnorm")));
   AppendSeq(tigetstr(const_cast<char*>("rmcup")));
+  gClearOnLeave[0] = '\0';
+  const char* smcup = tigetstr(const_cast<char*>("smcup"));
+  if (!smcup || smcup == reinterpret_cast<char*>(-1) || !*smcup) {
+    const char* clear = tigetstr(const_cast<char*>("clear"));
+    if (!clear || clear == reinterpret_cast<char*>(-1) || std::strlen(clear) >= sizeof gClearOnLeave)
+      clear = "\x1b[H\x1b[2J";
+    std::strcpy(gClearOnLeave, clear);
+    AppendSeq(gClearOnLeave);
+  }
 
   console->Start(screen);
   gTerminal = console;
@@ -524,6 +536,7 @@ void TermClose() {
   if (!gTerminal) return;
   gRestore.active = 0;
   gTerminal->Stop();
+  WriteStr(gClearOnLeave);
   if (gRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSANOW, &gRestore.saved);
   for (int sig : kFatalSignals) signal(sig, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);

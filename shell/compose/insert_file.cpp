@@ -13,6 +13,7 @@
 #include "ui/chooser/chooser.h"
 #include "ui/controls/controls.h"
 #include "ui/files/files.h"
+#include "ui/msgbox/msgbox.h"
 #include "ui/table/dialog_ids.h"
 #include "ui/table/table.h"
 
@@ -44,6 +45,8 @@ void RunInsertFile(uint16_t bar) {
   const int16_t rc = EditorInsertText(message_form::kMessage, static_cast<const char*>(MemLock(gText)));
   MemUnlock(gText);
   if (rc >= 0 && gReport.Lossy()) NoteReplacedCharacters(&gCompose.replacedNoted);
+  // Refused whole, not cut: the user is told, the text stays as it was.
+  if (rc == kEditorErrTooLong) MsgBox(kMsgInsertNoRoom, nullptr);
   MemFree(gText);
   gText = 0;
 }

@@ -53,11 +53,12 @@ int PositionOf(int32_t index) {
   return -1;
 }
 
-void DeleteSelected() {
+// `asked`: the question was answered yes already.
+void DeleteSelected(bool asked) {
   const int16_t selected = MenuCheckAtLeastOne(mailbox::kList);
   if (selected < 0) return;
   const bool multiple = ListGetCurrent(mailbox::kList) == kListErrMultiple;
-  if (!Confirmed(multiple ? selected : 0)) return;
+  if (!asked && !Confirmed(multiple ? selected : 0)) return;
   MailboxSlot* box = gScreen.mailbox;
   if (!box || OpenIndex(box) < 0) return;
   ListSetRedraw(mailbox::kList, 0);
@@ -112,12 +113,14 @@ void MailboxRemoveDraft(const DraftOrigin& origin) {
   CloseIndex(box);
 }
 
-void CmdDeleteFromList(UiEvent*) { DeleteSelected(); }
+void CmdDeleteFromList(UiEvent*) { DeleteSelected(false); }
 
 void CmdDeleteFromView(UiEvent*) {
+  // No keeps the view open on its message.
+  if (!Confirmed()) return;
   MenuSetOutcome(kOutcomeClose);
   if (gScreen.receiveDepth > 0) {
-    if (Confirmed()) gScreen.popupDelete = true;
+    gScreen.popupDelete = true;
     return;
   }
   // The list is under the view: nothing of it may be drawn now.
@@ -125,6 +128,6 @@ void CmdDeleteFromView(UiEvent*) {
   ListSetMultiple(mailbox::kList, 0);
   ListSetCurrent(mailbox::kList, gScreen.position);
   gScreen.position = gScreen.position > 0 ? gScreen.position - 1 : 0;
-  DeleteSelected();
+  DeleteSelected(true);
   MailboxRequestRefresh();
 }

@@ -81,6 +81,7 @@ int16_t PrintDialogHandler(UiEvent* ev) {
       gPrint.copies = 0;
       FieldSetMax(print::kCopies, kCopiesLimit);
       FieldSetText(print::kCopies, "1");
+      FieldReplaceOnType(print::kCopies);  // typing 2 asks for 2, not 21
       return 0;
     case EvChoose:
       if (ev->w1 != print::kCopies) return 0;

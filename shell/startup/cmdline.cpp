@@ -63,7 +63,9 @@ CommandLine ParseCommandLine(const std::string& text) {
           for (char c : digits) n = (n * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFF;
           cl.memorySize = n * 1024u;
         }
-      } else if (cl.unknownSwitch.empty()) {
+      } else if (cl.unknownSwitch.empty() && sw.size() > 1 && sw[0] == '-') {
+        // Only a --long option that means nothing is refused; any other
+        // switch is ignored, as it always was (/NOMOUSE does nothing).
         cl.unknownSwitch = word;
       }
       continue;
@@ -85,7 +87,9 @@ std::string UsageText() {
          "  -h, --help, /?   show this help and exit\n"
          "  --version        show the version and exit\n"
          "\n"
-         "Switches start with / or - in any case.  Environment: ORVELSYS, ORVELDATA,\n"
+         "Switches start with / or - in any case; other / and - switches are ignored,\n"
+         "an unknown --option prints this on standard error and exits with status 2.\n"
+         "Environment: ORVELSYS, ORVELDATA,\n"
          "ORVELUSER, ORVEL_DRIVES, NO_COLOR.  Leave with Esc, then Y or F10; F1 is help.\n"
          "See orvelvio(1).\n";
 }

@@ -8,7 +8,7 @@ struct CommandLine {
   // What the command line asks for before anything starts.
   enum Action { kRun, kHelp, kVersion, kUnknownSwitch };
   Action action = kRun;
-  std::string unknownSwitch;      // the first switch that means nothing, as given
+  std::string unknownSwitch;      // the first --option that means nothing, as given
   std::uint32_t memorySize = 0;   // bytes; 0 = not given
   bool noMouse = false;
   std::string settingsPath;       // from /I, upper case, at most 71 characters

@@ -74,10 +74,11 @@ TEST_F(SaveFileTest, InsertTakesFilesBelow32767Bytes) {
   EXPECT_EQ(BlockString(text), "");
   MemFree(text);
   Shown().clear();
-  EXPECT_EQ(ReadInsertFile("T:\\BIG.TXT", text), kErrNoMemory);
+  // Too large for the editor, said so (not "out of memory").
+  EXPECT_EQ(ReadInsertFile("T:\\BIG.TXT", text), kMsgInsertTooLarge);
   EXPECT_EQ(text, 0);
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].code, kErrNoMemory);
+  EXPECT_EQ(Shown()[0].code, kMsgInsertTooLarge);
   EXPECT_EQ(ReadInsertFile("T:\\NONE.TXT", text), kFileErrNotFound);
 }
 

@@ -28,6 +28,7 @@ struct FieldInstance {
   uint16_t style;
   int16_t lastCol, lastRow;
   uint16_t drawn;
+  uint16_t replaceOnType;  // a preset the first typed character replaces
 };
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -170,7 +171,10 @@ bool HandleOne(FieldInstance& f, UiEvent* ev) {
   switch (ev->op) {
     case EvKey: {
       const uint16_t key = static_cast<uint16_t>(ev->w1);
+      const bool replace = f.replaceOnType;
+      f.replaceOnType = 0;
       if (IsPrintable(key)) {
+        if (!readOnly && replace) Replace(f, "", 0);
         if (!readOnly) InsertChar(f, static_cast<char>(key & 0xFF));
       } else if (key == kKeyBackspace || key == kKeyShiftBackspace) {
         if (!readOnly && f.cursor > 0) {
@@ -219,6 +223,7 @@ bool HandleOne(FieldInstance& f, UiEvent* ev) {
       if (!InsideField(f, ev->w1, ev->w2) && !(f.drawn && ev->w2 == f.row && ev->w1 == f.left)) {
         return false;
       }
+      f.replaceOnType = 0;
       f.lastCol = ev->w1;
       f.lastRow = ev->w2;
       if (ev->w1 > f.left) CursorToColumn(f, ev->w1);
@@ -383,6 +388,13 @@ int16_t FieldSetMax(uint16_t id, int n) {
     if (n > 0x7FFE) n = 0x7FFE;
     if (!Grow(f, static_cast<uint32_t>(n) + 1)) return kErrNoMemory;
     f.maxLength = static_cast<uint16_t>(n);
+    return 0;
+  });
+}
+
+int16_t FieldReplaceOnType(uint16_t id) {
+  return WithField(id, [](FieldInstance& f) -> int16_t {
+    f.replaceOnType = 1;
     return 0;
   });
 }

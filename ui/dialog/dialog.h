@@ -76,7 +76,7 @@ struct DialogItem {
 
 // Header flags.
 constexpr uint8_t kDlgNoShadow = 0x02;
-constexpr uint8_t kDlgNoSave = 0x04;       // the drawing stays on screen afterwards
+constexpr uint8_t kDlgNoSave = 0x04;       // nothing saved: the dialog underneath redraws afterwards
 constexpr uint8_t kDlgRedrawParent = 0x08; // redraw the dialog underneath when done
 
 constexpr uint32_t kDlgReserved = 0x0000FFFF;

@@ -404,6 +404,8 @@ int16_t DlgRun(int number) {
 
   gRun = run.outer;
   DlgSetCurrent(remembered);
-  if (remembered != -1 && (def->flags & kDlgRedrawParent)) DlgRedraw();
+  // A window that saved nothing leaves its drawing behind: the dialog
+  // underneath draws itself again over it.
+  if (remembered != -1 && (def->flags & (kDlgRedrawParent | kDlgNoSave))) DlgRedraw();
   return last;
 }

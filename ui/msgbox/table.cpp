@@ -76,6 +76,8 @@ const MsgEntry kMessages[] = {
     {kMsgCannotChange, kMsgOk, "SORRY!", "Unable to change password."},
     {kMsgNoLoginName, kMsgOk, "SORRY!", "Unable to determine login name."},
     {kMsgCopiesQuestion, kMsgYesNo | kMsgExtraLine, "SORRY!", "Are you sure you want to print"},
+    {kMsgInsertTooLarge, kMsgOk | kMsgExtraLine, "SORRY!", "File is larger than the editor holds."},
+    {kMsgInsertNoRoom, kMsgOk, "SORRY!", "Not enough room in the editor for the file."},
     {kMsgDeleteMarked, kMsgYesNo, "WARNING", nullptr},
     {kMsgOwnMailboxOnly, kMsgOk, "WARNING", "Saved to your mailbox only."},
     {kMsgNoLibrary, kMsgOk, "SORRY!", "Unable to locate the OS/2 Dispatcher DLL"},

@@ -568,23 +568,28 @@ TEST_F(ComposeFilesE2E, InsertFileAndSaveTheBody) {
   ASSERT_TRUE(WaitFor("top onetwo")) << Screen();
   EXPECT_GT(RowOf("xy"), 0) << Screen();
 
+  // A file the editor can never hold says so, naming it.
   InsertFile();
   Fill("HUGE.TXT");
-  ASSERT_TRUE(WaitFor("Not enough memory for requested operation.")) << Screen();
+  ASSERT_TRUE(WaitFor("File is larger than the editor holds.")) << Screen();
+  EXPECT_NE(Screen().find("HUGE.TXT"), std::string::npos) << Screen();
   term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitGone("Not enough memory for requested operation.")) << Screen();
+  ASSERT_TRUE(WaitGone("File is larger than the editor holds.")) << Screen();
   ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
   EXPECT_EQ(Screen().find("hhhh"), std::string::npos);
 
-  // Twice 20,000 bytes do not fit the body: the second is refused silently.
-  InsertFile();
-  Fill("LARGE.TXT");
-  ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
+  // Twice 20,000 bytes do not fit the body: the second is refused whole,
+  // and told.
   InsertFile();
   Fill("LARGE.TXT");
   ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
   Settle(300);
   EXPECT_EQ(Screen().find("SORRY"), std::string::npos) << Screen();
+  InsertFile();
+  Fill("LARGE.TXT");
+  ASSERT_TRUE(WaitFor("Not enough room in the editor for the file.")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Not enough room in the editor for the file.")) << Screen();
 
   term_.Ctrl('s');
   ASSERT_TRUE(WaitFor("F10-Save")) << Screen();
@@ -593,6 +598,32 @@ TEST_F(ComposeFilesE2E, InsertFileAndSaveTheBody) {
   const std::string body = std::string("top onetwo\r\nxy") + std::string(20000, 'l');
   const Bytes saved = ReadFile(work_ + "/BODY.TXT");
   EXPECT_EQ(std::string(saved.begin(), saved.end()), "\r\n" + body + "\r\n");
+}
+
+// A key the full text cannot take is told on the status line; the next
+// key that is not refused takes the notice away.
+TEST_F(ComposeFilesE2E, AKeyTheFullTextRefusesIsTold) {
+  Install({{"ALICE", "", ""}});
+  WriteFile(work_ + "/PART1.TXT", Bytes(20000, 'a'));
+  WriteFile(work_ + "/PART2.TXT", Bytes(32712 - 20000, 'b'));
+  StartIn("ALICE");
+  OpenCreate();
+  for (int i = 0; i < 6; ++i) Fill("");
+  for (const char* part : {"PART1", "PART2"}) {
+    InsertFile();
+    Fill(part);
+    ASSERT_TRUE(WaitGone("F10-Insert")) << Screen();
+  }
+  Settle();
+  EXPECT_EQ(Row(25).find("The text is full"), std::string::npos) << Screen();
+  term_.Type("z");
+  ASSERT_TRUE(term_.WaitForRow(25, "The text is full: 32,712 characters.")) << Screen();
+  term_.Press(Key::kBackspace);
+  ASSERT_TRUE(WaitGone("The text is full")) << Screen();
+  EXPECT_NE(Row(25).find("Create Message"), std::string::npos) << Screen();
+  term_.Type("z");
+  ASSERT_TRUE(WaitFor("bz")) << Screen();
+  EXPECT_EQ(Row(25).find("The text is full"), std::string::npos) << Screen();
 }
 
 TEST_F(ComposeFilesE2E, SavingAnUnreadCertifiedMessageSendsItsReceipt) {

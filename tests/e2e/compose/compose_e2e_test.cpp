@@ -270,6 +270,37 @@ TEST_F(ComposeE2E, ReplyFromTheViewCarriesTheTrailAndClosesTheView) {
   EXPECT_EQ(bob[0].body.substr(0, 7), "Agreed.");
 }
 
+// Closing the Reply form opened from the list draws the list again: none
+// of the form stays on the rows it covered.
+class ReplyFromListE2E : public ComposeE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReplyFromListE2E, TheListIsDrawnAgainWhenTheFormCloses) {
+  const bool sent = GetParam();
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Budget", false)});
+  StartAs("ALICE");
+  std::vector<std::string> before;
+  for (int r = 1; r <= 24; ++r) before.push_back(Row(r));
+  term_.Ctrl('r');
+  ASSERT_TRUE(WaitFor("Reply to Message")) << Screen();
+  Settle();
+  if (sent) {
+    term_.Press(Key::kF9);
+    ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+    term_.Press(Key::kF10);
+  } else {
+    term_.Press(Key::kEsc);
+    ASSERT_TRUE(WaitFor("Are you sure you want to exit Reply ?")) << Screen();
+    term_.Type("y");
+  }
+  ASSERT_TRUE(WaitGone("Reply to Message")) << Screen();
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  Settle(300);
+  EXPECT_EQ(Screen().find("Original:"), std::string::npos) << Screen();
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(Row(r), before[r - 1]) << "row " << r << "\n" << Screen();
+}
+INSTANTIATE_TEST_SUITE_P(SentOrLeft, ReplyFromListE2E, ::testing::Bool());
+
 // A stored message written through the store with fields no client of
 // ours would write: a sender text longer than any field, a long trail.
 void StoreHostile(const std::string& mailboxes) {

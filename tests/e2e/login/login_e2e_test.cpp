@@ -38,6 +38,32 @@ class LoginE2E : public ScreensE2E {
   }
 };
 
+// Switches that mean nothing are ignored and the program runs; /NOMOUSE
+// is one of them (only /N turns the mouse off).
+struct SwitchCase {
+  std::vector<std::string> args;
+  bool mouse;
+};
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  for (const std::string& a : c.args) *os << a << ' ';
+}
+
+class SwitchesE2E : public LoginE2E, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SwitchesE2E, UnknownSwitchesAreIgnoredAndOnlyNTurnsTheMouseOff) {
+  Start(GetParam().args, {"ORVELUSER=ALICE"});
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  EXPECT_TRUE(WaitFor("alice mail")) << Screen();
+  EXPECT_EQ(term_.Output().find("\x1b[?1002h") != std::string::npos, GetParam().mouse);
+  ExitOrvel();
+}
+INSTANTIATE_TEST_SUITE_P(Switches, SwitchesE2E,
+                         ::testing::Values(SwitchCase{{"/NOMOUSE", "/X", "-Q"}, true},
+                                           SwitchCase{{"/X", "-n"}, false}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& i) {
+                           return std::string(i.param.mouse ? "Ignored" : "NoMouse");
+                         });
+
 TEST_F(LoginE2E, WrongPasswordGivesThreeSubmissionsThenTheExitQuestion) {
   Start({"bob"});
   // The first, silent try failed: the dialog shows the name, locked.

@@ -64,5 +64,30 @@ TEST_F(DeleteCurrentE2E, DeletingTheTopLineKeepsTheNewTopCurrent) {
   EXPECT_EQ(term_.CellChar(3, RowOf("msg two")), kMarker) << Screen();
 }
 
+// In the view, No to the question keeps the view on its message; yes
+// deletes it and the view closes.
+TEST_F(DeleteCurrentE2E, NoInTheViewKeepsTheViewOpen) {
+  Install({{"ALICE", "", "WARN_DELETE=Y"}});
+  Seed("ALICE", {Msg("A", "msg one"), Msg("B", "msg two")});
+  StartAs("ALICE");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Body of msg two")) << Screen();
+  Settle();
+  term_.Ctrl('d');
+  ASSERT_TRUE(WaitFor("Are you sure you want to delete ?")) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Are you sure you want to delete ?")) << Screen();
+  Settle(300);
+  EXPECT_NE(Screen().find("View Message"), std::string::npos) << Screen();
+  EXPECT_NE(Screen().find("Body of msg two"), std::string::npos) << Screen();
+  term_.Ctrl('d');
+  ASSERT_TRUE(WaitFor("Are you sure you want to delete ?")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("View Message")) << Screen();
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  EXPECT_EQ(RowOf("msg two"), 0) << Screen();
+  EXPECT_GT(RowOf("msg one"), 0) << Screen();
+}
+
 }  // namespace
 }  // namespace screens_test

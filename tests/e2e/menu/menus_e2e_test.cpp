@@ -1,6 +1,7 @@
 // The menu bar and the command dispatcher through the real program: keys,
 // digits, arrows with wrap, Esc, dimmed bars in pop-ups, the selection
 // messages and the mouse.
+#include <csignal>
 #include <cctype>
 #include <string>
 
@@ -288,6 +289,56 @@ INSTANTIATE_TEST_SUITE_P(Terms, KeyFormsE2E,
                                            "rxvt-unicode", "vt220", "linux"),
                          [](const auto& info) {
                            std::string name = info.param;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// Leaving gives the terminal back as it was under every TERM: the
+// alternate screen is left, and a terminal without one is cleared, so no
+// sender, subject or text being written stays under the prompt.
+struct LeaveCase {
+  const char* term;
+  bool signal;  // SIGTERM while composing, or Ctrl-X and F10 on the list
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.term << (c.signal ? " SIGTERM" : " exit"); }
+
+class LeaveE2E : public ScreensE2E, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveE2E, NothingOfTheProgramStaysOnTheScreen) {
+  const LeaveCase& c = GetParam();
+  Install({{"ALICE", "", ""}});
+  Seed("ALICE", {Msg("BOB", "Quarterly figures")});
+  term_.Print("user prompt $ ");
+  Start({}, {"ORVELUSER=ALICE", std::string("TERM=") + c.term});
+  ASSERT_TRUE(WaitFor("Quarterly figures")) << Screen();
+  Settle();
+  if (c.signal) {
+    term_.Press(Key::kF2);
+    ASSERT_TRUE(WaitFor("Create Message")) << Screen();
+    for (int i = 0; i < 6; ++i) term_.Press(Key::kEnter);
+    term_.Type("words being composed");
+    ASSERT_TRUE(WaitFor("words being composed")) << Screen();
+    term_.Signal(SIGTERM);
+    int code = 0;
+    ASSERT_TRUE(term_.WaitForExit(10000, &code));
+  } else {
+    ExitOrvel();
+  }
+  term_.Pump(100);
+  for (const char* left : {"Quarterly figures", "BOB", "words being composed", "Mailbox: ALICE", "F2-Create"})
+    EXPECT_EQ(Screen().find(left), std::string::npos) << c.term << ": " << left << "\n" << Screen();
+  // Where the terminal keeps the user's screen, it comes back.
+  if (std::string(c.term) != "linux") {
+    EXPECT_NE(Screen().find("user prompt $"), std::string::npos) << Screen();
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Terms, LeaveE2E,
+                         ::testing::Values(LeaveCase{"xterm-256color", false}, LeaveCase{"xterm-256color", true},
+                                           LeaveCase{"screen-256color", false}, LeaveCase{"linux", false},
+                                           LeaveCase{"linux", true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                           std::string name = std::string(info.param.term) + (info.param.signal ? "_signal" : "_exit");
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -227,6 +227,30 @@ TEST_F(PrintE2E, TheCopiesFieldTakesOnlyANumberAndMoreThanOneIsConfirmed) {
   EXPECT_NE(stat(PrinterFile().c_str(), &st), 0) << "nothing was printed";
 }
 
+// The "1" the field starts with is replaced by the first digit typed; a
+// key that moves the cursor first keeps it.
+TEST_F(PrintE2E, TheFirstDigitTypedReplacesThePresetOne) {
+  InstallAlice();
+  StartWith("LPT1=" + PrinterFile());
+  const struct {
+    bool moveFirst;
+    const char* question;
+  } cases[] = {{false, "2 copies?"}, {true, "12 copies?"}};
+  for (const auto& c : cases) {
+    term_.Press(Key::kF3);
+    term_.Type("7");
+    ASSERT_TRUE(WaitFor(kCopiesLabel)) << Screen();
+    Settle();
+    if (c.moveFirst) term_.Press(Key::kEnd);
+    term_.Type("2");
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitFor("Are you sure you want to print")) << Screen();
+    EXPECT_NE(Screen().find(std::string(" ") + c.question), std::string::npos) << Screen();
+    term_.Press(Key::kEsc);
+    ASSERT_TRUE(WaitGone(kCopiesLabel)) << Screen();
+  }
+}
+
 // A print command that fails the first time (as lp does for a printer it
 // cannot reach) and writes to a file the second.
 TEST_F(PrintE2E, ACommandThatFailsIsAskedAboutAndYesPrintsThePartAgain) {

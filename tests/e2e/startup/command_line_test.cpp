@@ -67,7 +67,7 @@ TEST(CommandLineE2E, AnswersAndExitCodes) {
       // Help wins over a pool size that would refuse to start.
       {{"/M10", "--help"}, 0, "Usage: orvelvio", ""},
       {{"--version"}, 0, "orvelvio Version 1.0 for Linux\n", ""},
-      {{"/NOMOUSE"}, 2, "", "orvelvio: unknown switch /NOMOUSE\nUsage: orvelvio"},
+      {{"--nomouse"}, 2, "", "orvelvio: unknown switch --nomouse\nUsage: orvelvio"},
       {{"alice", "--frobnicate"}, 2, "", "orvelvio: unknown switch --frobnicate\n"},
   };
   for (const auto& c : cases) {

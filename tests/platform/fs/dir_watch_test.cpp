@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/fs/dir_watch.h"
-#include "tests/platform_fs/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

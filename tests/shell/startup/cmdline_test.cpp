@@ -27,6 +27,23 @@ TEST(CommandLine, SwitchTable) {
   }
 }
 
+// Unknown / and - switches are ignored; only an unknown --option stops
+// the start (help still wins over it).
+TEST(CommandLine, OnlyUnknownLongOptionsAreRefused) {
+  const struct {
+    const char* text;
+    CommandLine::Action action;
+  } cases[] = {
+      {"/NOMOUSE", CommandLine::kRun},         {"/X /Q", CommandLine::kRun},
+      {"-X alice", CommandLine::kRun},         {"-NOMOUSE", CommandLine::kRun},
+      {"-", CommandLine::kRun},                {"/-frob", CommandLine::kUnknownSwitch},
+      {"--frobnicate", CommandLine::kUnknownSwitch}, {"/X --nomouse", CommandLine::kUnknownSwitch},
+      {"--frob --help", CommandLine::kHelp},   {"--version /X", CommandLine::kVersion},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseCommandLine(c.text).action, c.action) << c.text;
+  EXPECT_EQ(ParseCommandLine("/X --nomouse --other").unknownSwitch, "--nomouse");
+}
+
 TEST(CommandLine, SettingsPathIsUpperCasedAndCut) {
   EXPECT_EQ(ParseCommandLine("/ic:\\home\\alice\\mail.ini").settingsPath, "C:\\HOME\\ALICE\\MAIL.INI");
   const std::string longPath(90, 'a');

@@ -470,7 +470,8 @@ int16_t OuterSnapsAfterInner(UiEvent* ev) {
 }
 
 TEST_F(ToolkitTest, InnerDialogShowsOuterAgainBySaveOrByRedraw) {
-  for (uint8_t innerFlags : {uint8_t{0}, static_cast<uint8_t>(kDlgNoSave | kDlgRedrawParent)}) {
+  // An inner window that saves nothing has the outer one redrawn, asked or not.
+  for (uint8_t innerFlags : {uint8_t{0}, static_cast<uint8_t>(kDlgNoSave | kDlgRedrawParent), kDlgNoSave}) {
     std::vector<DialogItem> outerItems = {
         {kCtlLabel, 0, kIdNone, 3, 4, 20, 4, "&Outer label"},
         {kCtlOutput, 0, 31, 3, 6, 30, 6, "output text"},
