@@ -1,6 +1,7 @@
 #include "dispatcher/state.h"
 
 #include "dispatcher/netware.h"
+#include "dispatcher/retry.h"
 #include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
 
@@ -24,6 +25,7 @@ void ResetState() {
   NetWare().Unload();
   for (const TakenHold& t : Instance().taken_holds) CloseFile(t.file);
   Instance() = DispatcherState();
+  ApplyLockPatience(RetryPolicy{Instance().retry_count, Instance().retry_pause});
   plat::SetExactDirectory("");
 }
 
