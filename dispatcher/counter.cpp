@@ -9,6 +9,7 @@
 #include "dispatcher/errors.h"
 #include "dispatcher/queue_names.h"
 #include "dispatcher/sending_dir.h"
+#include "dispatcher/set_aside.h"
 
 namespace quay {
 namespace {
@@ -60,9 +61,17 @@ std::int16_t CounterHold::ReadCounter(bool& broken, bool& empty) {
 std::int16_t CounterHold::Acquire(bool create) {
   const std::string k = path();
   const auto until = std::chrono::steady_clock::now() + kCounterPatience;
+  bool setAside = false;
   for (int round = 0; round < kCounterRounds || std::chrono::steady_clock::now() < until; ++round) {
     fresh_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
+    if (rc != 0 && rc != kFerrNotFound && !setAside && IsOddEntry(k) &&
+        SetAside(mailroom_, CounterFileName()) == 0) {
+      // A counter that can be none (a directory, a FIFO, a link, read-only)
+      // is set aside; the new one is counted from the messages present.
+      setAside = true;
+      continue;
+    }
     if (rc == 0 && !HeldIsNamed(file_, k)) {
       // Deleted, or moved aside as the spare, between the open of the name
       // and the locks: not ours.
@@ -99,7 +108,7 @@ std::int16_t CounterHold::Acquire(bool create) {
     if (rc == 0) {
       fresh_ = true;
       counter_ = QueueCounter{};
-      return 0;
+      return setAside ? Rebuilt() : 0;
     }
     if (rc == kFerrExists) continue;
     rc = CreateExclusive(k, file_);
@@ -123,7 +132,7 @@ std::int16_t CounterHold::Acquire(bool create) {
     }
     fresh_ = true;
     counter_ = QueueCounter{};
-    return 0;
+    return setAside ? Rebuilt() : 0;
   }
   return kFerrSharing;
 }
@@ -161,6 +170,16 @@ std::int16_t CounterHold::Store(QueueCounter value) {
     rc = WriteAll(file_, bytes.data(), kCounterSize);
   }
   if (rc == 0) counter_ = value;
+  return rc;
+}
+
+std::int16_t CounterHold::Rebuilt() {
+  const std::int16_t rc = Rebuild();
+  if (rc != 0) {
+    DeleteHeldFile(file_, path());
+    CloseFile(file_);
+    file_ = 0;
+  }
   return rc;
 }
 

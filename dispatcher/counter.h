@@ -50,6 +50,8 @@ class CounterHold {
   // Sets W and R from the numbered files present: R the lowest, W one past
   // the highest (both 0 when there are none).
   std::int16_t Rebuild();
+  // Rebuild for a counter just made; on failure it is deleted and let go.
+  std::int16_t Rebuilt();
   // Flushes nothing and closes; an emptied queue (W = R) is killed and
   // deleted.
   std::int16_t Release();

@@ -10,6 +10,7 @@
 #include "dispatcher/queue_names.h"
 #include "dispatcher/recycle.h"
 #include "dispatcher/sending_dir.h"
+#include "dispatcher/set_aside.h"
 #include "dispatcher/taken.h"
 #include "dispatcher/quaynet.h"
 #include "dispatcher/text.h"
@@ -327,6 +328,10 @@ int16_t _NetReadQueue(char* fileName) {
     const std::string numbered = NumberedFileName(queue, next);
     const std::string taken = TakenFileName(queue, next);
     if (took.empty()) std::strcpy(fileName, numbered.c_str());
+    // A taken name that can be no message would keep this number from
+    // ever being taken: out of the way with it, and the number is free.
+    if (FileExists(s.mailroom + taken) && IsOddEntry(s.mailroom + taken) && SetAside(s.mailroom, taken) == 0)
+      continue;
     if (FileExists(s.mailroom + taken)) {
       // The name is still in use by an earlier take of this number.
       if (took.empty()) {
@@ -344,6 +349,13 @@ int16_t _NetReadQueue(char* fileName) {
       ++next;
       continue;
     }
+    // One that can be no message (a directory, a FIFO, a link, a file we
+    // may not open) is set aside and its number passed, as a missing one.
+    if (rc != 0 && rc != kFerrSharing && rc != kFerrLocked && IsOddEntry(s.mailroom + numbered) &&
+        SetAside(s.mailroom, numbered) == 0) {
+      ++next;
+      continue;
+    }
     // Held from before the rename on: a taken file nobody holds is one
     // whose taker is gone.
     if (rc == 0) rc = RenameHeldFile(held, s.mailroom + numbered, s.mailroom + taken);
@@ -352,6 +364,11 @@ int16_t _NetReadQueue(char* fileName) {
       // server has no such number any more.
       CloseFile(held);
       ++next;
+      continue;
+    }
+    if (rc == kFerrExists && IsOddEntry(s.mailroom + taken) && SetAside(s.mailroom, taken) == 0) {
+      // The taken name was a link to nothing, which looks like no file.
+      CloseFile(held);
       continue;
     }
     if (rc != 0) {

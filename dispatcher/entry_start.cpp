@@ -70,6 +70,7 @@ int16_t _NetInitStart(int32_t interval, int32_t retries, int32_t pause, int32_t 
     s.check_interval = static_cast<std::int16_t>(static_cast<std::uint16_t>(interval) * 18);
   if (retries != 0) s.retry_count = static_cast<std::int16_t>(retries & 0xFFFF);
   if (pause != 0) s.retry_pause = static_cast<std::int16_t>(pause & 0xFFFF);
+  ApplyLockPatience(Policy());
   for (NameSlot& slot : s.names) slot.Clear();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "dispatcher/errors.h"
+#include "platform/fs/dosfs.h"
 
 namespace quay {
 namespace {
@@ -28,10 +29,19 @@ bool Busy(std::int16_t rc) { return rc == kFerrAccess || rc == kFerrLocked || rc
 
 }  // namespace
 
+std::chrono::milliseconds PolicyTime(const RetryPolicy& policy) {
+  return std::chrono::milliseconds(std::max<long>(policy.count, 0) * std::max<long>(policy.pause, 0) * 10);
+}
+
+void ApplyLockPatience(const RetryPolicy& policy) { plat::SetLockPatience(PolicyTime(policy)); }
+
 std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPolicy& policy,
                            FileHandle& out) {
   out = 0;
   if (policy.count <= 0) return kFerrSharing;
+  // Each open may wait for another's sharing step; all of them together
+  // end with the policy's time.
+  const plat::LockWaitsEndBy bound(Clock::now() + PolicyTime(policy));
   // The whole budget is what count attempts with a pause between each
   // would take: a pause is in hundredths of a second.
   const auto budget = Micros(static_cast<long>(policy.count - 1) * std::max<int>(policy.pause, 0) * 10'000);

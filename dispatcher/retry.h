@@ -1,5 +1,6 @@
 // Opening an existing mailroom file while other workstations may hold it.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,13 @@ struct RetryPolicy {
 // Busy answers (-1240, -1250, -1260) are retried, after short waits that
 // grow, until count attempts and (count - 1) pauses of time have passed;
 // any other answer is returned at once.  Still busy then: -1260.
+// What the policy allows one operation to wait in all: count pauses.
+std::chrono::milliseconds PolicyTime(const RetryPolicy& policy);
+
+// Every wait of this process for a lock another holds (plat::SetLockPatience)
+// lasts the policy's time at most.
+void ApplyLockPatience(const RetryPolicy& policy);
+
 std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPolicy& policy,
                            FileHandle& out);
 

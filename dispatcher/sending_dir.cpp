@@ -18,8 +18,15 @@ bool IsDirectory(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Made with the mailroom's own permissions and group, so every member of
-// the group can write there as in the mailroom.
+bool MadeLikeMailroom(const std::string& roomHost, const std::string& dir) {
+  std::string host;
+  if (plat::ResolvePath(dir, host) != 0 || !(IsDirectory(host) || MakeLikeMailroom(roomHost, host))) return false;
+  plat::AddExactDirectory(dir);
+  return true;
+}
+
+}  // namespace
+
 bool MakeLikeMailroom(const std::string& mailroomHost, const std::string& host) {
   struct stat room {};
   if (::stat(mailroomHost.c_str(), &room) != 0) return false;
@@ -29,15 +36,6 @@ bool MakeLikeMailroom(const std::string& mailroomHost, const std::string& host) 
   ::chmod(host.c_str(), room.st_mode & 07777);
   return true;
 }
-
-bool MadeLikeMailroom(const std::string& roomHost, const std::string& dir) {
-  std::string host;
-  if (plat::ResolvePath(dir, host) != 0 || !(IsDirectory(host) || MakeLikeMailroom(roomHost, host))) return false;
-  plat::AddExactDirectory(dir);
-  return true;
-}
-
-}  // namespace
 
 const std::string& SendingPrefix() {
   DispatcherState& s = State();

@@ -36,6 +36,11 @@ std::vector<std::string> SendingDirs();
 // time (on some file systems a new file costs more the more were deleted
 // lately).  Not a name any temporary file can have.  Empty when
 // `mailroom` is not the one in force or has no sending directory.
+// Makes the directory `host` (a host path) inside the mailroom `mailroomHost`
+// with the mailroom's own permissions and group, so every member of the
+// group can write there as in the mailroom; true when it is a directory.
+bool MakeLikeMailroom(const std::string& mailroomHost, const std::string& host);
+
 inline constexpr const char* kSpareCounterName = "SPARE";
 std::string SpareCounterPath(const std::string& mailroom);
 

@@ -2,6 +2,7 @@
 
 #include "dispatcher/netware.h"
 #include "platform/fs/dir_watch.h"
+#include "dispatcher/retry.h"
 #include "platform/fs/dosfs.h"
 #include "platform/sys/clock.h"
 
@@ -26,6 +27,7 @@ void ResetState() {
   for (const TakenHold& t : Instance().taken_holds) CloseFile(t.file);
   plat::DirWatchClose(Instance().mailroom_watch);
   Instance() = DispatcherState();
+  ApplyLockPatience(RetryPolicy{Instance().retry_count, Instance().retry_pause});
   plat::SetExactDirectory("");
 }
 

@@ -6,6 +6,7 @@
 // Every function here answers an OS/2 error number: 0 for success.
 #pragma once
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -202,6 +203,21 @@ void AddExactDirectory(const std::string& dosDir);
 // is not held (its release then does nothing).
 void HoldExactDirectory(const std::string& dosDir);
 void ReleaseExactDirectory(const std::string& dosDir);
+// How long one wait for a lock that another process holds may last: the
+// sharing step of an open (then kSharingViolation), a shared directory
+// flush (then the directory is flushed alone).  2 s unless set.
+void SetLockPatience(std::chrono::milliseconds patience);
+// While it lives, such waits of this thread end by `until` at the latest.
+class LockWaitsEndBy {
+ public:
+  explicit LockWaitsEndBy(std::chrono::steady_clock::time_point until);
+  ~LockWaitsEndBy();
+  LockWaitsEndBy(const LockWaitsEndBy&) = delete;
+  LockWaitsEndBy& operator=(const LockWaitsEndBy&) = delete;
+
+ private:
+  std::chrono::steady_clock::time_point previous_;
+};
 // Never replaces: an existing target gives kFileExists and both files stay.
 // A file held open elsewhere gives kSharingViolation; names on two drives
 // kNotSameDevice.  A change of case only is allowed.

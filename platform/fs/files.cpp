@@ -58,6 +58,8 @@ int OpenRegular(const std::string& host, int flags, mode_t perm, int& fd, struct
     fd = open(host.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, perm);
     if (fd < 0 && errno == ESTALE) return os2::kFileNotFound;
   }
+  // A symbolic link where no link belongs (see OpenDescriptors) is no file.
+  if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW)) return os2::kAccessDenied;
   if (fd < 0) return Errno();
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -155,16 +157,22 @@ int OpenDescriptors(const std::string& dosPath, const ShareRequest& req, Disposi
     return os2::kFileNotFound;
   }
   int access = req.read && req.write ? O_RDWR : req.write ? O_WRONLY : truncating ? O_RDWR : O_RDONLY;
+  // The files of an exact directory (the mailroom) are made by the programs
+  // alone: a symbolic link there is never followed, so nobody can have a
+  // mailroom operation read or change the file it points to.
+  std::string exactHost;
+  const int noFollow = detail::ExactHostPath(dosPath, exactHost) ? O_NOFOLLOW : 0;
   int fd = -1;
   struct stat st {};
   created = false;
   int rc = os2::kOk;
   if (disposition == Disposition::OpenExisting) {
-    rc = OpenRegular(host, access, 0, fd, st);
+    rc = OpenRegular(host, access | noFollow, 0, fd, st);
   } else {
-    rc = OpenRegular(host, access | O_CREAT | O_EXCL, 0666, fd, st);
+    rc = OpenRegular(host, access | noFollow | O_CREAT | O_EXCL, 0666, fd, st);
     created = rc == os2::kOk;
-    if (rc == os2::kFileExists && disposition != Disposition::CreateNew) rc = OpenRegular(host, access, 0, fd, st);
+    if (rc == os2::kFileExists && disposition != Disposition::CreateNew)
+      rc = OpenRegular(host, access | noFollow, 0, fd, st);
   }
   if (rc != os2::kOk) return rc;
   // Read-only files refuse writers and replacement, whoever asks.

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/fs/lock_wait.h"
+
 namespace plat::detail {
 namespace {
 
@@ -274,10 +276,17 @@ int SharedDirFlush(int dirFd) {
   // Read-modify-write, so that whoever begins the flush that answers for
   // this call sees every change made here before it.
   const std::uint64_t need = rec.begun.fetch_add(0, std::memory_order_acq_rel) + 1;
+  // Waited for by looking, within the patience: a holder that never lets
+  // go (stopped, or holding it for no good reason) leaves us to flush alone.
+  const auto until = LockWaitEnd();
   int rc;
-  while ((rc = flock(o.fd, LOCK_EX)) != 0 && errno == EINTR) {
+  while ((rc = flock(o.fd, LOCK_EX | LOCK_NB)) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return OwnFlush(dirFd);
+    // Another's flush that began after our changes and ended well answers.
+    if (rec.done.load(std::memory_order_acquire) >= need) return 0;
+    LockLookPause();
   }
-  if (rc != 0) return OwnFlush(dirFd);
   if (rec.done.load(std::memory_order_acquire) < need) {
     const std::uint64_t mine = rec.begun.fetch_add(1, std::memory_order_acq_rel) + 1;
     rc = OwnFlush(dirFd);

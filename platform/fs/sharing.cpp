@@ -1,16 +1,13 @@
 #include "platform/fs/sharing.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
-#include <random>
 
 #include "platform/fs/dosfs.h"
-#include "platform/fs/shared_fs.h"
+#include "platform/fs/lock_wait.h"
 
 namespace plat::detail {
 namespace {
@@ -23,14 +20,15 @@ constexpr off_t kSerial = kMarkerBase + 4;
 constexpr off_t kKept = kMarkerBase + 8;
 constexpr int kUnserialisedAttempts = 6;
 
-int Lock(int fd, short type, off_t byte, bool wait, off_t len = 1) {
+// Never waits: a lock another holds answers kLockViolation.
+int Lock(int fd, short type, off_t byte, off_t len = 1) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = byte;
   fl.l_len = len;
   for (;;) {
-    if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return os2::kOk;
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return os2::kOk;
     // A network file system's answer for a file another host deleted
     // between our open and our lock: as good as never found.
     if (errno == ESTALE) return os2::kFileNotFound;
@@ -99,7 +97,7 @@ int TestConflicts(int lockFd, const bool (&conflicts)[4]) {
 int SetAndTest(int lockFd, const ShareRequest& req) {
   const Markers m(req);
   int rc = EachRun(m.mine, [&](off_t first, off_t len) {
-    int r = Lock(lockFd, F_RDLCK, first, false, len);
+    int r = Lock(lockFd, F_RDLCK, first, len);
     return r == os2::kLockViolation ? os2::kSharingViolation : r;
   });
   if (rc == os2::kOk) rc = TestConflicts(lockFd, m.conflicts);
@@ -107,26 +105,18 @@ int SetAndTest(int lockFd, const ShareRequest& req) {
   return rc;
 }
 
-void ShortRandomPause() {
-  thread_local std::minstd_rand rng(static_cast<unsigned>(getpid()) * 2654435761u ^
-                                    static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&rng)));
-  std::uniform_int_distribution<long> micros(50, 600);
-  timespec ts{0, micros(rng) * 1000};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
-}
-
-// The serialising byte, waited for.  On a network file system the wait is
-// ours, not the server's: a lock request left waiting on the server for a
-// holder that was killed can stall it for every client.
-constexpr auto kSerialPatience = std::chrono::seconds(2);
+// The serialising byte, waited for by looking again after short pauses,
+// never by a lock request left waiting: a holder that never lets go (a
+// stopped process, or one that took the byte for no good reason) ends the
+// wait when the patience does, as a sharing violation.  On a network file
+// system a request left waiting on the server for a holder that was killed
+// could stall it for every client.
 int LockSerial(int fd, short type) {
-  if (!OnSharedFs(fd)) return Lock(fd, type, kSerial, true);
-  const auto until = std::chrono::steady_clock::now() + kSerialPatience;
+  const auto until = LockWaitEnd();
   for (;;) {
-    int rc = Lock(fd, type, kSerial, false);
-    if (rc != os2::kLockViolation || std::chrono::steady_clock::now() > until) return rc;
-    ShortRandomPause();
+    int rc = Lock(fd, type, kSerial);
+    if (rc != os2::kLockViolation || std::chrono::steady_clock::now() >= until) return rc;
+    LockLookPause();
   }
 }
 
@@ -144,7 +134,7 @@ int ShareAcquire(int lockFd, int serialFd, const ShareRequest& req) {
   // read-only openers that collide try again after a random pause.
   int rc = os2::kSharingViolation;
   for (int attempt = 0; attempt < kUnserialisedAttempts; ++attempt) {
-    if (attempt) ShortRandomPause();
+    if (attempt) LockLookPause();
     if (int lrc = LockSerial(lockFd, F_RDLCK)) return lrc == os2::kLockViolation ? os2::kSharingViolation : lrc;
     rc = SetAndTest(lockFd, req);
     Unlock(lockFd, kSerial, 1);
@@ -163,7 +153,7 @@ void ShareRelease(int lockFd) { Unlock(lockFd, kMarkerBase, 5); }
 
 int ShareLetGoKeeping(int lockFd) {
   // Marked before the share goes, so the file is never without either.
-  if (int rc = Lock(lockFd, F_RDLCK, kKept, false)) return rc;
+  if (int rc = Lock(lockFd, F_RDLCK, kKept)) return rc;
   ShareRelease(lockFd);
   return os2::kOk;
 }

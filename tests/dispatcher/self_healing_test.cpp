@@ -3,10 +3,12 @@
 #include "tests/support/mailroom_fixture.h"
 #include "tests/support/process_helpers.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <map>
+#include <tuple>
 
 #include "dispatcher/constants.h"
 #include "dispatcher/errors.h"
@@ -309,3 +311,169 @@ TEST_F(SelfHealingTest, FailedStartChangesNothing) {
   EXPECT_TRUE(Listing(other).empty());
   EXPECT_EQ(Next(), Bytes{'k'});
 }
+
+// ---- Entries that can be no message: set aside, and the queue moves on.
+
+enum class Odd { Directory, Fifo, LinkToFile, LinkToNothing, ReadOnly };
+enum class Where { Numbered, Taken, Counter };
+
+class OddEntries : public SelfHealingTest {
+ protected:
+  // What a link points to, outside the mailroom: a message of its own.
+  std::string Outside() const { return dir_ + "-outside"; }
+  void TearDown() override {
+    ::unlink(Outside().c_str());
+    SelfHealingTest::TearDown();
+  }
+  // `name` made odd in place; a regular file it replaces goes first.
+  void MakeOdd(const std::string& name, Odd odd) {
+    const std::string host = Host(name);
+    if (odd != Odd::ReadOnly) ::unlink(host.c_str());
+    switch (odd) {
+      case Odd::Directory: ASSERT_EQ(::mkdir(host.c_str(), 0770), 0); break;
+      case Odd::Fifo: ASSERT_EQ(::mkfifo(host.c_str(), 0660), 0); break;
+      case Odd::LinkToFile:
+        WriteHostFile(Outside(), Scrambled(Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
+        ASSERT_EQ(::symlink(Outside().c_str(), host.c_str()), 0);
+        break;
+      case Odd::LinkToNothing: ASSERT_EQ(::symlink(Outside().c_str(), host.c_str()), 0); break;
+      case Odd::ReadOnly:
+        if (!Exists(name)) WriteHostFile(host, Scrambled(Bytes{'r'}));
+        ASSERT_EQ(::chmod(host.c_str(), 0440), 0);
+        break;
+    }
+  }
+  // The set-aside entry is the very one made odd, of the same kind.
+  void ExpectSetAside(const std::string& name, Odd odd) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(Host(std::string("DAMAGED/") + name).c_str(), &st), 0) << name << " was not set aside";
+    // Gone from the queue; a counter's name leads to a new counter if any.
+    const bool there = ::lstat(Host(name).c_str(), &st) == 0;
+    EXPECT_TRUE(!there || (name.ends_with(".CNT") && S_ISREG(st.st_mode) && (st.st_mode & 0200))) << name;
+    ::lstat(Host(std::string("DAMAGED/") + name).c_str(), &st);
+    switch (odd) {
+      case Odd::Directory: EXPECT_TRUE(S_ISDIR(st.st_mode)); break;
+      case Odd::Fifo: EXPECT_TRUE(S_ISFIFO(st.st_mode)); break;
+      case Odd::LinkToFile:
+      case Odd::LinkToNothing: EXPECT_TRUE(S_ISLNK(st.st_mode)); break;
+      case Odd::ReadOnly: EXPECT_TRUE(S_ISREG(st.st_mode) && (st.st_mode & 0777) == 0440); break;
+    }
+    if (odd == Odd::LinkToFile) {
+      // Never acted on through the link.
+      EXPECT_EQ(ReadHostFile(Outside()), Scrambled(Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
+    }
+  }
+};
+
+class OddEntryTest : public OddEntries, public ::testing::WithParamInterface<std::tuple<Where, Odd>> {};
+class OddCounterTest : public OddEntries, public ::testing::WithParamInterface<Odd> {};
+
+TEST_P(OddEntryTest, IsSetAsideAndTheQueueMovesOn) {
+  const auto [where, odd] = GetParam();
+  switch (where) {
+    case Where::Numbered:
+      ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+      ASSERT_EQ(Send("ANN00001", Bytes{'b'}), 0) << ErrorText();
+      MakeOdd("ANN00001.000", odd);
+      EXPECT_EQ(Next(), Bytes{'b'});
+      ExpectSetAside("ANN00001.000", odd);
+      break;
+    case Where::Taken:
+      ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+      MakeOdd("ANN00001.A00", odd);
+      EXPECT_EQ(Next(), Bytes{'a'});
+      ExpectSetAside("ANN00001.A00", odd);
+      break;
+    case Where::Counter:
+      // A message waits; a send meets the odd counter, and then a poll.
+      ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+      MakeOdd("ANN00001.CNT", odd);
+      EXPECT_EQ(Send("ANN00001", Bytes{'b'}), 0) << ErrorText();
+      ExpectSetAside("ANN00001.CNT", odd);
+      EXPECT_EQ(Next(), Bytes{'a'});
+      EXPECT_EQ(Next(), Bytes{'b'});
+      break;
+  }
+  EXPECT_EQ(Next(), Bytes{});
+}
+
+// A counter odd while nobody sends: the receiver's own polls get past it.
+TEST_P(OddCounterTest, IsSetAsideByTheReceiverToo) {
+  const Odd odd = GetParam();
+  ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+  MakeOdd("ANN00001.CNT", odd);
+  Bytes got;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (got.empty() && std::chrono::steady_clock::now() < until) got = Next();
+  EXPECT_EQ(got, Bytes{'a'});
+  ExpectSetAside("ANN00001.CNT", odd);
+}
+
+const char* OddName(Odd odd) {
+  static const char* names[] = {"Directory", "Fifo", "LinkToFile", "LinkToNothing", "ReadOnly"};
+  return names[static_cast<int>(odd)];
+}
+const auto kOdds = ::testing::Values(Odd::Directory, Odd::Fifo, Odd::LinkToFile, Odd::LinkToNothing, Odd::ReadOnly);
+
+std::string WhereOddName(const ::testing::TestParamInfo<std::tuple<Where, Odd>>& info) {
+  static const char* where[] = {"Numbered", "Taken", "Counter"};
+  return std::string(where[static_cast<int>(std::get<0>(info.param))]) + OddName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, OddEntryTest,
+                         ::testing::Combine(::testing::Values(Where::Numbered, Where::Taken, Where::Counter), kOdds),
+                         WhereOddName);
+INSTANTIATE_TEST_SUITE_P(Counters, OddCounterTest, kOdds,
+                         [](const ::testing::TestParamInfo<Odd>& info) { return std::string(OddName(info.param)); });
+
+// Two Unix users of the mailroom's group: one makes a message she sent
+// read-only for everyone (0440), or unreadable for the others (0400).  The
+// other's receive sets it aside and gets the next one.
+class TwoUsersTest : public SelfHealingTest, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(TwoUsersTest, AMessageItsSenderLockedStopsNoOtherMail) {
+  constexpr gid_t kGroup = 47011;
+  constexpr uid_t kSender = 47012, kReceiver = 47013;
+  ASSERT_EQ(::chown(dir_.c_str(), 0, kGroup), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 02770), 0);
+  ASSERT_EQ(::chown(Host("NAMES.DAT").c_str(), 0, kGroup), 0);
+  ASSERT_EQ(::chmod(Host("NAMES.DAT").c_str(), 0660), 0);
+  const std::string records = dir_ + "-records";
+  ASSERT_EQ(::mkdir(records.c_str(), 01777), 0);
+  ::chmod(records.c_str(), 01777);
+  ::setenv("ORVEL_FLUSH_RECORDS", records.c_str(), 1);
+  const mode_t locked = GetParam();
+  auto asUser = [&](uid_t uid, const std::function<int()>& body) {
+    return WaitExit(Spawn([&]() -> int {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(uid) != 0) return 90;
+      quay::ResetState();
+      if (Start() != 0) return 91;
+      return body();
+    }));
+  };
+  EXPECT_EQ(asUser(kSender,
+                   [&]() -> int {
+                     if (Send("ANN00001", Bytes{'1'}) != 0) return 1;
+                     if (::chmod(Host("ANN00001.000").c_str(), locked) != 0) return 2;
+                     return Send("ANN00001", Bytes{'2'}) == 0 ? 0 : 3;
+                   }),
+            0);
+  EXPECT_EQ(asUser(kReceiver,
+                   [&]() -> int {
+                     char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+                     if (_NetSubmitName(app, user, pw) != 0) return 1;
+                     return Next() == Bytes{'2'} ? 0 : 2;
+                   }),
+            0);
+  struct stat st {};
+  EXPECT_EQ(::lstat(Host("DAMAGED/ANN00001.000").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kSender);
+  ::unsetenv("ORVEL_FLUSH_RECORDS");
+  std::string cmd = "rm -rf '" + records + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TwoUsersTest, ::testing::Values(mode_t{0440}, mode_t{0400}),
+                         [](const ::testing::TestParamInfo<mode_t>& info) {
+                           return info.param == 0440 ? std::string("ReadOnly") : std::string("OwnerOnly");
+                         });

@@ -56,6 +56,7 @@ const char* kUsage =
     "    quayadm -m DIR status\n"
     "    quayadm -m DIR check\n"
     "    quayadm -m DIR repair [--taken-age SECONDS] [--temp-age SECONDS]\n"
+    "                          [--restore-set-aside] [--delete-set-aside]\n"
     "\n"
     "DESCRIPTION\n"
     "    The mailroom is the directory that the workstations share.  init creates it\n"
@@ -102,6 +103,16 @@ const char* kUsage =
     "    queues, restores ROUTES.DAT from an orphaned ROUTES.TMP and, only with\n"
     "    --temp-age, removes temporary files of failed sends of at least that age.\n"
     "    Every change is reported.\n"
+    "\n"
+    "    A queue's file that can be no message or counter (a directory, a FIFO, a\n"
+    "    symbolic link, a message file that is read-only or that its reader may not\n"
+    "    open) would stop the queue: a receive or a send sets it aside in the folder\n"
+    "    DAMAGED of the mailroom (as NAME, or NAME.1 and up when that is taken) and\n"
+    "    the queue moves on; repair does the same.  check and status list what is\n"
+    "    set aside.  repair --restore-set-aside queues each set-aside message file\n"
+    "    again as the newest of its queue (made readable and writable for the group\n"
+    "    where it may); --delete-set-aside removes what is set aside (after any\n"
+    "    restore: what could not be restored).\n"
     "\n"
     "OPTIONS\n"
     "    -m, --mailroom DIR   the mailroom directory (default: $ORVEL_MAILROOM)\n"
@@ -180,6 +191,10 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.purge = true;
     } else if (arg == "--yes") {
       a.yes = true;
+    } else if (arg == "--restore-set-aside") {
+      a.repair.restore_set_aside = true;
+    } else if (arg == "--delete-set-aside") {
+      a.repair.delete_set_aside = true;
     } else if (arg == "--taken-age" || arg == "--temp-age") {
       if (!value(v)) return false;
       std::int64_t seconds = 0;

@@ -1,5 +1,6 @@
 #include "tools/quayadm/queue_report.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -147,6 +148,27 @@ std::vector<std::string> RegistryProblems(const std::string& mailroom, const std
   return lines;
 }
 
+// Queue names that are no regular file (the listing above leaves out
+// directories and links to nothing) or a message file nobody may take.
+std::vector<OddFile> OddQueueFiles(const std::string& mailroom) {
+  std::vector<OddFile> odd;
+  std::string host;
+  if (plat::ResolvePath(mailroom, host) != 0) return odd;
+  DIR* d = ::opendir(host.c_str());
+  if (!d) return odd;
+  while (dirent* e = ::readdir(d)) {
+    auto parsed = quay::ParseQueueFileName(e->d_name);
+    if (!parsed) continue;
+    const std::string kind = quay::OddEntryKind(mailroom + e->d_name);
+    // A read-only counter is made writable rather than set aside.
+    const bool readonlyCounter = parsed->kind == quay::QueueFileKind::Counter && kind.rfind("read-only file", 0) == 0;
+    if (!kind.empty() && !readonlyCounter) odd.push_back({e->d_name, kind});
+  }
+  ::closedir(d);
+  std::sort(odd.begin(), odd.end(), [](const OddFile& a, const OddFile& b) { return a.name < b.name; });
+  return odd;
+}
+
 }  // namespace
 
 bool InspectMailroom(const std::string& mailroom, const std::vector<quay::NameEntry>& entries,
@@ -185,6 +207,8 @@ bool InspectMailroom(const std::string& mailroom, const std::vector<quay::NameEn
       if (quay::LooksLikeTempName(f.name) && !(f.attributes & plat::attr::kDirectory))
         out.temps.push_back({sending + f.name, AgeOf(mailroom + sending + f.name, false)});
   for (auto& q : out.queues) Classify(mailroom, q, listing.entries, nullptr);
+  out.odd = OddQueueFiles(mailroom);
+  out.set_aside = quay::ListSetAside(mailroom);
   return true;
 }
 
@@ -206,6 +230,11 @@ std::vector<std::string> Problems(const MailroomState& state) {
       lines.push_back(who + ": taken file " + quay::TakenFileName(q.queue, n) + " (" +
                       std::to_string(q.taken_age.at(n)) + " s)");
   }
+  for (const auto& o : state.odd)
+    lines.push_back(o.name + " is a " + o.kind + ", no message or counter: its queue stops there (repair sets it aside)");
+  for (const auto& a : state.set_aside)
+    lines.push_back(std::string("set aside: ") + quay::kSetAsideDirName + "/" + a.name + " (" + a.kind + "), was " +
+                    a.original);
   for (const auto& t : state.temps)
     lines.push_back("temporary file " + t.name + " (" + std::to_string(t.age) + " s old)");
   if (state.routes_tmp)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dispatcher/records.h"
+#include "dispatcher/set_aside.h"
 
 namespace quayadm {
 
@@ -37,8 +38,17 @@ struct TempFile {
   std::int64_t age = 0;   // seconds since its last write
 };
 
+// A queue's file that can be no message or counter: it stops its queue
+// until a receive or repair sets it aside.
+struct OddFile {
+  std::string name;
+  std::string kind;
+};
+
 struct MailroomState {
   std::vector<std::string> registry;     // what is wrong with NAMES.DAT itself
+  std::vector<OddFile> odd;              // a read-only counter is not among them (readonly_counter)
+  std::vector<quay::SetAsideEntry> set_aside;
   std::vector<QueueState> queues;        // registered queues, then unregistered ones
   std::vector<TempFile> temps;
   bool routes_tmp = false;

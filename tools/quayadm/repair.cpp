@@ -1,14 +1,20 @@
 #include "tools/quayadm/repair.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "dispatcher/constants.h"
 #include "dispatcher/counter.h"
 #include "dispatcher/errors.h"
 #include "dispatcher/mailfile.h"
 #include "dispatcher/queue_names.h"
+#include "dispatcher/set_aside.h"
 #include "dispatcher/taken.h"
 #include "tools/quayadm/queue_report.h"
+#include "platform/fs/dosfs.h"
 
 namespace quayadm {
 namespace {
@@ -159,6 +165,69 @@ void RepairQueue(const std::string& mailroom, QueueState q, const RepairOptions&
     result.changes.push_back(name + ": removed the counter of an empty queue");
 }
 
+// A set-aside message is queued again as the newest of its queue, readable
+// and writable for the group again where we may change its mode.  Only
+// regular files of a queue's messages: a counter is rebuilt, not restored.
+void RestoreSetAside(const std::string& mailroom, const quay::SetAsideEntry& a, quay::RetryPolicy policy,
+                     RepairResult& result) {
+  const std::string from = std::string(quay::kSetAsideDirName) + "/" + a.name;
+  auto parsed = quay::ParseQueueFileName(a.original);
+  if (!a.regular || !parsed || parsed->kind == quay::QueueFileKind::Counter) {
+    result.skipped.push_back(from + " (" + a.kind + ") cannot be restored" +
+                             (a.regular ? "" : "; --delete-set-aside removes it"));
+    return;
+  }
+  std::string host;
+  if (plat::ResolvePath(mailroom + quay::kSetAsideDirName + "\\" + a.name, host) == 0) ::chmod(host.c_str(), 0660);
+  const std::string path = mailroom + quay::kSetAsideDirName + "\\" + a.name;
+  if (quay::IsOddEntry(path)) {
+    result.skipped.push_back(from + " stays set aside: it is still a " + quay::OddEntryKind(path));
+    return;
+  }
+  quay::CounterHold hold(mailroom, parsed->queue, policy);
+  std::int16_t rc = hold.Acquire(true);
+  if (rc == 0) rc = hold.Append(path);
+  const std::uint16_t number = hold.appended();
+  std::int16_t released = hold.Release();
+  if (rc == 0) rc = released;
+  if (rc != 0) {
+    result.skipped.push_back(from + " not restored: " + Why(rc));
+    result.failed = true;
+    return;
+  }
+  result.changes.push_back("restored " + from + " as " + quay::NumberedFileName(parsed->queue, number));
+}
+
+// Removes the entry itself; a directory with all it holds, links never
+// followed.
+void DeleteSetAside(const std::string& mailroom, const quay::SetAsideEntry& a, RepairResult& result) {
+  const std::string from = std::string(quay::kSetAsideDirName) + "/" + a.name;
+  std::string host;
+  std::error_code ec;
+  if (plat::ResolvePath(mailroom + quay::kSetAsideDirName + "\\" + a.name, host) != 0 ||
+      std::filesystem::remove_all(host, ec) == static_cast<std::uintmax_t>(-1) || ec) {
+    result.skipped.push_back(from + " not removed" + (ec ? ": " + ec.message() : ""));
+    result.failed = true;
+    return;
+  }
+  result.changes.push_back("removed " + from + " (" + a.kind + ")");
+}
+
+// Queue files that can be no message or counter go out of the way first,
+// as a receive would set them aside; a read-only counter is made writable
+// instead (RepairQueue).
+void SetAsideOdd(const std::string& mailroom, const MailroomState& state, RepairResult& result) {
+  for (const OddFile& o : state.odd) {
+    const std::int16_t rc = quay::SetAside(mailroom, o.name);
+    if (rc == 0) {
+      result.changes.push_back("set aside " + o.name + " (" + o.kind + ") in " + quay::kSetAsideDirName);
+    } else {
+      result.skipped.push_back(o.name + " (" + o.kind + ") not set aside: " + Why(rc));
+      result.failed = true;
+    }
+  }
+}
+
 }  // namespace
 
 RepairResult RepairMailroom(const std::string& mailroom, const std::vector<quay::NameEntry>& entries,
@@ -170,6 +239,14 @@ RepairResult RepairMailroom(const std::string& mailroom, const std::vector<quay:
     result.skipped.push_back(error);
     result.failed = true;
     return result;
+  }
+  if (!state.odd.empty()) {
+    SetAsideOdd(mailroom, state, result);
+    if (!InspectMailroom(mailroom, entries, state, error)) {
+      result.skipped.push_back(error);
+      result.failed = true;
+      return result;
+    }
   }
   for (const auto& q : state.queues) {
     if (q.healthy()) continue;
@@ -191,6 +268,16 @@ RepairResult RepairMailroom(const std::string& mailroom, const std::vector<quay:
     } else {
       result.skipped.push_back("temporary file " + t.name + " not removed: " + Why(rc));
     }
+  }
+  if (options.restore_set_aside) {
+    for (const auto& a : state.set_aside) RestoreSetAside(mailroom, a, policy, result);
+    state.set_aside = quay::ListSetAside(mailroom);
+  }
+  for (const auto& a : state.set_aside) {
+    if (options.delete_set_aside) DeleteSetAside(mailroom, a, result);
+    else if (!options.restore_set_aside)
+      result.skipped.push_back(std::string(quay::kSetAsideDirName) + "/" + a.name + " (" + a.kind +
+                               ") kept (give --restore-set-aside or --delete-set-aside)");
   }
   if (state.routes_tmp && !state.routes_dat) {
     std::int16_t rc = quay::RenameFile(mailroom + "ROUTES.TMP", mailroom + "ROUTES.DAT");

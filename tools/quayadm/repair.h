@@ -15,6 +15,8 @@ namespace quayadm {
 struct RepairOptions {
   std::int64_t taken_age = 600;                 // seconds before a taken file counts as stale
   std::optional<std::int64_t> temp_age;         // remove temporary files this old (when given)
+  bool restore_set_aside = false;               // queue set-aside messages again
+  bool delete_set_aside = false;                // remove what is set aside (after any restore)
 };
 
 struct RepairResult {

@@ -39,12 +39,15 @@ class SharedFlush : public ::testing::Test {
     tree.Dir("records");
     tree.Dir("room");
     ::setenv("ORVEL_FLUSH_RECORDS", tree.host("records").c_str(), 1);
+    // Waiters here wait until the test lets go, however slow the machine.
+    plat::SetLockPatience(std::chrono::seconds(20));
     room = ::open(tree.host("room").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(room, 0);
   }
   void TearDown() override {
     ::close(room);
     ::unsetenv("ORVEL_FLUSH_RECORDS");
+    plat::SetLockPatience(std::chrono::seconds(2));
   }
   FlushRecordView Record(int dir = -1) {
     FlushRecordView view;
@@ -58,24 +61,25 @@ class SharedFlush : public ::testing::Test {
     ReadFlushRecord(room, file, view);
     return file;
   }
-  // The number of processes waiting for the lock of the file.
-  static int WaitingFor(const std::string& file) {
-    struct stat st;
-    if (::stat(file.c_str(), &st) != 0) return -1;
-    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-    std::ifstream locks("/proc/locks");
-    int waiting = 0;
-    for (std::string line; std::getline(locks, line);)
-      waiting += line.find("->") != std::string::npos && line.find(inode) != std::string::npos;
-    return waiting;
+  // Whether the process waits for a lock: it looks again after short
+  // sleeps, and the flush itself never sleeps.
+  static bool Waiting(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(in, where);
+    return where.find("nanosleep") != std::string::npos;
   }
-  static bool AwaitWaiting(const std::string& file, int count) {
+  // Until each of the processes has been seen waiting.
+  static bool AwaitWaiting(const std::vector<pid_t>& pids) {
+    std::vector<bool> seen(pids.size(), false);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-      if (WaitingFor(file) >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (;;) {
+      bool all = true;
+      for (std::size_t i = 0; i < pids.size(); ++i) all = (seen[i] = seen[i] || Waiting(pids[i])) && all;
+      if (all) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    return WaitingFor(file) >= count;
   }
   // Children that each flush the room once; their pids.
   std::vector<pid_t> Flushers(int count) {
@@ -135,7 +139,7 @@ TEST_F(SharedFlush, WaitersWhoseChangesCameFirstShareOneFlush) {
   const int lock = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   const auto pids = Flushers(8);
-  const bool allWaiting = AwaitWaiting(file, 8);
+  const bool allWaiting = AwaitWaiting(pids);
   ::flock(lock, LOCK_UN);
   ::close(lock);
   AllEndWell(pids);
@@ -153,7 +157,7 @@ TEST_F(SharedFlush, AFlushThatFailedAnswersForNobody) {
   const int lock = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
   const auto pids = Flushers(1);
-  const bool waiting = AwaitWaiting(file, 1);
+  const bool waiting = AwaitWaiting(pids);
   // As a flusher does when it begins, and it never ends well.
   void* at = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, lock, 0);
   ASSERT_NE(at, MAP_FAILED);

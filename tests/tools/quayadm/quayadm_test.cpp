@@ -483,3 +483,57 @@ TEST_F(QuayadmTest, ProbeUsage) {
     EXPECT_TRUE(Has(r.out, c.says)) << c.args << "\n" << r.out;
   }
 }
+
+// Queue files that can be no message: check names them, repair sets them
+// aside, check then lists what is set aside, and repair puts a message
+// back into its queue or deletes what cannot be one.
+TEST_F(QuayadmTest, OddQueueFilesAreSetAsideRestoredOrDeleted) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  ASSERT_EQ(Adm("add ann").code, 0);
+  ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
+  ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+  ASSERT_EQ(Send("ANN00001", Bytes{'b'}), 0) << ErrorText();
+  ASSERT_EQ(::unlink(RoomFile("ANN00001.000").c_str()), 0);
+  ASSERT_EQ(::mkdir(RoomFile("ANN00001.000").c_str(), 0770), 0);
+  ASSERT_EQ(::chmod(RoomFile("ANN00001.001").c_str(), 0440), 0);
+
+  AdmRun r = Adm("check");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "ANN00001.000 is a directory")) << r.out;
+  EXPECT_TRUE(Has(r.out, "ANN00001.001 is a read-only file, mode 0440")) << r.out;
+
+  r = Adm("repair");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "repaired: set aside ANN00001.000 (directory) in DAMAGED")) << r.out;
+  EXPECT_TRUE(Has(r.out, "repaired: set aside ANN00001.001 (read-only file, mode 0440) in DAMAGED")) << r.out;
+  EXPECT_TRUE(Has(r.out, "left: DAMAGED/ANN00001.000 (directory) kept (give --restore-set-aside")) << r.out;
+
+  r = Adm("check");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "set aside: DAMAGED/ANN00001.000 (directory), was ANN00001.000")) << r.out;
+  EXPECT_TRUE(Has(r.out, "set aside: DAMAGED/ANN00001.001 (file, mode 0440), was ANN00001.001")) << r.out;
+  EXPECT_FALSE(Has(r.out, "is a directory")) << r.out;
+
+  r = Adm("repair --restore-set-aside");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "repaired: restored DAMAGED/ANN00001.001 as ANN00001.")) << r.out;
+  EXPECT_TRUE(Has(r.out, "left: DAMAGED/ANN00001.000 (directory) cannot be restored; --delete-set-aside")) << r.out;
+
+  r = Adm("repair --delete-set-aside");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "repaired: removed DAMAGED/ANN00001.000 (directory)")) << r.out;
+  r = Adm("check");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "mailroom is consistent")) << r.out;
+
+  // The restored message arrives, whole, and is the only one.
+  char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+  ASSERT_EQ(_NetSubmitName(app, user, pw), 0) << ErrorText();
+  quay::State().last_check = 0;
+  char a[24] = {}, u[24] = {}, name[16] = {};
+  ASSERT_EQ(_NetCheckQueue(a, u), 1);
+  ASSERT_EQ(_NetReadQueue(name), 0) << ErrorText();
+  EXPECT_EQ(Receive(name), Bytes{'b'});
+  quay::State().last_check = 0;
+  EXPECT_EQ(_NetCheckQueue(a, u), 0);
+}
