@@ -65,12 +65,15 @@ std::int16_t CounterHold::Acquire(bool create) {
   for (int round = 0; round < kCounterRounds || std::chrono::steady_clock::now() < until; ++round) {
     fresh_ = false;
     std::int16_t rc = OpenWithRetry(k, Access::Exclusive, policy_, file_);
-    if (rc != 0 && rc != kFerrNotFound && !setAside && IsOddEntry(k) &&
-        SetAside(mailroom_, CounterFileName()) == 0) {
+    if (rc != 0 && rc != kFerrNotFound && !setAside && IsOddEntry(k)) {
       // A counter that can be none (a directory, a FIFO, a link, read-only)
-      // is set aside; the new one is counted from the messages present.
-      setAside = true;
-      continue;
+      // is set aside (gone already: another did it); the new one is
+      // counted from the messages present.
+      const std::int16_t moved = SetAside(mailroom_, CounterFileName());
+      if (moved == 0 || moved == kFerrNotFound) {
+        setAside = true;
+        continue;
+      }
     }
     if (rc == 0 && !HeldIsNamed(file_, k)) {
       // Deleted, or moved aside as the spare, between the open of the name

@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cinttypes>
@@ -78,13 +82,52 @@ bool ParseRecordName(const char* name, Identity& id) {
 
 int OwnFlush(int dirFd) { return fsync(dirFd) == 0 ? 0 : errno; }
 
+// Whether the user belongs to the group, as its primary group or listed.
+bool MemberOf(uid_t uid, gid_t gid) {
+  if (uid == 0 || uid == geteuid()) return true;
+  passwd pw {};
+  passwd* found = nullptr;
+  std::vector<char> buf(16384);
+  if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found) return false;
+  if (pw.pw_gid == gid) return true;
+  int n = 64;
+  std::vector<gid_t> groups(static_cast<std::size_t>(n));
+  if (getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) {
+    groups.resize(static_cast<std::size_t>(n));
+    if (getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) return false;
+  }
+  groups.resize(static_cast<std::size_t>(n));
+  return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
 // Only a record that the directory's group alone can change is trusted:
-// a wrong one could answer for a flush that never happened.
-bool Trusted(int fd, const struct stat& dir) {
+// a wrong one could answer for a flush that never happened.  Why not, or
+// empty when it is.
+std::string Distrust(int fd, const struct stat& dir) {
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
-  if (static_cast<std::size_t>(st.st_size) != kRecordSize || (st.st_mode & 07777) != 0660) return false;
-  return st.st_gid == dir.st_gid;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_nlink != 1) return "has other names";
+  if (static_cast<std::size_t>(st.st_size) != kRecordSize) return "is " + std::to_string(st.st_size) + " bytes";
+  if ((st.st_mode & 07777) != 0660) return "mode is not 0660";
+  if (st.st_gid != dir.st_gid) return "not of the directory's group";
+  if (!MemberOf(st.st_uid, dir.st_gid)) return "owned by a user outside the directory's group";
+  return "";
+}
+
+// No flush is quicker than a microsecond: more than this many since the
+// host booted were never made.
+std::uint64_t MostFlushesThisBoot() {
+  timespec up {};
+  clock_gettime(CLOCK_BOOTTIME, &up);
+  return static_cast<std::uint64_t>(up.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(up.tv_nsec) / 1000 + 1;
+}
+
+// Counts no flushes can have made.
+std::string ImpossibleCounts(std::uint64_t begun, std::uint64_t done) {
+  if (done > begun) return "done " + std::to_string(done) + " beyond begun " + std::to_string(begun);
+  if (begun > MostFlushesThisBoot())
+    return "begun " + std::to_string(begun) + " beyond what this boot can have reached";
+  return "";
 }
 
 Record* Map(int fd) {
@@ -161,7 +204,25 @@ struct Opened {
   int fd = -1;              // -1 with no record: flush alone
   Record* rec = nullptr;
   std::uint64_t dev = 0, ino = 0;   // the record file's
+  bool forged = false;      // found impossible once: never trusted again
+  uid_t uid = 0;            // the owner and group it was trusted with
+  gid_t gid = 0;
 };
+
+// Whether the record may answer now: any member of the group can write
+// it, so its size and counts are looked at at every use, and one found
+// impossible is not trusted again by this process.
+bool StillTrusted(Opened& o) {
+  if (!o.rec || o.forged) return false;
+  struct stat st;
+  const bool sized = fstat(o.fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == kRecordSize &&
+                     st.st_nlink == 1 && (st.st_mode & 07777) == 0660 && st.st_uid == o.uid && st.st_gid == o.gid;
+  const std::uint64_t done = o.rec->done.load(std::memory_order_acquire);
+  const std::uint64_t begun = o.rec->begun.load(std::memory_order_acquire);
+  if (sized && ImpossibleCounts(begun, done).empty()) return true;
+  o.forged = true;
+  return false;
+}
 std::vector<Opened> gOpened;
 pid_t gOwner = 0;
 
@@ -186,7 +247,7 @@ Opened Open(int dirFd, const Identity& id) {
   int fd = open((where + "/" + name).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0 && errno == ENOENT) fd = CreateRecord(where, name, dirFd, dir);
   if (fd < 0) return o;
-  Record* rec = Trusted(fd, dir) ? Map(fd) : nullptr;
+  Record* rec = Distrust(fd, dir).empty() ? Map(fd) : nullptr;
   if (!rec) {
     close(fd);
     return o;
@@ -195,6 +256,8 @@ Opened Open(int dirFd, const Identity& id) {
   if (fstat(fd, &file) == 0) {
     o.dev = file.st_dev;
     o.ino = file.st_ino;
+    o.uid = file.st_uid;
+    o.gid = file.st_gid;
   }
   o.fd = fd;
   o.rec = rec;
@@ -238,7 +301,7 @@ Opened* UsableRecord(int dirFd) {
   Identity id;
   if (!IdentityOf(dirFd, "", id)) return nullptr;
   Opened& o = RecordOf(dirFd, id);
-  return o.rec && o.ino != 0 ? &o : nullptr;
+  return o.ino != 0 && StillTrusted(o) ? &o : nullptr;
 }
 
 }  // namespace
@@ -271,7 +334,7 @@ int SharedDirFlush(int dirFd) {
   Identity id;
   if (!IdentityOf(dirFd, "", id)) return OwnFlush(dirFd);
   Opened& o = RecordOf(dirFd, id);
-  if (!o.rec) return OwnFlush(dirFd);
+  if (!StillTrusted(o)) return OwnFlush(dirFd);
   Record& rec = *o.rec;
   // Read-modify-write, so that whoever begins the flush that answers for
   // this call sees every change made here before it.
@@ -304,13 +367,16 @@ bool ReadFlushRecord(int dirFd, std::string& file, FlushRecordView& out) {
   Identity id;
   if (!IdentityOf(dirFd, "", id)) return false;
   file = FlushRecordDirectory() + "/" + RecordName(id);
-  const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   std::uint64_t words[3] = {};
   const bool ok = pread(fd, words, sizeof words, 0) == static_cast<ssize_t>(sizeof words) && words[0] == kMagic;
+  struct stat dir;
+  out.distrust = fstat(dirFd, &dir) == 0 ? Distrust(fd, dir) : "the directory cannot be looked at";
   close(fd);
   out.begun = words[1];
   out.done = words[2];
+  if (out.distrust.empty()) out.distrust = ok ? ImpossibleCounts(out.begun, out.done) : "not a flush record";
   return ok;
 }
 

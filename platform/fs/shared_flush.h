@@ -10,7 +10,8 @@ namespace plat::detail {
 
 // fsync of the open directory dirFd, or the answer of another's that
 // covers everything this process changed in it before the call.  0 or an
-// errno.  Without a usable record it flushes on its own.
+// errno.  Without a usable record it flushes on its own, and so it does
+// for good once the record was found with counts no flushes can have made.
 int SharedDirFlush(int dirFd);
 
 // The record as it lies in its file; its layout is shared by every
@@ -18,9 +19,14 @@ int SharedDirFlush(int dirFd);
 struct FlushRecordView {
   std::uint64_t begun = 0;   // flushes begun, numbered from 1
   std::uint64_t done = 0;    // the latest of them that ended well
+  // Why no process would trust it (any member of the group can write it):
+  // its file, its owner or counts no flushes can have made; empty when
+  // it is trusted.
+  std::string distrust;
 };
 // The record file of the directory dirFd and what it holds; false when
-// there is none.
+// there is none (with `distrust` set when its file is there but holds no
+// record).
 bool ReadFlushRecord(int dirFd, std::string& file, FlushRecordView& out);
 
 // Where the flushes of a directory stood at one moment, as seen by a

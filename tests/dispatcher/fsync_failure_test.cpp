@@ -5,10 +5,16 @@
 #include "tests/support/mailroom_fixture.h"
 #include "tests/support/process_helpers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/fs/shared_flush.h"
 
 using namespace quaytest;
 
@@ -221,3 +227,70 @@ TEST_F(MailroomTest, PreloadedFlushWithoutFailurePassesThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+// The received files kept in the sending directory to be written over,
+// with their inodes.
+std::map<std::string, ino_t> KeptPlaces(const std::string& room) {
+  std::map<std::string, ino_t> places;
+  struct stat st {};
+  for (const std::string& name : testing_mailroom::EntriesOf(room + "/SENDING"))
+    if (name.rfind("FREE.", 0) == 0 && ::stat((room + "/SENDING/" + name).c_str(), &st) == 0) places[name] = st.st_ino;
+  return places;
+}
+
+}  // namespace
+
+// Another member of the group writes an impossible count into the shared
+// flush record (done far beyond begun).  A sender that starts afterwards
+// still flushes the mailroom itself, and a receiver that starts afterwards
+// deletes what it received instead of keeping it to be written over.
+class ForgedFlushRecordTest : public FsyncFailureTest {};
+
+TEST_F(ForgedFlushRecordTest, SendersStillFlushAndReceivedFilesAreNotKept) {
+  const std::string records = scratch_ + "/records";
+  ASSERT_EQ(::mkdir(records.c_str(), 0777), 0);
+  ::setenv("ORVEL_FLUSH_RECORDS", records.c_str(), 1);
+  ASSERT_EQ(Send(kQueue, MakePayload(kSender, 1, 100)), 0) << ErrorText();
+  const int dir = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string record;
+  plat::detail::FlushRecordView view;
+  const bool made = plat::detail::ReadFlushRecord(dir, record, view);
+  ::close(dir);
+  ASSERT_TRUE(made) << "no flush record in " << records;
+  auto receiveAll = [&] {
+    return WaitExit(Spawn([&]() -> int {
+      quay::ResetState();
+      if (Start() != 0) return 90;
+      char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
+      if (_NetSubmitName(app, user, pw) != 0) return 91;
+      return static_cast<int>(ReceiveAll().size());
+    }));
+  };
+  // As it goes with an honest record: the receiver keeps the file.
+  ASSERT_EQ(receiveAll(), 1);
+  const std::string probe = dir_ + "/label-probe";
+  WriteHostFile(probe, {});
+  const bool labels = ::setxattr(probe.c_str(), "user.orvel.probe", "1", 1, 0) == 0;
+  ::unlink(probe.c_str());
+  const std::map<std::string, ino_t> kept = KeptPlaces(dir_);
+  if (labels) {
+    EXPECT_EQ(kept.size(), 1u);
+  }
+
+  EXPECT_EQ(WaitExit(Spawn([&]() -> int {
+              const int fd = ::open(record.c_str(), O_RDWR);
+              const std::uint64_t impossible = std::uint64_t{1} << 62;
+              return fd >= 0 && ::pwrite(fd, &impossible, 8, 16) == 8 ? 0 : 1;
+            })),
+            0);
+  SendOutcome forged = SendWithBrokenFlush(scratch_, 2, 3000, 0, 0);
+  ASSERT_EQ(forged.exit_code, 0);
+  EXPECT_EQ(forged.closed, 0) << forged.text;
+  EXPECT_NE(std::find(forged.flushed.begin(), forged.flushed.end(), "directory"), forged.flushed.end())
+      << "the sender left the mailroom's flush to a record nobody can trust";
+  EXPECT_EQ(receiveAll(), 1);
+  EXPECT_EQ(KeptPlaces(dir_), kept) << "a received file was kept, or a kept one written over";
+  ::unsetenv("ORVEL_FLUSH_RECORDS");
+}

@@ -1,6 +1,8 @@
 #include "tools/quayadm/queue_report.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "dispatcher/records.h"
 #include "dispatcher/text.h"
 #include "platform/fs/dosfs.h"
+#include "platform/fs/shared_flush.h"
 #include "tools/quayadm/registry_admin.h"
 
 namespace quayadm {
@@ -209,6 +212,14 @@ bool InspectMailroom(const std::string& mailroom, const std::vector<quay::NameEn
   for (auto& q : out.queues) Classify(mailroom, q, listing.entries, nullptr);
   out.odd = OddQueueFiles(mailroom);
   out.set_aside = quay::ListSetAside(mailroom);
+  std::string host;
+  if (plat::ResolvePath(mailroom, host) == 0) {
+    const int dir = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    plat::detail::FlushRecordView view;
+    if (dir >= 0) plat::detail::ReadFlushRecord(dir, out.flush_record, view);
+    out.flush_distrust = view.distrust;
+    if (dir >= 0) ::close(dir);
+  }
   return true;
 }
 
@@ -230,6 +241,9 @@ std::vector<std::string> Problems(const MailroomState& state) {
       lines.push_back(who + ": taken file " + quay::TakenFileName(q.queue, n) + " (" +
                       std::to_string(q.taken_age.at(n)) + " s)");
   }
+  if (!state.flush_distrust.empty())
+    lines.push_back("flush record " + state.flush_record + " is not trusted (" + state.flush_distrust +
+                    "): every sender flushes the mailroom alone and received files are not reused");
   for (const auto& o : state.odd)
     lines.push_back(o.name + " is a " + o.kind + ", no message or counter: its queue stops there (repair sets it aside)");
   for (const auto& a : state.set_aside)

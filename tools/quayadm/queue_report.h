@@ -49,6 +49,8 @@ struct MailroomState {
   std::vector<std::string> registry;     // what is wrong with NAMES.DAT itself
   std::vector<OddFile> odd;              // a read-only counter is not among them (readonly_counter)
   std::vector<quay::SetAsideEntry> set_aside;
+  std::string flush_record;              // the shared flush record's file, when there is one
+  std::string flush_distrust;            // why no sender trusts it; empty when they do
   std::vector<QueueState> queues;        // registered queues, then unregistered ones
   std::vector<TempFile> temps;
   bool routes_tmp = false;

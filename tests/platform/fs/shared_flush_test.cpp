@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -329,3 +330,88 @@ TEST_F(SharedFlush, RecordsOfDirectoriesThatAreGoneAreClearedAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes one 64-bit word of the record's file, as any member of the group
+// can: 1 is begun, 2 is done.
+void ForgeWord(const std::string& file, int word, std::uint64_t value) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, &value, sizeof value, static_cast<off_t>(word * 8)), static_cast<ssize_t>(sizeof value));
+  ::close(fd);
+}
+
+struct ForgedCase {
+  const char* what;
+  std::function<void(const std::string& file)> forge;
+  const char* reason;   // in ReadFlushRecord's distrust
+};
+
+}  // namespace
+
+// A record whose counts no flushes can have made, that is not the size a
+// record has, or whose owner is outside the directory's group, answers
+// for nobody: each flushes alone (seen as its own failed flush), no mark
+// can be taken, and no mark is passed.  Forged after a process has used
+// the record, and before a new process opens it.
+TEST_F(SharedFlush, AForgedRecordAnswersForNobody) {
+  using plat::detail::FlushMark;
+  const ForgedCase cases[] = {
+      {"done beyond begun", [](const std::string& f) { ForgeWord(f, 2, std::uint64_t{1} << 62); }, "beyond begun"},
+      {"begun beyond this boot",
+       [](const std::string& f) {
+         ForgeWord(f, 1, std::uint64_t{1} << 62);
+         ForgeWord(f, 2, std::uint64_t{1} << 62);
+       },
+       "beyond what this boot can have reached"},
+      {"grown", [](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), 8192), 0); }, "is 8192 bytes"},
+      {"owned outside the group",
+       [](const std::string& f) { ASSERT_EQ(::chown(f.c_str(), 47099, static_cast<gid_t>(-1)), 0); },
+       "owned by a user outside the directory's group"},
+  };
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the record to another user needs root";
+  for (const ForgedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool sameProcess : {true, false}) {
+      SCOPED_TRACE(sameProcess ? "in the process that used it" : "in a new process");
+      tree.Dir(std::string("forged-") + (sameProcess ? "1-" : "2-") + c.what);
+      const int dir = ::open(tree.host(std::string("forged-") + (sameProcess ? "1-" : "2-") + c.what).c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(dir, 0);
+      // A mark that a good flush has passed, before the forgery.
+      ASSERT_EQ(SharedDirFlush(dir), 0);
+      FlushMark mark;
+      ASSERT_TRUE(plat::detail::TakeFlushMark(dir, mark));
+      ASSERT_EQ(SharedDirFlush(dir), 0);
+      ASSERT_TRUE(plat::detail::FlushedSince(dir, mark));
+      FlushRecordView view;
+      std::string file;
+      ASSERT_TRUE(ReadFlushRecord(dir, file, view));
+      EXPECT_EQ(view.distrust, "");
+      c.forge(file);
+      ReadFlushRecord(dir, file, view);
+      EXPECT_NE(view.distrust.find(c.reason), std::string::npos) << view.distrust;
+      auto answersForNobody = [&]() -> int {
+        FlushMark fresh;
+        if (plat::detail::TakeFlushMark(dir, fresh)) return 1;
+        if (plat::detail::FlushedSince(dir, mark)) return 2;
+        gFsyncErrno = EIO;
+        const int rc = SharedDirFlush(dir);
+        gFsyncErrno = 0;
+        return rc == EIO ? 0 : 3;
+      };
+      if (sameProcess) {
+        EXPECT_EQ(answersForNobody(), 0);
+      } else {
+        const pid_t child = ::fork();
+        if (child == 0) _exit(answersForNobody());
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+      }
+      ::close(dir);
+    }
+  }
+}

@@ -4,6 +4,7 @@
 #include "tests/support/mailroom_fixture.h"
 #include "tests/support/process_helpers.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <random>
 
 #include "dispatcher/digest.h"
+#include "platform/fs/shared_flush.h"
 
 using namespace quaytest;
 
@@ -536,4 +538,34 @@ TEST_F(QuayadmTest, OddQueueFilesAreSetAsideRestoredOrDeleted) {
   EXPECT_EQ(Receive(name), Bytes{'b'});
   quay::State().last_check = 0;
   EXPECT_EQ(_NetCheckQueue(a, u), 0);
+}
+
+// A shared flush record with counts no flushes can have made is reported:
+// every sender then flushes alone and no received file is reused.
+TEST_F(QuayadmTest, CheckReportsAFlushRecordNoSenderTrusts) {
+  const std::string records = dir_ + "/records";
+  ASSERT_EQ(::mkdir(records.c_str(), 0777), 0);
+  ::setenv("ORVEL_FLUSH_RECORDS", records.c_str(), 1);
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  ASSERT_EQ(Adm("add ann").code, 0);
+  ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
+  ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+  const int dir = ::open(room_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string record;
+  plat::detail::FlushRecordView view;
+  const bool made = plat::detail::ReadFlushRecord(dir, record, view);
+  ::close(dir);
+  ASSERT_TRUE(made);
+  AdmRun r = Adm("check");
+  EXPECT_FALSE(Has(r.out, "flush record")) << r.out;
+
+  const int fd = ::open(record.c_str(), O_RDWR);
+  const std::uint64_t impossible = std::uint64_t{1} << 62;
+  ASSERT_EQ(::pwrite(fd, &impossible, 8, 16), 8);
+  ::close(fd);
+  r = Adm("check");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "problem: flush record " + record + " is not trusted (done 4611686018427387904 beyond begun "))
+      << r.out;
+  ::unsetenv("ORVEL_FLUSH_RECORDS");
 }
