@@ -44,6 +44,9 @@ class KeyDecoder {
   Flavour flavour_;
   std::string buf_;
   std::uint8_t buttons_ = 0;
+  // A wheel notch gives three arrow keys; the ones still to come.
+  InputItem wheelKey_;
+  int wheelLeft_ = 0;
 };
 
 // PC keys the decoder builds (exposed for tests and scripting).
