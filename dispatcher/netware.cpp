@@ -42,9 +42,12 @@ void NetWareClient::Unload() {
 
 bool NetWareClient::MailroomConnection(const std::string& mailroom, std::uint16_t& connection) {
   std::size_t i = mailroom.find_first_not_of(' ');
-  // A path without a drive letter may begin with either separator.
+  // A path without a drive letter is on the current drive; a host path
+  // ("/srv/mailroom") on the drive whose directory holds it.
   const bool noDrive = i == std::string::npos || mailroom[i] == '\\' || mailroom[i] == '/';
   char letter = noDrive ? plat::CurrentDrive() : UpperChar(mailroom[i]);
+  if (std::string dos; i != std::string::npos && mailroom[i] == '/' && plat::HostToDos(mailroom.substr(i), dos))
+    letter = dos[0];
   std::uint16_t word = 0;
   std::uint32_t value = 0;
   char path[72] = {};

@@ -98,6 +98,10 @@ int ParseDosPath(const std::string& text, DosPath& out) {
   if (text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0]))) {
     out.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     pos = 2;
+  } else if (std::string dos; !text.empty() && text[0] == '/' && HostToDos(text, dos)) {
+    // A host path (a leading '/', not '\'): the drive whose directory
+    // holds it, so /tmp/x is /tmp/x whatever drive is current.
+    return ParseDosPath(dos, out);
   } else {
     out.drive = CurrentDrive();
   }

@@ -333,6 +333,11 @@ bool KeyDecoder::Next(InputItem* out, bool timedOut) {
     pending_.erase(0, 1);
     return true;
   }
+  if (wheelLeft_ > 0) {
+    --wheelLeft_;
+    *out = wheelKey_;
+    return true;
+  }
   while (!buf_.empty()) {
     std::size_t used = 0;
     Step s = Decode(buf_, timedOut, &used, out);
@@ -582,8 +587,16 @@ KeyDecoder::Step KeyDecoder::DecodeX10Mouse(std::string_view in,
 
 KeyDecoder::Step KeyDecoder::MouseReport(int code, int x, int y, bool release,
                                          InputItem* out) {
-  if (code & (64 | 128)) return kDropped;  // wheel and extra buttons
   const int button = code & 3;
+  if ((code & (64 | 128)) == 64 && !(code & 32) && button < 2 && !release) {
+    // The wheel scrolls three lines, as terminals do without mouse
+    // reporting: Up or Down three times to whatever has the focus.
+    wheelKey_ = KeyItem(pckey::NavKey(button == 0 ? pckey::kUp : pckey::kDown, 0));
+    wheelLeft_ = 2;
+    *out = wheelKey_;
+    return kDone;
+  }
+  if (code & (64 | 128)) return kDropped;  // sideways wheel and extra buttons
   std::uint8_t mods = 0;
   if (code & 4) mods |= kModShift;
   if (code & 8) mods |= kModAlt;

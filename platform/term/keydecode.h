@@ -50,6 +50,9 @@ class KeyDecoder {
   std::string pending_;  // the rest of a transliteration, as keys to come
   std::size_t replaced_ = 0;
   std::uint8_t buttons_ = 0;
+  // A wheel notch gives three arrow keys; the ones still to come.
+  InputItem wheelKey_;
+  int wheelLeft_ = 0;
 };
 
 // PC keys the decoder builds (exposed for tests and scripting).

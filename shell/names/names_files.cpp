@@ -1,5 +1,6 @@
 // Address Books (dialog 28) and Mailing List File (dialog 29): choosing
 // the file of the personal address book or mailing lists for this run.
+#include <cctype>
 #include <cstring>
 
 #include "addressing/names_file.h"
@@ -32,6 +33,21 @@ bool UseFile(int t, const char* path) {
   return true;
 }
 
+// A name typed without an extension gets the chooser's (".NMT" of
+// "*.NMT"), so the file it creates is one the chooser lists; in lower
+// case when the name was typed so.
+void AddPatternExtension(char* path, const char* pattern) {
+  const char* ext = pattern ? std::strrchr(pattern, '.') : nullptr;
+  const char* name = std::strrchr(path, '\\');
+  name = name ? name + 1 : path;
+  if (!ext || std::strchr(name, '.') || std::strlen(path) + std::strlen(ext) >= kPathSize) return;
+  bool lower = false;
+  for (const char* p = name; *p; ++p) lower = lower || (*p >= 'a' && *p <= 'z');
+  char* end = path + std::strlen(path);
+  for (const char* p = ext; *p; ++p) *end++ = lower ? static_cast<char>(std::tolower(static_cast<unsigned char>(*p))) : *p;
+  *end = '\0';
+}
+
 int16_t ChooserDialog(int t, const ChooserControls& controls, uint16_t cancelId, UiEvent* ev) {
   HelpContextTrack(ev);
   if (ev->op == EvCommand && ev->w1 == cancelId) return HelpContextLeave(1);
@@ -44,6 +60,7 @@ int16_t ChooserDialog(int t, const ChooserControls& controls, uint16_t cancelId,
   char drive[kPathDriveSize], dir[kPathDirSize], file[kPathNameSize];
   PathSplit(name, drive, dir, file);
   if (!file[0] || std::strpbrk(file, "*?")) return 0;
+  AddPatternExtension(name, controls.pattern);
   return UseFile(t, name) ? HelpContextLeave(1) : 0;
 }
 

@@ -235,16 +235,18 @@ TEST_F(NetWareTest, MailroomWithoutDriveUsesTheCurrentDrive) {
 
 TEST_F(NetWareTest, DriveOfTheMailroomPath) {
   // N and M are the same directory; with N current, a path without a drive
-  // letter (either separator) uses N (14), a path naming M uses 13.
+  // letter uses N (14), a path naming M uses 13, and a host path the
+  // first drive whose directory holds it (M).
   ::setenv("ORVEL_DRIVES", ("C=/,M=" + dir_ + ",N=" + dir_).c_str(), 1);
   plat::DrivesReload();
   ASSERT_EQ(plat::SelectDrive('N'), 0);
+  const std::string host = dir_ + "/";
   struct Case {
     const char* mailroom;
     const char* drive;
   } cases[] = {
       {"\\", "DRIVE 14 2"},
-      {"/", "DRIVE 14 2"},
+      {host.c_str(), "DRIVE 13 2"},
       {"", "DRIVE 14 2"},
       {"M:\\", "DRIVE 13 2"},
       {"m:\\", "DRIVE 13 2"},

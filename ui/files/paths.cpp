@@ -98,6 +98,8 @@ int16_t PathFull(char* path) {
   std::string text = SkipBlanks(path);
   std::size_t semi = text.find(';');
   if (semi != std::string::npos) text.resize(semi);
+  // A host path ("/tmp/x") goes through the drive whose directory holds it.
+  if (std::string dos; !text.empty() && text[0] == '/' && plat::HostToDos(text, dos)) text = dos;
   Pieces p = Split(text, kPathDriveSize);
   if (p.drive.empty()) p.drive = std::string(1, plat::CurrentDrive()) + ":";
   if (p.dir.empty() || !IsSep(p.dir[0])) {

@@ -90,6 +90,34 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"AddressBook", "Illegal name syntax", "A:B"}),
     [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
 
+// A host path typed into a file field reaches that path, through the
+// drive whose directory holds it, even when the current drive is another.
+TEST_F(ExtractE2E, AnAbsoluteHostPathReachesThatPath) {
+  Install({{"ALICE", "", ""}});
+  const std::string source = root_ + "/DATA.BIN";
+  WriteFile(source, EveryByte());
+  SeedMessage m = Msg("BOB", "with data");
+  m.attachment = source;
+  Seed("ALICE", {m});
+  std::filesystem::create_directories(root_ + "/elsewhere");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(work_);
+  Start({}, {"ORVELUSER=ALICE", "ORVEL_DRIVES=C=/,D=" + work_});
+  std::filesystem::current_path(was);
+  ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+  term_.Ctrl('e');
+  ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
+  term_.Alt('n');
+  term_.Press(Key::kPadMinus);
+  term_.Type(root_ + "/elsewhere/OUT.BIN");
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Extract Attachments")) << Screen();
+  Quit();
+  EXPECT_EQ(ReadFile(root_ + "/elsewhere/OUT.BIN"), EveryByte());
+}
+
 TEST_F(ExtractE2E, OneAttachmentFromTheListAndFromTheView) {
   Install({{"ALICE", "", ""}});
   const std::string source = root_ + "/DATA.BIN";

@@ -2,6 +2,8 @@
 // viewing, stepping, deleting, Open Mailbox and a mailbox larger than
 // the pool.
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "tests/support/e2e_fixture.h"
 #include "tests/support/e2e_texts.h"
@@ -252,6 +254,35 @@ TEST_F(MailboxE2E, AboutShowsThePoolSize) {
     int code;
     fresh.WaitForExit(3000, &code);
   }
+}
+
+// The wheel moves three lines at a notch: the list's current line, and
+// the text of the view.
+TEST_F(MailboxE2E, TheWheelMovesThreeLines) {
+  Install({{"ALICE", "", ""}});
+  std::vector<SeedMessage> seeded;
+  for (int i = 1; i <= 8; ++i) seeded.push_back(Msg("BOB", "line " + std::to_string(i)));
+  std::string body;
+  for (int i = 1; i <= 60; ++i) body += "text row " + std::to_string(i) + "\r\n";
+  seeded.back().body = body;
+  Seed("ALICE", seeded);
+  StartAs("ALICE");
+  const int top = RowOf("line 8");
+  ASSERT_EQ(term_.CellChar(3, top), U'\u25BA') << Screen();
+  term_.Send("\x1b[<65;20;" + std::to_string(top) + "M");  // one notch down
+  Settle();
+  EXPECT_EQ(term_.CellChar(3, RowOf("line 5")), U'\u25BA') << Screen();
+  term_.Send("\x1b[<64;20;" + std::to_string(top) + "M");  // and up again
+  Settle();
+  EXPECT_EQ(term_.CellChar(3, RowOf("line 8")), U'\u25BA') << Screen();
+
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("text row 1 ")) << Screen();  // not row 10 to 19
+  // Ten notches: past the bottom of the window, so the text moves up.
+  for (int i = 0; i < 10; ++i) term_.Send("\x1b[<65;20;15M");
+  Settle();
+  EXPECT_EQ(RowOf("text row 1 "), 0) << Screen();
+  EXPECT_GT(RowOf("text row 26 "), 0) << Screen();
 }
 
 }  // namespace

@@ -391,6 +391,21 @@ TEST_F(NamesE2E, AddressBookFileChooserCreatesAMissingFile) {
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Address Books")) << Screen();
   EXPECT_EQ(ReadFile(HostNamed(start_, "FRESH.NMT")), "[THEIR]\r\n");
+  // Without an extension the name gets the chooser's, so it is listed.
+  OpenNames('4', "Address Books");
+  term_.Type("project");
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitFor("File does not exist, Create it?")) << Screen();
+  term_.Press(Key::kF10);
+  ASSERT_TRUE(WaitGone("Address Books")) << Screen();
+  EXPECT_EQ(ReadFile(HostNamed(start_, "PROJECT.NMT")), "[THEIR]\r\n");
+  EXPECT_FALSE(std::filesystem::exists(HostNamed(start_, "PROJECT")));
+  OpenNames('4', "Address Books");
+  std::string listed = Screen();
+  for (char& ch : listed) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_NE(listed.find("PROJECT.NMT"), std::string::npos) << Screen();
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Address Books")) << Screen();
   OpenNames('4', "Address Books");
   term_.Type("other.nmt");
   term_.Press(Key::kEnter);

@@ -62,6 +62,20 @@ TEST_F(Namespace, HostPathAndDosPathNameTheSameFile) {
   EXPECT_EQ(dos, "C:\\usr\\lib");
 }
 
+// A leading '/' is a host path, found through the drive whose directory
+// holds it whatever drive is current; a leading '\\' is the current
+// drive's root.
+TEST_F(Namespace, AHostPathIsFoundWhateverDriveIsCurrent) {
+  DriveMap three{"C=/,T=" + tree.root() + ",U=" + tree.root() + "/home"};
+  ASSERT_EQ(plat::SelectDrive('U'), os2::kOk);
+  std::string host;
+  ASSERT_EQ(plat::ResolvePath(tree.host("Mixed/ReadMe.Txt"), host), os2::kOk);
+  EXPECT_EQ(host, tree.host("Mixed/ReadMe.Txt"));
+  ASSERT_EQ(plat::ResolvePath("\\ALICE\\MAIL", host), os2::kOk);
+  EXPECT_EQ(host, tree.host("home/alice/mail"));
+  plat::SelectDrive('C');
+}
+
 TEST_F(Namespace, ExactNameWinsAndTwoCaseTwinsAreAmbiguous) {
   tree.Dir("box");
   tree.File("box/Data", "1");

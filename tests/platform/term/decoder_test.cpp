@@ -136,12 +136,20 @@ TEST(Decoder, SgrMouseReports) {
   }
 }
 
-TEST(Decoder, WheelAndMiddleButtonAreIgnored) {
+// A wheel notch is three Up or Down keys (with Shift held too: no
+// selection); the sideways wheel and the middle button are ignored.
+TEST(Decoder, WheelGivesThreeArrowsAndTheMiddleButtonIsIgnored) {
   KeyDecoder d;
-  d.Feed("\x1b[<64;5;5M\x1b[<65;5;5M\x1b[<1;5;5M\x1b[<1;5;5m" "q");
+  d.Feed("\x1b[<64;5;5M\x1b[<69;5;5M\x1b[<66;5;5M\x1b[<1;5;5M\x1b[<1;5;5m" "q");
   auto items = Drain(d, false);
-  ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].kind, InputItem::kKey);
+  ASSERT_EQ(items.size(), 7u);
+  const RawKey up = plat::pckey::NavKey(plat::pckey::kUp, 0), down = plat::pckey::NavKey(plat::pckey::kDown, 0);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(items[i].kind, InputItem::kKey) << i;
+    EXPECT_EQ(items[i].key, i < 3 ? up : down) << i;
+  }
+  EXPECT_EQ(items[6].kind, InputItem::kKey);
+  EXPECT_EQ(items[6].key.ch, 'q');
   EXPECT_EQ(d.MouseButtons(), 0);
 }
 
