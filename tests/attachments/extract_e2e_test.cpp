@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
 
 // A host path typed into a file field reaches that path, through the
-// drive whose directory holds it, even when the current drive is another.
+// drive whose directory holds it, even when the current drive is another;
+// the name keeps the case it was typed in.
 TEST_F(ExtractE2E, AnAbsoluteHostPathReachesThatPath) {
   Install({{"ALICE", "", ""}});
   const std::string source = root_ + "/DATA.BIN";
@@ -109,11 +110,13 @@ TEST_F(ExtractE2E, AnAbsoluteHostPathReachesThatPath) {
   ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
   term_.Alt('n');
   term_.Press(Key::kPadMinus);
-  term_.Type(root_ + "/elsewhere/OUT.BIN");
+  term_.Type(root_ + "/elsewhere/Out.bin");
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Extract Attachments")) << Screen();
   Quit();
-  EXPECT_EQ(ReadFile(root_ + "/elsewhere/OUT.BIN"), EveryByte());
+  // Reached, and named as typed: the host keeps case.
+  EXPECT_EQ(ReadFile(root_ + "/elsewhere/Out.bin"), EveryByte());
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/elsewhere/OUT.BIN"));
 }
 
 TEST_F(ExtractE2E, OneAttachmentFromTheListAndFromTheView) {
