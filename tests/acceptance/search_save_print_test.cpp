@@ -136,7 +136,7 @@ TEST_F(SearchSavePrint, FoundMessagesAreSavedWrappedAndTheListPrinted) {
   ASSERT_TRUE(bob.WaitGone("F10-Save")) << bob.Screen();
   for (Workstation* ws : {&alice, &bob, &carol}) Exit(*ws);
 
-  EXPECT_EQ(ReadFile(bob.startDir + "/BUDGET.TXT"),
+  EXPECT_EQ(ReadFile(bob.startDir + "/budget.txt"),
             Saved("Budget two", "Second draft.", two) + Saved("Budget one", "First draft.", one));
   ExpectNothingLeftBehind({{"BOB", {"BUDGET.TXT"}}});
 }

@@ -36,6 +36,8 @@ ChooserStep ChooserHandle(const ChooserControls& controls, UiEvent* ev, char* na
   switch (ev->op) {
     case EvInit:
       FieldSetMax(controls.fieldId, kChooserNameMax);
+      // The host keeps the case of names: big.bin stays big.bin.
+      FieldKeepCase(controls.fieldId);
       if (controls.startDir && *controls.startDir) ChooserSetDir(controls.startDir);
       if (controls.pattern) ChooserSetPattern(controls.pattern);
       Refresh(controls);

@@ -48,6 +48,9 @@ int16_t FieldGetText(uint16_t id, char* buffer, int size);    // 0, -126
 int16_t FieldGetLength(uint16_t id);                          // length without outer blanks
 int16_t FieldSetMax(uint16_t id, int n);                      // 0, -500, -126
 int16_t FieldSetCursor(uint16_t id, int position);            // 0, -126
+// Typed and set text keeps its case from now on (a file name on a host
+// that keeps case).
+int16_t FieldKeepCase(uint16_t id);                           // 0, -126
 // The text now shown is a preset: a printable key typed before any other
 // key or click replaces it.
 int16_t FieldReplaceOnType(uint16_t id);                      // 0, -126

@@ -392,6 +392,13 @@ int16_t FieldSetMax(uint16_t id, int n) {
   });
 }
 
+int16_t FieldKeepCase(uint16_t id) {
+  return WithField(id, [](FieldInstance& f) -> int16_t {
+    f.style = static_cast<uint16_t>(f.style & ~kFieldUpper);
+    return 0;
+  });
+}
+
 int16_t FieldReplaceOnType(uint16_t id) {
   return WithField(id, [](FieldInstance& f) -> int16_t {
     f.replaceOnType = 1;

@@ -140,7 +140,13 @@ void PathShorten(const char* path, int width, char* buffer) {
 void PathDefaultExt(char* path, const char* ext) {
   Pieces p = Split(SkipBlanks(path), 3);
   if (p.name.find('.') != std::string::npos) return;
-  // Only the name part is rebuilt: a relative path stays relative.
-  std::string rebuilt = Shown(p.drive + p.dir + p.name.substr(0, 8) + (ext ? ext : ""));
+  // Only the name part is rebuilt: a relative path stays relative.  The
+  // name keeps its case; the extension follows a name typed in lower case.
+  std::string added = ext ? ext : "";
+  bool lower = false;
+  for (char c : p.name) lower = lower || (c >= 'a' && c <= 'z');
+  if (lower)
+    for (char& c : added) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string rebuilt = WithBackslashes(p.drive + p.dir + p.name.substr(0, 8) + added);
   CopyCut(path, rebuilt, kPathSize);
 }

@@ -24,7 +24,19 @@ Bytes EveryByte() {
   return b;
 }
 
-class ExtractE2E : public FilesE2E {};
+class ExtractE2E : public FilesE2E {
+ protected:
+  // Extract one attachment of the current message (DATA.BIN), with its
+  // name field emptied.
+  void OpenExtractOne() {
+    term_.Ctrl('e');
+    ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
+    term_.Press(Key::kEnter);
+    ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
+    term_.Alt('n');
+    term_.Press(Key::kPadMinus);
+  }
+};
 
 // After a refusal shown in a box over a dialog, typing goes on in the
 // field the user was in.
@@ -35,7 +47,7 @@ struct RefusalCase {
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class RefusalFocusE2E : public FilesE2E, public ::testing::WithParamInterface<RefusalCase> {};
+class RefusalFocusE2E : public ExtractE2E, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalFocusE2E, TypingAfterTheBoxGoesOnInTheField) {
   const RefusalCase& c = GetParam();
@@ -48,12 +60,7 @@ TEST_P(RefusalFocusE2E, TypingAfterTheBoxGoesOnInTheField) {
   StartIn("ALICE");
   const std::string which = c.name;
   if (which == "ExtractOne") {
-    term_.Ctrl('e');
-    ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
-    term_.Press(Key::kEnter);
-    ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
-    term_.Alt('n');
-    term_.Press(Key::kPadMinus);
+    OpenExtractOne();
     term_.Type("NODIR\\X.BIN");
     term_.Press(Key::kF10);
   } else if (which == "MailboxPath") {
@@ -91,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
 
 // A host path typed into a file field reaches that path, through the
-// drive whose directory holds it, even when the current drive is another.
+// drive whose directory holds it, even when the current drive is another;
+// the name keeps the case it was typed in.
 TEST_F(ExtractE2E, AnAbsoluteHostPathReachesThatPath) {
   Install({{"ALICE", "", ""}});
   const std::string source = root_ + "/DATA.BIN";
@@ -105,17 +113,14 @@ TEST_F(ExtractE2E, AnAbsoluteHostPathReachesThatPath) {
   Start({}, {"ORVELUSER=ALICE", "ORVEL_DRIVES=C=/,D=" + work_});
   std::filesystem::current_path(was);
   ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
-  term_.Ctrl('e');
-  ASSERT_TRUE(WaitFor("Extract Attachments")) << Screen();
-  term_.Press(Key::kEnter);
-  ASSERT_TRUE(WaitFor("Extract DATA.BIN")) << Screen();
-  term_.Alt('n');
-  term_.Press(Key::kPadMinus);
-  term_.Type(root_ + "/elsewhere/OUT.BIN");
+  OpenExtractOne();
+  term_.Type(root_ + "/elsewhere/Out.bin");
   term_.Press(Key::kF10);
   ASSERT_TRUE(WaitGone("Extract Attachments")) << Screen();
   Quit();
-  EXPECT_EQ(ReadFile(root_ + "/elsewhere/OUT.BIN"), EveryByte());
+  // Reached, and named as typed: the host keeps case.
+  EXPECT_EQ(ReadFile(root_ + "/elsewhere/Out.bin"), EveryByte());
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/elsewhere/OUT.BIN"));
 }
 
 TEST_F(ExtractE2E, OneAttachmentFromTheListAndFromTheView) {

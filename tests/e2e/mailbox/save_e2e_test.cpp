@@ -45,7 +45,8 @@ TEST_F(SaveE2E, MarkedMessagesAreWrittenInListOrderAndMarkedRead) {
   Settle();
   EXPECT_NE(term_.Output().find("Saving"), std::string::npos);
   Quit();
-  EXPECT_EQ(Text(ReadFile(work_ + "/LETTER.TXT")), "\r\n" + newest + "\r\n\r\n" + middle + "\r\n");
+  // The name keeps the case it was typed in.
+  EXPECT_EQ(Text(ReadFile(work_ + "/letter.txt")), "\r\n" + newest + "\r\n\r\n" + middle + "\r\n");
   const auto stored = StoredMessages("ALICE");
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_FALSE(stored[0].isNew);
@@ -161,7 +162,7 @@ TEST_F(SaveE2E, TwoMarkedFromAListOfNewMessagesAreTheTwoSaved) {
   EXPECT_TRUE(WaitGone("CAROL")) << Screen();
   EXPECT_GT(RowOf("DAVE"), 0) << Screen();
   Quit();
-  EXPECT_EQ(Text(ReadFile(work_ + "/PAIR.TXT")), "\r\n" + a + "\r\n\r\n" + c + "\r\n");
+  EXPECT_EQ(Text(ReadFile(work_ + "/pair.txt")), "\r\n" + a + "\r\n\r\n" + c + "\r\n");
   std::string stillNew;
   for (const auto& m : StoredMessages("ALICE"))
     if (m.isNew) stillNew += m.subject;

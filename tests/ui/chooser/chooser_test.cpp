@@ -263,7 +263,7 @@ TEST_F(ChooserTest, AFileNameEndsTheChooserWithItsFullPath) {
   Type("addr.nmt");
   InputScriptKey(kKeyEnter);
   Run();
-  EXPECT_EQ(gChosen, "C:\\MAIL\\ADDR.NMT");
+  EXPECT_EQ(gChosen, "C:\\MAIL\\addr.nmt");  // the name as typed
   EXPECT_EQ(Current(), "C:\\MAIL");
   // The same through the list and the OK button.
   gChosen.clear();

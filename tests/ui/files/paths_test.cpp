@@ -116,9 +116,10 @@ TEST(PathDefaultExt, Cases) {
   const Case cases[] = {
       {"C:\\DOCS\\LETTER", ".TXT", "C:\\DOCS\\LETTER.TXT"},
       {"C:\\DOCS\\LETTER.DOC", ".TXT", "C:\\DOCS\\LETTER.DOC"},
-      {"c:\\docs\\longfilename", ".TXT", "C:\\DOCS\\LONGFILE.TXT"},
+      {"c:\\docs\\longfilename", ".TXT", "c:\\docs\\longfile.txt"},  // case kept, the extension follows
       {"C:\\V1.0\\README", ".TXT", "C:\\V1.0\\README.TXT"},  // a dot in the directory does not count
-      {"letter", ".NMT", "LETTER.NMT"},                      // a relative path stays relative
+      {"letter", ".NMT", "letter.nmt"},                      // a relative path stays relative
+      {"Letter", ".TXT", "Letter.txt"},
       {"C:\\DOCS\\", ".TXT", "C:\\DOCS\\.TXT"},
   };
   for (const Case& c : cases) {
