@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "delivery/binding.h"
+#include "platform/sys/bindings.h"
 #include "shell/arrival/arrival.h"
 #include "shell/help/help_context.h"
 #include "shell/login/login_table.h"
@@ -34,8 +35,10 @@ struct Buffer {
 
 int16_t Submit(const std::string& name, const std::string& password) {
   Buffer app(kAppName), user(name), pass(password);
-  return NetSubmitName(app.text, user.text, pass.text);
+  return SubmitLoginName(app.text, user.text, pass.text);
 }
+
+bool NameOfThisAccount(const char* name) { return plat::MayLogIn(name) == plat::LoginVerdict::kAllowed; }
 
 void SetLoginFirstFocus(uint16_t id) {
   if (DialogDef* def = DialogTableDef(kDlgLogin)) def->firstFocus = id;
@@ -57,15 +60,34 @@ std::string FieldText(uint16_t id, int size = kLoginEntrySize) {
 
 }  // namespace
 
+int16_t SubmitLoginName(char* app, char* user, char* password) {
+  const bool chosenByDispatcher = user[0] == '*';
+  if (!chosenByDispatcher && !NameOfThisAccount(user)) return kMsgPermissionDenied;
+  const int16_t r = NetSubmitName(app, user, password);
+  if (r == 0 && chosenByDispatcher && !NameOfThisAccount(user)) {
+    NetRemoveName(app, user);
+    return kMsgPermissionDenied;
+  }
+  return r;
+}
+
 int16_t LogIn(const char* name, const char* password) {
   gUserName = name ? name : "";
   gUserPassword = password ? password : "";
   for (int attempts = 0;;) {
-    if (!gUserName.empty() && Submit(gUserName, gUserPassword) == 0) {
+    const int16_t submitted = gUserName.empty() ? -1 : Submit(gUserName, gUserPassword);
+    if (submitted == 0) {
       if (LoginTableHas(gUserName.c_str())) return 1;
       return LoginTableAdd(gUserName.c_str());  // 1, or -500 after its message
     }
-    if (attempts > 0) MsgBox(kMsgIncorrectLogin, nullptr);
+    if (submitted == kMsgPermissionDenied) {
+      // Typing the password again cannot help: ask for another name.
+      MsgBox(kMsgPermissionDenied, nullptr);
+      gUserName.clear();
+      LoginLockName(false);
+    } else if (attempts > 0) {
+      MsgBox(kMsgIncorrectLogin, nullptr);
+    }
     if (++attempts == kMaxSubmissions) return 0;
     SetLoginFirstFocus(gUserName.empty() ? login::kUsername : login::kPassword);
     if (DlgRun(kDlgLogin) < 0) {

@@ -6,6 +6,13 @@
 
 #include "ui/dialog/dialog.h"
 
+// _NetSubmitName for the client.  A name bound to another Unix account
+// (platform/sys/bindings.h) never reaches the dispatcher, and one the
+// dispatcher chose itself ("*") is logged out again; both answer
+// kMsgPermissionDenied.  No name logs in while a binding file cannot be
+// trusted.
+int16_t SubmitLoginName(char* app, char* user, char* password);
+
 // 1 logged in (or already), 0 not; a negative code when the table cannot
 // grow (after message -500).  At most three submissions, at most two
 // Login dialogs.

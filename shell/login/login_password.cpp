@@ -3,6 +3,7 @@
 #include <string>
 
 #include "delivery/binding.h"
+#include "platform/sys/bindings.h"
 #include "shell/help/help_context.h"
 #include "shell/login/login.h"
 #include "shell/login/login_table.h"
@@ -39,20 +40,24 @@ struct Buffer {
   explicit Buffer(const std::string& s) { std::snprintf(text, sizeof text, "%s", s.c_str()); }
 };
 
+// A name bound to another Unix account is not this user's to change, as
+// it is not theirs to log in.
 int16_t ChangePassword(const std::string& name, const std::string& old, const std::string& now) {
+  if (plat::MayLogIn(name) != plat::LoginVerdict::kAllowed) return kMsgPermissionDenied;
   Buffer app(kAppName), user(name), oldPw(old), newPw(now);
   return NetChangePassword(app.text, user.text, oldPw.text, newPw.text);
 }
 
 // The typed name and password are right when the dispatcher accepts them
-// as a change to themselves.
-bool CredentialsHold(const std::string& name, const std::string& password) {
-  return ChangePassword(name, password, password) >= 0;
+// as a change to themselves: 0, or what refused them.
+int16_t CheckCredentials(const std::string& name, const std::string& password) {
+  const int16_t r = ChangePassword(name, password, password);
+  return r == kMsgPermissionDenied ? r : r < 0 ? kMsgIncorrectLogin : 0;
 }
 
 // The dialog stays, with the focus back on `field`.
-int16_t RefuseCredentials(UiEvent* ev, int16_t field) {
-  MsgBox(kMsgIncorrectLogin, nullptr);
+int16_t RefuseCredentials(UiEvent* ev, int16_t field, int16_t why) {
+  MsgBox(why, nullptr);
   *ev = UiEvent{EvFocusRequest, field, 0};
   return 0;
 }
@@ -110,7 +115,8 @@ int16_t SetLoginHandler(UiEvent* ev) {
       const int16_t from = ev->w1;
       if ((from == set_login::kUsername || from == set_login::kPassword) && IsCheckBox(ev->w2)) {
         const std::string name = Field(set_login::kUsername);
-        if (!CredentialsHold(name, Field(set_login::kPassword))) return RefuseCredentials(ev, from);
+        if (const int16_t why = CheckCredentials(name, Field(set_login::kPassword)))
+          return RefuseCredentials(ev, from, why);
         ShowListEntryOf(name);
       }
       return 0;
@@ -141,9 +147,9 @@ int16_t SetLoginHandler(UiEvent* ev) {
         case set_login::kOk:
           // A password is stored only once the dispatcher has accepted it:
           // a click can tick a box before the check above has run.
-          if (CheckGet(set_login::kAutoPassword) == 1 &&
-              !CredentialsHold(Field(set_login::kUsername), Field(set_login::kPassword)))
-            return RefuseCredentials(ev, static_cast<int16_t>(set_login::kPassword));
+          if (CheckGet(set_login::kAutoPassword) == 1)
+            if (const int16_t why = CheckCredentials(Field(set_login::kUsername), Field(set_login::kPassword)))
+              return RefuseCredentials(ev, static_cast<int16_t>(set_login::kPassword), why);
           StoreEntry();
           return HelpContextLeave(1);
         case set_login::kCancel:
@@ -184,8 +190,8 @@ int16_t ChangePasswordHandler(UiEvent* ev) {
         *ev = UiEvent{EvFocusRequest, static_cast<int16_t>(change_password::kPassword), 0};
         return 0;
       }
-      if (ChangePassword(gChange.name, gChange.old, typed) < 0) {
-        MsgBox(kMsgCannotChange, nullptr);
+      if (const int16_t r = ChangePassword(gChange.name, gChange.old, typed); r < 0) {
+        MsgBox(r == kMsgPermissionDenied ? r : kMsgCannotChange, nullptr);
         return 0;
       }
       gChange.changedTo = typed;

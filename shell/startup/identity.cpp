@@ -10,6 +10,7 @@
 #include "platform/fs/dosfs.h"
 #include "platform/sys/env.h"
 #include "shell/startup/install_dirs.h"
+#include "shell/login/login.h"
 #include "shell/login/login_table.h"
 #include "shell/core/settings.h"
 #include "shell/core/state.h"
@@ -171,7 +172,7 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
     char app[kLoginEntrySize];
     char password[kLoginEntrySize] = "";
     std::snprintf(app, sizeof app, "%s", kAppName);
-    const int16_t s = NetSubmitName(app, user, password);
+    const int16_t s = SubmitLoginName(app, user, password);
     gUserName = (s < 0 && s != kNetBadPassword) ? std::string() : std::string(user);
   }
 
@@ -200,7 +201,7 @@ int16_t SettingsAndIdentity(const std::string& settingsPathGiven) {
   std::snprintf(app, sizeof app, "%s", kAppName);
   std::snprintf(user, sizeof user, "%s", gUserName.c_str());
   std::snprintf(password, sizeof password, "%s", gUserPassword.c_str());
-  if (NetSubmitName(app, user, password) == 0) {
+  if (SubmitLoginName(app, user, password) == 0) {
     gUserName = user;
     if (LoginTableAdd(user) < 0) return kErrNoMemory;
     gCurrentMailboxName = gUserName;
