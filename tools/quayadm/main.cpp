@@ -21,6 +21,7 @@
 #include "dispatcher/retry.h"
 #include "dispatcher/text.h"
 #include "shell/core/version.h"
+#include "tools/quayadm/bindings_admin.h"
 #include "tools/quayadm/mailroom_access.h"
 #include "tools/quayadm/probe.h"
 #include "tools/quayadm/queue_report.h"
@@ -44,12 +45,14 @@ const char* kUsage =
     "SYNOPSIS\n"
     "    quayadm init DIR [--group GROUP]\n"
     "    quayadm probe DIR [--peer DIR2]\n"
-    "    quayadm -m DIR add USER [--app APP] [--password | --password-stdin]\n"
+    "    quayadm -m DIR add USER [--unix-user U] [--app APP] [--password | --password-stdin]\n"
     "    quayadm -m DIR remove USER [--app APP] [--delete-messages]\n"
     "    quayadm -m DIR adduser USER [--unix-user U] [--app APP] [--password | --password-stdin]\n"
     "    quayadm -m DIR deluser USER [--app APP] [--delete-messages] [--purge [--yes]]\n"
     "    quayadm -m DIR list\n"
     "    quayadm -m DIR passwd USER [--app APP] [--password-stdin]\n"
+    "    quayadm -m DIR bind USER UNIXUSER [--app APP]\n"
+    "    quayadm -m DIR unbind USER\n"
     "    quayadm -m DIR route add OWNER TARGET ROUTE [--app APP]\n"
     "    quayadm -m DIR route list\n"
     "    quayadm -m DIR route delete OWNER [--app APP]\n"
@@ -78,6 +81,15 @@ const char* kUsage =
     "    without echoing it, --password-stdin reads it from the first line of the\n"
     "    standard input.  Without either the password is empty.  passwd sets a new\n"
     "    password in the same ways (asking when the input is a terminal).\n"
+    "\n"
+    "    bind ties the name to a Unix account: the client then logs in as that name\n"
+    "    only when the account runs it, whatever password is typed.  Any member of\n"
+    "    the mailroom's group can read the passwords out of NAMES.DAT; a binding\n"
+    "    is what keeps the others out.  It is kept in /etc/orvel/bindings, which\n"
+    "    only root may write, so bind, unbind and add --unix-user U need root.\n"
+    "    unbind removes the binding.  list and status show the bindings; a\n"
+    "    binding file that is not root's alone lets no name log in, and check\n"
+    "    reports it.\n"
     "\n"
     "    remove refuses a user whose queue still holds messages unless\n"
     "    --delete-messages is given, which deletes them.\n"
@@ -293,6 +305,8 @@ int Status(const std::string& mailroom, const std::vector<quay::NameEntry>& entr
     return kExitFailed;
   }
   auto problems = quayadm::Problems(state);
+  const quayadm::BindingsView bindings;
+  for (const auto& p : bindings.Problems()) problems.push_back(p);
   if (!checkOnly) {
     for (const auto& q : state.queues) {
       std::cout << "queue " << q.queue << " (" << Owners(q) << "): ";
@@ -305,6 +319,7 @@ int Status(const std::string& mailroom, const std::vector<quay::NameEntry>& entr
     std::cout << state.temps.size() << " temporary files\n";
     std::cout << "routes: " << (state.routes_dat ? "ROUTES.DAT" : "none")
               << (state.routes_tmp ? ", ROUTES.TMP present" : "") << "\n";
+    for (const auto& line : bindings.Lines(entries)) std::cout << "binding: " << line << "\n";
   }
   for (const auto& p : problems) std::cout << "problem: " << p << "\n";
   if (checkOnly)
@@ -403,7 +418,8 @@ int ProbeBeforeInit(const std::string& dir) {
 
 bool KnownCommand(const std::string& command) {
   for (const char* known :
-       {"init", "probe", "add", "remove", "list", "passwd", "route", "status", "check", "repair", "adduser", "deluser"})
+       {"init", "probe", "add", "remove", "list", "passwd", "route", "status", "check", "repair", "adduser", "deluser",
+        "bind", "unbind"})
     if (command == known) return true;
   return false;
 }
@@ -522,8 +538,11 @@ int Run(const Args& a) {
   if (command == "add") {
     if (a.words.size() != 2) return Usage("add needs USER");
     if (!GetPassword(a, false, password, error)) return Report({false, error});
+    if (!a.unix_user.empty())
+      if (quayadm::Outcome can = quayadm::CanBind(a.unix_user); !can.ok) return Report(can);
     std::string queue;
-    return Report(registry.Add(a.words[1], a.app, password, queue));
+    const int rc = Report(registry.Add(a.words[1], a.app, password, queue));
+    return rc == kExitOk && !a.unix_user.empty() ? Report(quayadm::Bind(a.words[1], a.unix_user)) : rc;
   }
   if (command == "passwd") {
     if (a.words.size() != 2) return Usage("passwd needs USER");
@@ -531,16 +550,20 @@ int Run(const Args& a) {
     return Report(registry.SetPassword(a.words[1], a.app, password));
   }
   if (command == "remove") return RemoveUser(a, mailroom, registry);
+  if (command == "bind" || command == "unbind") return Report(quayadm::BindCommand(a.words, a.app, registry));
   if (command == "adduser" || command == "deluser") return UsersCommand(a, real, mailroom, registry);
   quayadm::Outcome listed = registry.List(entries);
   if (!listed.ok) return Report(listed);
   if (command == "list") {
     if (a.words.size() != 1) return Usage("list takes no arguments");
-    std::cout << Pad("USER", 24) << Pad("APPLICATION", 24) << Pad("QUEUE", 10) << "PASSWORD\n";
+    const quayadm::BindingsView bindings;
+    std::cout << Pad("USER", 24) << Pad("APPLICATION", 24) << Pad("QUEUE", 10) << "PASSWORD  UNIX USER\n";
     for (const auto& e : entries) {
       bool set = false;
       for (auto b : e.digest()) set = set || b != 0;
-      std::cout << Pad(e.user(), 24) << Pad(e.app(), 24) << Pad(e.queue(), 10) << (set ? "set" : "none") << "\n";
+      const std::string bound = bindings.UnixUserOf(e.user());
+      std::cout << Pad(e.user(), 24) << Pad(e.app(), 24) << Pad(e.queue(), 10)
+                << (bound.empty() ? std::string(set ? "set" : "none") : Pad(set ? "set" : "none", 10) + bound) << "\n";
     }
     return kExitOk;
   }
