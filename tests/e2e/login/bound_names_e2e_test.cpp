@@ -1,0 +1,223 @@
+// Names bound to Unix accounts on a group mailroom set up as README's "A
+// mailroom for several Unix users": every member of the group can read the
+// passwords out of NAMES.DAT, so a client run by one member must not log
+// in as another member's bound name, whatever password is typed; and no
+// member can change the binding.  Real Unix users, real clients.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/harness/e2e.h"
+#include "tests/support/installation.h"
+#include "tests/support/shell_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Key;
+
+constexpr const char kDenied[] = "Permission denied.";
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class BoundNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: it creates Unix users with useradd and runs clients as them";
+    const std::string tag = std::to_string(::getpid() % 100000);
+    group_ = "obg" + tag;
+    // Names that differ in their first seven letters: each has a mailbox
+    // folder of its own.
+    ann_ = "oba" + tag;
+    ben_ = "obb" + tag;
+    ASSERT_EQ(Shell("groupadd " + group_).code, 0);
+    for (const std::string& u : {ann_, ben_}) ASSERT_EQ(Shell("useradd -M -N " + u).code, 0) << u;
+    made_ = true;
+    annName_ = Upper(ann_);
+    benName_ = Upper(ben_);
+    ASSERT_EQ(::chmod(inst_.Root().c_str(), 0755), 0);
+    srv_ = inst_.Path("srv");
+    ASSERT_EQ(Shell("install -d -g " + group_ + " -m 2770 " + srv_).code, 0);
+    ASSERT_EQ(Shell("install -d -g " + group_ + " -m 3770 " + srv_ + "/mailboxes").code, 0);
+    ASSERT_EQ(Shell("install -d -g " + group_ + " -m 2750 " + srv_ + "/users").code, 0);
+    ASSERT_EQ(Shell(std::string(QUAYADM_PATH) + " init " + srv_ + "/mailroom --group " + group_).code, 0);
+    inst_.WriteIni("srv/ORVELSYS.INI", "OS2_DISPATCHER=" + inst_.Link(QUAYNET_PATH) + "\nDATA=" + srv_ +
+                                           "/mailroom\nUSERS_DIR=" + srv_ + "/users\nMAILBOXPATH=" + srv_ +
+                                           "/mailboxes\n");
+    // The tests' own /etc/orvel/bindings, which quayadm writes as well.
+    bindings_ = inst_.Path("etc/bindings");
+    ::setenv("ORVEL_BINDINGS", bindings_.c_str(), 1);
+    for (const auto& [name, user, password] :
+         {std::tuple{annName_, ann_, "tulip"}, std::tuple{benName_, ben_, "rose"}}) {
+      ShellRun r = Shell(std::string("printf '") + password + "\\n' | " + QUAYADM_PATH + " -m " + srv_ +
+                 "/mailroom adduser " + name + " --unix-user " + user + " --password-stdin");
+      ASSERT_EQ(r.code, 0) << r.out;
+      r = Adm("bind " + name + " " + user);
+      ASSERT_EQ(r.code, 0) << r.out;
+    }
+  }
+  void TearDown() override {
+    ::unsetenv("ORVEL_BINDINGS");
+    if (!made_) return;
+    for (const std::string& u : {ann_, ben_}) Shell("userdel " + u);
+    Shell("groupdel " + group_);
+  }
+  ShellRun Adm(const std::string& args) { return Shell(std::string(QUAYADM_PATH) + " -m " + srv_ + "/mailroom " + args); }
+  // setpriv with the groups of a fresh login of `user`.
+  std::vector<std::string> As(const std::string& user) {
+    const struct passwd* pw = ::getpwnam(user.c_str());
+    if (!pw) return {};
+    return {"setpriv", "--reuid=" + user, "--regid=" + std::to_string(pw->pw_gid), "--init-groups", "--"};
+  }
+  // The user's client, started in the user's own folder (its mail.ini),
+  // asked for `name` on the command line.
+  bool StartAs(e2e::Terminal& term, const std::string& user, const std::string& name = "") {
+    std::vector<std::string> argv = As(user);
+    argv.push_back(ORVELVIO_PATH);
+    if (!name.empty()) argv.push_back(name);
+    return term.Start(argv, {"ORVELSYS=" + srv_, "ORVEL_BINDINGS=" + bindings_, "ORVEL_SOUND=none"},
+                      srv_ + "/users/" + Upper(user).substr(0, 8));
+  }
+  // The refusal, taken away with Enter.
+  void Refused(e2e::Terminal& term) {
+    ASSERT_TRUE(term.WaitForText(kDenied)) << term.ScreenText();
+    term.Press(Key::kEnter);
+  }
+  void TypeLogin(e2e::Terminal& term, const std::string& name, const std::string& password) {
+    ASSERT_TRUE(term.WaitForText("F10-Login")) << term.ScreenText();
+    term.WaitIdle();
+    term.Type(name);
+    term.Press(Key::kEnter);
+    term.Type(password);
+    term.Press(Key::kEnter);
+  }
+  // The mailboxes a client opened (each with its MAILBOX.IDX).
+  int Mailboxes() const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(srv_ + "/mailboxes")) n += fs::exists(e.path() / "MAILBOX.IDX");
+    return n;
+  }
+  void End(e2e::Terminal& term) {
+    term.Signal(SIGTERM);
+    EXPECT_TRUE(term.WaitForExit(5000, nullptr));
+  }
+
+  Installation inst_;
+  bool made_ = false;
+  std::string group_, ann_, ben_, annName_, benName_, srv_, bindings_;
+};
+
+// Ben knows Ann's password (anyone in the group can read it out of
+// NAMES.DAT): asked for on the command line, typed in the Login dialog at
+// start and through Login later, Ann's name is refused each time, and
+// Ben's own bound name logs in.
+TEST_F(BoundNames, AnotherAccountCannotLogInAsABoundNameEvenWithItsPassword) {
+  e2e::Terminal term;
+  ASSERT_TRUE(StartAs(term, ben_, annName_));
+  Refused(term);
+  // The name field is free again and empty: the name is what was refused.
+  TypeLogin(term, annName_, "tulip");
+  Refused(term);
+  TypeLogin(term, benName_, "rose");
+  ASSERT_TRUE(term.WaitForText("Mailbox: " + benName_)) << term.ScreenText();
+
+  term.WaitIdle();
+  term.Ctrl('l');
+  TypeLogin(term, annName_, "tulip");
+  Refused(term);
+  ASSERT_TRUE(term.WaitForText("F10-Login")) << term.ScreenText();
+  term.Press(Key::kEsc);
+  term.WaitIdle();
+  EXPECT_TRUE(Has(term.ScreenText(), "Mailbox: " + benName_)) << term.ScreenText();
+  End(term);
+  EXPECT_EQ(Mailboxes(), 1) << "Ben's client opened Ann's mailbox as well as his own";
+
+  // Ann's own client logs in as Ann.
+  e2e::Terminal annTerm;
+  ASSERT_TRUE(StartAs(annTerm, ann_));
+  TypeLogin(annTerm, annName_, "tulip");
+  ASSERT_TRUE(annTerm.WaitForText("Mailbox: " + annName_)) << annTerm.ScreenText();
+  End(annTerm);
+}
+
+// Ben's auto-login list names Ann with her password: the list logs in no
+// one but him.
+TEST_F(BoundNames, TheAutoLoginListLogsInABoundNameOnlyForItsAccount) {
+  const std::string folder = srv_ + "/users/" + benName_.substr(0, 8) + "/";
+  const struct passwd* ben = ::getpwnam(ben_.c_str());
+  ASSERT_NE(ben, nullptr);
+  {
+    std::ofstream(folder + "default.nmy", std::ios::binary) << "[YOUR]\r\n" << annName_ << ";TULIP\r\n" << benName_ << ";ROSE\r\n";
+    std::ofstream(folder + "mail.ini", std::ios::binary | std::ios::app) << "YOURS=" << folder << "default.nmy\r\n";
+  }
+  for (const char* f : {"default.nmy", "mail.ini"}) {
+    ASSERT_EQ(::chown((folder + f).c_str(), ben->pw_uid, ben->pw_gid), 0);
+    ASSERT_EQ(::chmod((folder + f).c_str(), 0600), 0);
+  }
+  e2e::Terminal term;
+  ASSERT_TRUE(StartAs(term, ben_));
+  Refused(term);
+  ASSERT_TRUE(term.WaitForText("F10-Login")) << term.ScreenText();
+  term.Press(Key::kEsc);
+  ASSERT_TRUE(term.WaitForText("Mailbox: " + benName_)) << term.ScreenText();
+  End(term);
+  EXPECT_EQ(Mailboxes(), 1) << "Ben's client opened Ann's mailbox as well as his own";
+}
+
+// Ben cannot write the binding file, nor have quayadm write it; a binding
+// file that is his (as one a careless admin gave him would be) is not
+// trusted: with it no name logs in, his own neither, and check says why.
+TEST_F(BoundNames, AGroupMemberCannotForgeTheBinding) {
+  const std::string before = Bytes(bindings_);
+  std::string as;
+  for (const std::string& a : As(ben_)) as += a + " ";
+  ShellRun r = Shell(as + "sh -c 'printf \"" + ben_ + " " + annName_ + "\\n\" >" + bindings_ + "'");
+  EXPECT_NE(r.code, 0) << r.out;
+  r = Shell(as + "env ORVEL_BINDINGS=" + bindings_ + " " + QUAYADM_PATH + " -m " + srv_ + "/mailroom bind " + annName_ +
+         " " + ben_);
+  EXPECT_EQ(r.code, 3) << r.out;
+  EXPECT_TRUE(Has(r.out, "needs root")) << r.out;
+  EXPECT_EQ(Bytes(bindings_), before);
+
+  const struct passwd* ben = ::getpwnam(ben_.c_str());
+  ASSERT_NE(ben, nullptr);
+  ASSERT_EQ(::chown(bindings_.c_str(), ben->pw_uid, ben->pw_gid), 0);
+  r = Shell(as + "sh -c 'printf \"" + ben_ + " " + annName_ + "\\n" + ben_ + " " + benName_ + "\\n\" >" + bindings_ + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+
+  e2e::Terminal term;
+  ASSERT_TRUE(StartAs(term, ben_, annName_));
+  Refused(term);
+  TypeLogin(term, benName_, "rose");
+  ASSERT_TRUE(term.WaitForText(kDenied)) << term.ScreenText();
+  End(term);
+  EXPECT_EQ(Mailboxes(), 0);
+
+  r = Adm("check");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "problem: the binding file " + bindings_ +
+                             " is not owned by root: the client logs in no name until it is mended or removed"))
+      << r.out;
+}
+
+}  // namespace
