@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <utility>
 
@@ -65,10 +66,17 @@ Outcome Unbind(const std::string& nameIn) {
   return Write(bindings, name + " is no longer bound to a Unix user");
 }
 
+Outcome BindAddedUser(const std::string& name, const std::string& unixUser) {
+  std::string account = unixUser;
+  if (account.empty())
+    for (char c : name) account += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  Outcome bound = Bind(name, account);
+  if (!bound.ok) bound.message = quay::Upper(name) + " is added but not bound: " + bound.message;
+  return bound;
+}
+
 Outcome BindCommand(const std::vector<std::string>& words, const std::string& app, const Registry& registry) {
-  const bool bind = words[0] == "bind";
-  if (words.size() != (bind ? 3u : 2u)) return {false, bind ? "bind needs USER UNIXUSER" : "unbind needs USER"};
-  if (!bind) return Unbind(words[1]);
+  if (words[0] == "unbind") return Unbind(words[1]);
   std::vector<quay::NameEntry> entries;
   if (Outcome listed = registry.List(entries); !listed.ok) return listed;
   const std::string user = quay::Upper(words[1]), application = quay::Upper(app);

@@ -22,8 +22,12 @@ Outcome CanBind(const std::string& unixUser);
 // Binds NAME (replacing a binding it has) or unbinds it.
 Outcome Bind(const std::string& name, const std::string& unixUser);
 Outcome Unbind(const std::string& name);
+// adduser's binding: to `unixUser`, or when that is empty to the name in
+// lower case, as adduser chose the account.
+Outcome BindAddedUser(const std::string& name, const std::string& unixUser);
 
-// bind NAME U and unbind NAME, for a name registered for `app`.
+// bind NAME U (for a name registered for `app`) and unbind NAME; the
+// words counted already.
 Outcome BindCommand(const std::vector<std::string>& words, const std::string& app, const Registry& registry);
 
 // The bindings the client reads, as list and status show them.

@@ -474,7 +474,8 @@ int UsersCommand(const Args& a, const std::string& mailroomHost, const std::stri
     quayadm::AddUserRequest request{a.words[1], a.unix_user, a.app, ""};
     std::string error;
     if (!GetPassword(a, false, request.password, error)) return Report({false, error});
-    return quayadm::AddUser(layout, registry, request);
+    const int rc = quayadm::AddUser(layout, registry, request);
+    return rc == kExitOk ? Report(quayadm::BindAddedUser(request.name, request.unixUser)) : rc;
   }
   std::vector<std::string> files;
   if (a.purge) {
@@ -550,7 +551,11 @@ int Run(const Args& a) {
     return Report(registry.SetPassword(a.words[1], a.app, password));
   }
   if (command == "remove") return RemoveUser(a, mailroom, registry);
-  if (command == "bind" || command == "unbind") return Report(quayadm::BindCommand(a.words, a.app, registry));
+  if (command == "bind" || command == "unbind") {
+    if (a.words.size() != (command == "bind" ? 3u : 2u))
+      return Usage(command == "bind" ? "bind needs USER UNIXUSER" : "unbind needs USER");
+    return Report(quayadm::BindCommand(a.words, a.app, registry));
+  }
   if (command == "adduser" || command == "deluser") return UsersCommand(a, real, mailroom, registry);
   quayadm::Outcome listed = registry.List(entries);
   if (!listed.ok) return Report(listed);

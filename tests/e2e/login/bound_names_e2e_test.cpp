@@ -69,11 +69,10 @@ class BoundNames : public ::testing::Test {
     ::setenv("ORVEL_BINDINGS", bindings_.c_str(), 1);
     for (const auto& [name, user, password] :
          {std::tuple{annName_, ann_, "tulip"}, std::tuple{benName_, ben_, "rose"}}) {
-      ShellRun r = Shell(std::string("printf '") + password + "\\n' | " + QUAYADM_PATH + " -m " + srv_ +
-                 "/mailroom adduser " + name + " --unix-user " + user + " --password-stdin");
+      const ShellRun r = Shell(std::string("printf '") + password + "\\n' | " + QUAYADM_PATH + " -m " + srv_ +
+                               "/mailroom adduser " + name + " --unix-user " + user + " --password-stdin");
       ASSERT_EQ(r.code, 0) << r.out;
-      r = Adm("bind " + name + " " + user);
-      ASSERT_EQ(r.code, 0) << r.out;
+      ASSERT_TRUE(Has(r.out, name + " logs in only as the Unix user " + user + "\n")) << r.out;
     }
   }
   void TearDown() override {

@@ -47,6 +47,8 @@ class GroupUsers : public ::testing::Test {
       ASSERT_NE(g, nullptr);
       group_ = g->gr_name;
     }
+    // adduser binds the name to the account: in a file of the test's own.
+    ::setenv("ORVEL_BINDINGS", inst_.Path("etc/bindings").c_str(), 1);
     // README's commands, as root would type them.
     srv_ = inst_.Path("srv");
     ASSERT_EQ(Shell("install -d -g " + group_ + " -m 2770 " + srv_).code, 0);
@@ -57,6 +59,7 @@ class GroupUsers : public ::testing::Test {
     WriteSystemIni(true);
   }
   void TearDown() override {
+    ::unsetenv("ORVEL_BINDINGS");
     if (!made_) return;
     for (const std::string& u : {userA_, userB_}) Shell("userdel " + u);
     Shell("groupdel " + group_);
