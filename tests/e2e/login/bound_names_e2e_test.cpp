@@ -159,6 +159,40 @@ TEST_F(BoundNames, AnotherAccountCannotLogInAsABoundNameEvenWithItsPassword) {
   End(annTerm);
 }
 
+// Nor may Ben change Ann's password, or check it to keep it in his
+// auto-login list, in Setup, Login options; his own name he may.
+TEST_F(BoundNames, SetLoginRefusesAnotherAccountsBoundName) {
+  e2e::Terminal term;
+  ASSERT_TRUE(StartAs(term, ben_));
+  TypeLogin(term, benName_, "rose");
+  ASSERT_TRUE(term.WaitForText("Mailbox: " + benName_)) << term.ScreenText();
+  for (const auto& [name, password, refused] :
+       {std::tuple{annName_, "tulip", true}, std::tuple{benName_, "rose", false}}) {
+    SCOPED_TRACE(name);
+    term.WaitIdle();
+    term.Press(Key::kF6);
+    term.Type("1");
+    ASSERT_TRUE(term.WaitForText("Set Login/Password")) << term.ScreenText();
+    term.WaitIdle();
+    term.Type(name);
+    term.Press(Key::kTab);
+    term.Type(password);
+    term.Press(Key::kTab);  // to Change Password: the name and password are checked
+    term.Press(Key::kSpace);
+    if (refused) {
+      Refused(term);
+      EXPECT_FALSE(term.WaitForText("Verify:", 300)) << term.ScreenText();
+    } else {
+      EXPECT_TRUE(term.WaitForText("Verify:")) << term.ScreenText();
+      term.Press(Key::kEsc);
+    }
+    term.WaitIdle();
+    term.Press(Key::kEsc);
+    term.WaitIdle();
+  }
+  End(term);
+}
+
 // Ben's auto-login list names Ann with her password: the list logs in no
 // one but him.
 TEST_F(BoundNames, TheAutoLoginListLogsInABoundNameOnlyForItsAccount) {
