@@ -217,6 +217,44 @@ TEST_F(BoundNames, TheAutoLoginListLogsInABoundNameOnlyForItsAccount) {
   EXPECT_EQ(Mailboxes(), 1) << "Ben's client opened Ann's mailbox as well as his own";
 }
 
+// With the login-name option (VAR4=1) the dispatcher takes the name the
+// workstation's NetWare login gives, with no password at all; Ben's
+// workstation giving Ann's name logs in no one, and Ann's waiting mail
+// stays in the mailroom while Ben's client runs as Ben.
+TEST_F(BoundNames, TheWorkstationsLoginNameIsNoWayAroundABinding) {
+#if defined(QUEUE_MAIL_PATH) && defined(FAKENW_DIR)
+  inst_.WriteIni("srv/ORVELSYS.INI", "OS2_DISPATCHER=" + inst_.Link(QUAYNET_PATH) + "\nDATA=" + srv_ +
+                                         "/mailroom\nUSERS_DIR=" + srv_ + "/users\nMAILBOXPATH=" + srv_ +
+                                         "/mailboxes\nVAR4=1\n");
+  const std::string queue = std::string(QUEUE_MAIL_PATH) + " " + QUAYNET_PATH + " " + srv_ + "/mailroom " +
+                            annName_ + " " + benName_ + " 'for ann' 1";
+  ASSERT_EQ(std::system(queue.c_str()), 0) << queue;
+  const auto waitingForAnn = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(srv_ + "/mailroom"))
+      n += e.path().filename().string().starts_with(annName_.substr(0, 5)) && e.path().extension() == ".000";
+    return n;
+  };
+  ASSERT_EQ(waitingForAnn(), 1);
+  std::vector<std::string> argv = As(ben_);
+  argv.push_back(ORVELVIO_PATH);
+  e2e::Terminal term;
+  ASSERT_TRUE(term.Start(argv,
+                         {"ORVELSYS=" + srv_, "ORVEL_BINDINGS=" + bindings_, "ORVEL_SOUND=none",
+                          "LD_LIBRARY_PATH=" FAKENW_DIR, "FAKENW_LOGIN=" + annName_},
+                         srv_ + "/users/" + benName_.substr(0, 8)));
+  TypeLogin(term, benName_, "rose");
+  ASSERT_TRUE(term.WaitForText("Mailbox: " + benName_)) << term.ScreenText();
+  // Past the next poll of every registered queue.
+  EXPECT_FALSE(term.WaitUntil([&] { return waitingForAnn() == 0; }, 3000, "Ann's mail to be taken"));
+  End(term);
+  EXPECT_EQ(waitingForAnn(), 1) << "Ben's client received Ann's mail";
+  EXPECT_EQ(Mailboxes(), 1);
+#else
+  GTEST_SKIP() << "needs queue_mail and the fake NetWare library";
+#endif
+}
+
 // Ben cannot write the binding file, nor have quayadm write it; a binding
 // file that is his (as one a careless admin gave him would be) is not
 // trusted: with it no name logs in, his own neither, and check says why.
