@@ -47,8 +47,15 @@ class Registry {
 // name, then a number, eight characters in all; none of `taken` (upper case).
 std::string MakeQueueName(const std::string& user, const std::vector<std::string>& taken);
 
-// A valid user or application name: 1 to 23 characters, no control
+// A name the registry can hold: 1 to 23 characters, no control
 // characters; a user name may not begin with '*'.
 bool IsValidName(const std::string& name, bool isUser);
+
+// Why a new user or application name is refused, or "" when it is not.
+// A user name must also be one an address can name: no character the
+// route syntax reads as a separator, no blank at either end.
+std::string NameProblem(const std::string& name, bool isUser);
+// The refusal of a new registration's names, or "" when both are fine.
+std::string RegistrationProblem(const std::string& user, const std::string& app);
 
 }  // namespace quayadm
