@@ -84,7 +84,8 @@ const char* kUsage =
     "    (, : ( ) \" * ; ? / \\) and no blank at either end.\n"
     "\n"
     "    remove refuses a user whose queue still holds messages unless\n"
-    "    --delete-messages is given, which deletes them.\n"
+    "    --delete-messages is given, which deletes them.  It warns when a client has\n"
+    "    the user logged in: that client's later sends fail.\n"
     "\n"
     "    adduser does all of adding a user to a group mailroom set up as README says\n"
     "    (an ORVELSYS.INI beside the mailroom or in /etc/orvel naming it, USERS_DIR\n"
@@ -465,6 +466,9 @@ int RemoveUser(const Args& a, const std::string& mailroom, quayadm::Registry& re
     return Report({false, quay::Upper(a.words[1]) + " still has " + std::to_string(messages) +
                               (messages == 1 ? " message" : " messages") +
                               " in the queue; give --delete-messages to delete them"});
+  if (registry.LoggedIn(queue))
+    std::cerr << "quayadm: warning: " << quay::Upper(a.words[1])
+              << " is logged in: a client runs under this name, and once removed it can send nothing more\n";
   quay::NameEntry removed;
   int rc = Report(registry.Remove(a.words[1], a.app, removed));
   if (rc != kExitOk) return rc;

@@ -12,6 +12,7 @@
 #include "dispatcher/constants.h"
 #include "dispatcher/digest.h"
 #include "dispatcher/errors.h"
+#include "dispatcher/login_marks.h"
 #include "dispatcher/names_file.h"
 #include "dispatcher/text.h"
 #include "platform/fs/dosfs.h"
@@ -150,6 +151,14 @@ Outcome Registry::List(std::vector<quay::NameEntry>& entries) const {
   Outcome out = ReadAll(file, entries);
   quay::CloseFile(file);
   return out;
+}
+
+bool Registry::LoggedIn(const std::string& queue) const {
+  quay::FileHandle file = 0;
+  if (quay::OpenWithRetry(NamesPath(), quay::Access::SharedRead, policy_, file) != 0) return false;
+  const bool in = quay::LoggedInElsewhere(file, queue);
+  quay::CloseFile(file);
+  return in;
 }
 
 Outcome Registry::Add(const std::string& userIn, const std::string& appIn,

@@ -34,6 +34,8 @@ class Registry {
               std::string& queue);
   Outcome Remove(const std::string& user, const std::string& app, quay::NameEntry& removed);
   Outcome SetPassword(const std::string& user, const std::string& app, const std::string& password);
+  // Whether a client has a user of this queue registered now.
+  bool LoggedIn(const std::string& queue) const;
 
   std::string NamesPath() const { return mailroom_ + "NAMES.DAT"; }
 

@@ -1,5 +1,7 @@
-// quayadm's own questions on a terminal: the real program in a
-// pseudo-terminal on a mailroom quayadm made.
+// quayadm beside a running client, and quayadm's own questions on a
+// terminal: the real programs in a pseudo-terminal on a mailroom quayadm made.
+#include <filesystem>
+#include <regex>
 #include <string>
 
 #include "dispatcher/digest.h"
@@ -9,6 +11,8 @@
 namespace screens_test {
 namespace {
 
+using e2e::Key;
+
 class QuayadmE2E : public ScreensE2E {
  protected:
   std::string Room() const { return root_ + "/mailroom"; }
@@ -16,7 +20,56 @@ class QuayadmE2E : public ScreensE2E {
   AdmRun Adm(const std::string& args) {
     return RunShell(std::string(QUAYADM_PATH) + " -m '" + Room() + "' " + args + " </dev/null");
   }
+
+  // Messages waiting in the mailroom for queues whose name begins so.
+  int Waiting(const std::string& queuePrefix) const {
+    const std::regex numbered(queuePrefix + "[0-9A-Z]*\\.[0-9]{3}");
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Room()))
+      n += std::regex_match(e.path().filename().string(), numbered);
+    return n;
+  }
+
+  void Send(const std::string& to, const std::string& subject) {
+    term_.Press(Key::kF2);
+    ASSERT_TRUE(WaitFor("Create Message")) << Screen();
+    Settle();
+    for (const std::string& field : {to, std::string(), std::string(), std::string(), subject}) {
+      term_.Type(field);
+      term_.Press(Key::kEnter);
+    }
+    term_.Press(Key::kF9);
+  }
 };
+
+// The administrator removes ALICE while her client runs: quayadm warns,
+// and her next send is refused with the registry's answer for a name it
+// does not know; nothing reaches BOB.
+TEST_F(QuayadmE2E, RemovingALoggedInUserWarnsAndHerSendsFailAfterwards) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  StartAs("ALICE");
+  Send("BOB", "Before");
+  ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+  term_.Press(Key::kEnter);
+  ASSERT_TRUE(WaitGone("Message sent successfully")) << Screen();
+  ASSERT_EQ(Waiting("BOB"), 1);
+
+  const AdmRun r = Adm("remove alice");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("quayadm: warning: ALICE is logged in: a client runs under this name, and once removed it "
+                       "can send nothing more"),
+            std::string::npos)
+      << r.out;
+
+  Send("BOB", "After");
+  ASSERT_TRUE(WaitFor("Delivery Status")) << Screen();
+  EXPECT_TRUE(WaitFor("ALICE: Not found.")) << Screen();
+  EXPECT_EQ(Screen().find("BOB: Delivery ended."), std::string::npos) << Screen();
+  EXPECT_EQ(Waiting("BOB"), 1);
+  term_.Press(Key::kEsc);
+  ASSERT_TRUE(WaitGone("Delivery Status")) << Screen();
+  EXPECT_NE(Screen().find("Create Message"), std::string::npos) << Screen();   // the message is not lost
+}
 
 // passwd on a terminal asks twice, naming the user each time, and the
 // digest of what was typed is what NAMES.DAT holds.

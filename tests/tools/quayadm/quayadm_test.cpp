@@ -693,3 +693,62 @@ TEST_F(QuayadmTest, RemoveCountsMessagesAndStatusExplainsTheCounter) {
   EXPECT_TRUE(Has(r.out, "deleted ERIN0001.CNT")) << r.out;
   EXPECT_FALSE(Exists("ROOM/ERIN0001.CNT"));
 }
+
+// remove of a user a client has logged in warns; once that client has
+// logged the name out, started again or died, it does not.
+TEST_F(QuayadmTest, RemoveWarnsWhileAClientHasTheUserLoggedIn) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  for (const char* u : {"ann", "bob", "cy", "dan", "eve"}) ASSERT_EQ(Adm(std::string("add ") + u).code, 0);
+  char app[] = "MLNORVEL", pw[] = "";
+  auto logIn = [&](const char* user) {
+    std::string u = user;
+    return _NetSubmitName(app, u.data(), pw);
+  };
+  const std::string warning = " is logged in: a client runs under this name, and once removed it can send nothing more";
+  // A client with CY and EVE logged in: EVE's removal warns; once the
+  // client has died, CY's does not.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t client = Spawn([&]() -> int {
+    quay::ResetState();
+    if (Start("M:\\ROOM\\") != 0 || logIn("CY") != 0 || logIn("EVE") != 0) return 2;
+    if (::write(ready[1], "y", 1) != 1) return 1;
+    ::pause();
+    return 0;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_TRUE(Has(Adm("remove eve").out, "quayadm: warning: EVE" + warning));
+  ::kill(client, SIGKILL);
+  EXPECT_EQ(WaitExit(client), 1000 + SIGKILL);
+
+  // DAN's registration ends with a new start of the dispatcher.
+  ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
+  ASSERT_EQ(logIn("DAN"), 0) << ErrorText();
+  ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
+  AdmRun r = Adm("remove dan");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(Has(r.out, "warning")) << r.out;
+  ASSERT_EQ(logIn("ANN"), 0) << ErrorText();
+  ASSERT_EQ(logIn("BOB"), 0) << ErrorText();
+  std::string bob = "BOB";
+  ASSERT_EQ(_NetRemoveName(app, bob.data()), 0);
+  const struct {
+    const char* user;
+    bool warns;
+  } cases[] = {{"ann", true}, {"bob", false}, {"cy", false}};
+  for (const auto& k : cases) {
+    r = Adm(std::string("remove ") + k.user);
+    EXPECT_EQ(r.code, 0) << k.user << ": " << r.out;
+    EXPECT_EQ(Has(r.out, "quayadm: warning: " + quay::Upper(k.user) + warning), k.warns)
+        << k.user << ": " << r.out;
+    EXPECT_TRUE(Has(r.out, "removed " + quay::Upper(k.user) + " (MLNORVEL)")) << r.out;
+  }
+  // The marks kept nobody out of the registry, and the lookups of the
+  // client that still has ANN see it rewritten.
+  char queue[16];
+  std::string ann = "ANN";
+  EXPECT_EQ(_NetWhereIs(app, ann.data(), queue), -29);
+}
