@@ -390,29 +390,6 @@ int CheckInitGroup(const std::string& group, gid_t& gid) {
                             ": you are not a member of it; nothing was made"});
 }
 
-// The mailroom's directory and NAMES.DAT go to the group; files made
-// later take it from the directory.  A failure takes back what was made.
-int InitMailroomForGroup(const std::string& dir, const std::string& group, gid_t gid) {
-  struct stat before {};
-  const bool existed = ::stat(dir.c_str(), &before) == 0;
-  const quayadm::Outcome made = quayadm::InitMailroom(dir);
-  if (!made.ok) return Report(made);
-  for (const std::string& path : {dir, dir + "/NAMES.DAT"}) {
-    if (::chown(path.c_str(), static_cast<uid_t>(-1), gid) != 0) {
-      const std::string why = std::strerror(errno);
-      ::unlink((dir + "/NAMES.DAT").c_str());
-      if (existed) ::chmod(dir.c_str(), before.st_mode & 07777);
-      else ::rmdir(dir.c_str());
-      return Report({false, "cannot give " + path + " to the group " + group + ": " + why + "; nothing was made"});
-    }
-  }
-  // chown may clear the set-group-id bit; new files need it.
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) ::chmod(dir.c_str(), (st.st_mode & 07777) | 02770);
-  std::cout << made.message << "\nthe mailroom belongs to the group " << group << "\n";
-  return kExitOk;
-}
-
 // The local part of probe, in DIR or, before it is made, where it will be.
 int ProbeBeforeInit(const std::string& dir) {
   struct stat st {};
@@ -533,8 +510,9 @@ int Run(const Args& a) {
     if (!a.group.empty())
       if (int rc = CheckInitGroup(a.group, gid); rc != kExitOk) return rc;
     if (int rc = ProbeBeforeInit(a.words[1]); rc != kExitOk) return rc;
-    if (!a.group.empty()) return InitMailroomForGroup(a.words[1], a.group, gid);
-    return Report(quayadm::InitMailroom(a.words[1]));
+    // The mailroom's directory and NAMES.DAT go to the group; files made
+    // later take it from the directory.
+    return Report(quayadm::InitMailroom(a.words[1], a.group, gid));
   }
   std::string dir = a.mailroom;
   if (dir.empty())

@@ -100,30 +100,47 @@ std::string MapMailroom(const std::string& hostDir) {
   return "Q:\\";
 }
 
-Outcome InitMailroom(const std::string& hostDir) {
+Outcome InitMailroom(const std::string& hostDir, const std::string& group, gid_t gid) {
   struct stat st {};
-  if (::stat(hostDir.c_str(), &st) != 0) {
-    if (::mkdir(hostDir.c_str(), 02770) != 0)
-      return {false, "cannot create " + hostDir + ": " + std::strerror(errno)};
-  } else if (!S_ISDIR(st.st_mode)) {
-    return {false, hostDir + " is not a directory"};
-  }
+  const bool existed = ::stat(hostDir.c_str(), &st) == 0;
+  if (existed && !S_ISDIR(st.st_mode)) return {false, hostDir + " is not a directory"};
   const std::string names = hostDir + "/NAMES.DAT";
-  if (::stat(names.c_str(), &st) == 0) return {false, names + " already exists"};
+  if (existed && ::stat(names.c_str(), &st) == 0) return {false, names + " already exists"};
+  const mode_t modeBefore = st.st_mode & 07777;
+  if (!existed && ::mkdir(hostDir.c_str(), 02770) != 0)
+    return {false, "cannot create " + hostDir + ": " + std::strerror(errno)};
+  bool created = false;
+  // A failure takes back what was made, so that a retry starts afresh.
+  auto undo = [&](Outcome failed) {
+    if (created) ::unlink(names.c_str());
+    if (existed) ::chmod(hostDir.c_str(), modeBefore);
+    else ::rmdir(hostDir.c_str());
+    failed.message += "; nothing was made";
+    return failed;
+  };
   // Every member of the directory's group works in the mailroom, and new
   // files take the directory's group.
   if (::stat(hostDir.c_str(), &st) == 0) ::chmod(hostDir.c_str(), (st.st_mode & 07777) | 02770);
   const std::string dos = MapMailroom(hostDir) + "NAMES.DAT";
   quay::FileHandle file = 0;
   std::int16_t rc = quay::CreateExclusive(dos, file);
-  if (rc != 0) return Fail("cannot create " + names, rc);
+  if (rc != 0) return undo(Fail("cannot create " + names, rc));
+  created = true;
   std::vector<std::uint8_t> header(quay::kNamesHeaderSize, 0);
   rc = quay::WriteAll(file, header.data(), static_cast<std::uint32_t>(header.size()));
   if (rc == 0) rc = quay::Flush(file);
   std::int16_t closed = quay::CloseFile(file);
   if (rc == 0) rc = closed;
-  if (rc != 0) return Fail("cannot write " + names, rc);
-  return {true, "created mailroom " + hostDir + " with an empty NAMES.DAT"};
+  if (rc != 0) return undo(Fail("cannot write " + names, rc));
+  if (!group.empty()) {
+    for (const std::string& path : {hostDir, names})
+      if (::chown(path.c_str(), static_cast<uid_t>(-1), gid) != 0)
+        return undo({false, "cannot give " + path + " to the group " + group + ": " + std::strerror(errno)});
+    // chown may clear the set-group-id bit; new files need it.
+    if (::stat(hostDir.c_str(), &st) == 0) ::chmod(hostDir.c_str(), (st.st_mode & 07777) | 02770);
+  }
+  return {true, "created mailroom " + hostDir + " with an empty NAMES.DAT" +
+                    (group.empty() ? "" : "\nthe mailroom belongs to the group " + group)};
 }
 
 std::string RegistrationProblem(const std::string& user, const std::string& app) {

@@ -2,6 +2,8 @@
 // listing users, and setting their passwords.  Every change is made while
 // NAMES.DAT is held exclusively and is flushed before it is released.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +22,10 @@ struct Outcome {
 std::string MapMailroom(const std::string& hostDir);
 
 // Creates the directory when missing (group-shared, set-group-id) and an
-// empty NAMES.DAT of its 1,024-byte header; refuses an existing NAMES.DAT.
-Outcome InitMailroom(const std::string& hostDir);
+// empty NAMES.DAT of its 1,024-byte header, both given to `group` (gid)
+// unless it is empty; refuses an existing NAMES.DAT.  A failure leaves
+// nothing made.
+Outcome InitMailroom(const std::string& hostDir, const std::string& group = "", gid_t gid = 0);
 
 class Registry {
  public:

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -648,6 +650,35 @@ TEST_F(QuayadmTest, InitForAGroupNotOursChangesNothing) {
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(Has(r.out, "created mailroom " + room)) << r.out;
   EXPECT_EQ(ReadHostFile(room + "/NAMES.DAT"), Bytes(1024, 0));
+}
+
+// init on a disk that fails its writes: nothing is left behind, with or
+// without --group, and the retry once the disk is mended makes the mailroom.
+TEST_F(QuayadmTest, InitThatFailsLeavesNothingForTheRetry) {
+#ifndef FAULT_FS_PATH
+  GTEST_SKIP() << "built without the fault_fs library";
+#else
+  const struct group* mine = ::getgrgid(::getegid());
+  ASSERT_NE(mine, nullptr);
+  const std::string flag = dir_ + "/fault";
+  for (const std::string& group : {std::string(), std::string(" --group ") + mine->gr_name}) {
+    SCOPED_TRACE("init" + group);
+    std::ofstream(flag) << "full";
+    const std::string faulty = "LD_PRELOAD='" + std::string(FAULT_FS_PATH) + "' ORVEL_FAULT_FLAG='" + flag +
+                               "' ORVEL_FAULT_DIR='" + room_ + "' ";
+    AdmRun r = RunShell(faulty + QUAYADM_PATH + " init '" + room_ + "'" + group);
+    EXPECT_EQ(r.code, 3) << r.out;
+    EXPECT_TRUE(Has(r.out, "quayadm: cannot write " + room_ + "/NAMES.DAT")) << r.out;
+    EXPECT_TRUE(Has(r.out, "; nothing was made")) << r.out;
+    EXPECT_FALSE(Has(r.out, "created mailroom")) << r.out;
+    EXPECT_NE(::access(room_.c_str(), F_OK), 0) << "left behind: " << room_;
+    ::unlink(flag.c_str());
+    r = Quayadm("init '" + room_ + "'" + group);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), Bytes(1024, 0));
+    std::filesystem::remove_all(room_);
+  }
+#endif
 }
 
 // Asking for a password needs a terminal: without one it is a usage error,
