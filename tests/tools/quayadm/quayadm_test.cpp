@@ -609,6 +609,23 @@ TEST_F(QuayadmTest, UserNamesAnAddressCannotNameAreRefusedWithTheRule) {
   EXPECT_TRUE(Has(app.out, "invalid application name \"\": it is empty")) << app.out;
 }
 
+// A name registered before add refused it is one no address can name:
+// check reports it, with the rule it breaks.
+TEST_F(QuayadmTest, CheckReportsARegisteredNameNoAddressCanName) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  Bytes names(1024, 0);
+  for (const Bytes& rec : {HandMadeNameRecord("ANN", "MLNORVEL", "ANN00001"),
+                           HandMadeNameRecord("BAD,NAME", "MLNORVEL", "BADNA001")})
+    names.insert(names.end(), rec.begin(), rec.end());
+  WriteHostFile(RoomFile("NAMES.DAT"), names);
+  const AdmRun r = Adm("check");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "problem: NAMES.DAT record 1 (BAD,NAME): no address can name this user: \",\" separates "
+                         "the recipients of an address\n"))
+      << r.out;
+  EXPECT_FALSE(Has(r.out, "record 0")) << r.out;
+}
+
 // init --group for a group the caller is not in: refused before anything
 // is made, so nothing is left and a retry is no "already exists".
 TEST_F(QuayadmTest, InitForAGroupNotOursChangesNothing) {
