@@ -254,11 +254,10 @@ int GetPassword(const Args& a, bool askByDefault, const std::string& user, std::
     return Report({false, "no password on the standard input"});
   }
   if (!a.ask_password && !askByDefault) return kExitOk;
+  const std::string who = quay::Upper(user);
   // Asking needs a terminal: the command line was not fit for this input.
   if (!::isatty(STDIN_FILENO))
-    return Usage("cannot ask for the password of " + quay::Upper(user) +
-                 ": the input is not a terminal (use --password-stdin)");
-  const std::string who = quay::Upper(user);
+    return Usage("cannot ask for the password of " + who + ": the input is not a terminal (use --password-stdin)");
   std::string again;
   if (!AskPassword(("Password for " + who + ": ").c_str(), password) ||
       !AskPassword(("Again, the password for " + who + ": ").c_str(), again))
@@ -429,16 +428,17 @@ int RemoveUser(const Args& a, const std::string& mailroom, quayadm::Registry& re
   quayadm::MailroomState state;
   quayadm::InspectMailroom(mailroom, entries, state, error);
   std::vector<std::string> files;
+  bool counter = false;
   for (const auto& q : state.queues) {
     if (q.queue != quay::Upper(queue)) continue;
     for (unsigned n : q.waiting) files.push_back(quay::NumberedFileName(q.queue, n));
     for (unsigned n : q.strays) files.push_back(quay::NumberedFileName(q.queue, n));
     for (unsigned n : q.taken) files.push_back(quay::TakenFileName(q.queue, n));
+    counter = q.has_counter;
   }
   // Messages are what would be lost; the counter goes with them.
   const std::size_t messages = files.size();
-  for (const auto& q : state.queues)
-    if (q.queue == quay::Upper(queue) && q.has_counter) files.push_back(quay::CounterFileName(q.queue));
+  if (counter) files.push_back(quay::CounterFileName(quay::Upper(queue)));
   if (messages > 0 && !a.delete_messages)
     return Report({false, quay::Upper(a.words[1]) + " still has " + std::to_string(messages) +
                               (messages == 1 ? " message" : " messages") +
