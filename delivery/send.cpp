@@ -9,6 +9,7 @@
 #include "ui/msgbox/delivery_log.h"
 #include "delivery/send_copy.h"
 #include "dispatcher/app_name.h"
+#include "dispatcher/errors.h"
 #include "store/cipher.h"
 #include "store/notify.h"
 #include "store/text_block.h"
@@ -89,6 +90,19 @@ std::int16_t ResolveRecipients(RecipientTree& tree) {
   }
   root->child = resolved;
   return 0;
+}
+
+// Asked once per send, as for any recipient.
+bool SenderUnregistered(const MessageRecord& record) {
+  char app[sizeof kAppName];
+  std::memcpy(app, kAppName, sizeof app);
+  const std::string name(record.fromName, strnlen(record.fromName, kNameFieldSize - 1));
+  char who[kNameFieldSize];
+  std::snprintf(who, sizeof who, "%s", name.c_str());
+  char queue[16] = "";
+  if (NetWhereIs(app, who, queue) != quay::kNetNotFound) return false;
+  Log(name, ": Not found.", LOG_ERROR);
+  return true;
 }
 
 // Gathers every first hop under the bulk mail server when asked to.
@@ -209,6 +223,7 @@ std::int16_t SendMessage(MessageRecord& record, SendListError* error, SendReport
   std::int16_t r = ParseFields(tree, record, error);
   if (r == kMsgRouteError) return r;
   if (r == 0 && tree.RecipientCount() == 0 && !record.keepCopy) r = kMsgNoRecipients;
+  if (r == 0 && env.senderLoggedIn && SenderUnregistered(record)) r = kMsgQuietFailure;
   if (r == 0) {
     r = Deliver(tree, record, env, counted);
     if (report) *report = counted;

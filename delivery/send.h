@@ -14,6 +14,9 @@ struct SendEnvironment {
   std::string bulkServer;      // BULK_SERVER
   std::uint16_t bulkCount = 0; // BULK_COUNT
   bool compressRoutes = true;  // COMPRESS_ROUTES
+  // The sender is a name the user logged in, looked up again at each send:
+  // the administrator may have removed it since.
+  bool senderLoggedIn = false;
   // A copy was stored in the mailbox on the main screen.
   void (*storedInShown)(std::int32_t index, const IndexSummary& summary) = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "dispatcher/digest.h"
 #include "dispatcher/entry_common.h"
 #include "dispatcher/errors.h"
+#include "dispatcher/login_marks.h"
 #include "dispatcher/names_file.h"
 #include "dispatcher/netware.h"
 #include "dispatcher/quaynet.h"
@@ -77,6 +78,7 @@ int16_t _NetSubmitName(char* app, char* user, char* password) {
   CopyField(slot.queue, sizeof slot.queue, entry.queue().c_str());
   s.last_check = 0;
   s.scan.valid = false;   // a new queue to look for
+  UpdateLoginMarks();
   return 0;
 }
 
@@ -85,6 +87,7 @@ int16_t _NetRemoveName(char* app, char* user) {
   if (user[0] == '*') {
     for (NameSlot& slot : s.names) slot.Clear();
     DropTakenAheadOfGoneQueues();
+    UpdateLoginMarks();
     return 0;
   }
   UpperInPlace(user);
@@ -97,6 +100,7 @@ int16_t _NetRemoveName(char* app, char* user) {
     }
   }
   DropTakenAheadOfGoneQueues();
+  UpdateLoginMarks();
   return freed ? 0 : kNetNotFound;
 }
 

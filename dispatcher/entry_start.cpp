@@ -3,6 +3,7 @@
 
 #include "dispatcher/entry_common.h"
 #include "dispatcher/errors.h"
+#include "dispatcher/login_marks.h"
 #include "dispatcher/netware.h"
 #include "dispatcher/quaynet.h"
 #include "dispatcher/start_text.h"
@@ -72,6 +73,7 @@ int16_t _NetInitStart(int32_t interval, int32_t retries, int32_t pause, int32_t 
   if (pause != 0) s.retry_pause = static_cast<std::int16_t>(pause & 0xFFFF);
   ApplyLockPatience(Policy());
   for (NameSlot& slot : s.names) slot.Clear();
+  UpdateLoginMarks();
   return 0;
 }
 

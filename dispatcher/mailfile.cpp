@@ -118,6 +118,15 @@ bool KeptElsewhere(FileHandle h) {
   return plat::FileKeptElsewhereHost(h, kept) != 0 || kept;
 }
 
+std::int16_t MarkPresent(FileHandle h, std::uint64_t key, bool on) {
+  return Code(plat::FileMarkPresentHost(h, key, on));
+}
+
+bool PresentElsewhere(FileHandle h, std::uint64_t key) {
+  bool present = false;
+  return plat::FilePresentElsewhereHost(h, key, present) == 0 && present;
+}
+
 std::int16_t DeleteHeldFile(FileHandle h, const std::string& path) {
   return Code(plat::FileDeleteHeldHost(h, path));
 }

@@ -55,6 +55,11 @@ std::int16_t OpenSoleName(const std::string& path, FileHandle& out);
 std::int16_t LetGoKeeping(FileHandle h);
 // Whether a live process other than this handle keeps the file so.
 bool KeptElsewhere(FileHandle h);
+// Marks the file `h` has open (shared or not) as this process's for
+// `key`, or drops the mark; it refuses no open and goes with the handle.
+std::int16_t MarkPresent(FileHandle h, std::uint64_t key, bool on);
+// Whether a live process's other open has the mark for `key`.
+bool PresentElsewhere(FileHandle h, std::uint64_t key);
 std::int16_t RenameFile(const std::string& from, const std::string& to);
 // Gives the file an exclusive handle holds a second name without letting
 // it go; -1290 when the name is taken.  `unsupported` when the file system

@@ -25,6 +25,7 @@ DispatcherState& State() { return Instance(); }
 void ResetState() {
   NetWare().Unload();
   for (const TakenHold& t : Instance().taken_holds) CloseFile(t.file);
+  if (Instance().login_file) CloseFile(Instance().login_file);
   plat::DirWatchClose(Instance().mailroom_watch);
   Instance() = DispatcherState();
   ApplyLockPatience(RetryPolicy{Instance().retry_count, Instance().retry_pause});

@@ -83,6 +83,8 @@ struct DispatcherState {
   TempNameGenerator temp_names;
   std::vector<TakenHold> taken_holds;
   std::vector<TakenHold> taken_ahead;   // taken by a take, not handed out yet; oldest first
+  FileHandle login_file = 0;             // NAMES.DAT, carrying the login marks
+  std::vector<std::string> login_marked;
   MailroomScan scan;
   PlacesSeen places_seen;
   // A taken file nobody holds is left alone this long after its take: a

@@ -161,6 +161,11 @@ int FileLinkCountHost(FileHandle h, unsigned& links);
 int FileLetGoKeepingHost(FileHandle h);
 // Whether another open has let go of the share of this file keeping it.
 int FileKeptElsewhereHost(FileHandle h, bool& kept);
+// A mark that this open is present for `key` (below 2^56) on the file `h`
+// has open, shared or not: it refuses no open and goes with the handle.
+// FilePresentElsewhereHost tells whether a live process's open has it.
+int FileMarkPresentHost(FileHandle h, std::uint64_t key, bool on);
+int FilePresentElsewhereHost(FileHandle h, std::uint64_t key, bool& present);
 // Whether the name leads to a file or directory, by one lookup.
 bool FileExistsHost(const std::string& dosPath);
 // Renames the file that `h` holds (deny-all) while the handle stays open,

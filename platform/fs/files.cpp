@@ -509,6 +509,19 @@ int FileKeptElsewhereHost(FileHandle h, bool& kept) {
   return detail::ShareKeptElsewhere(f.lockFd, kept);
 }
 
+int FileMarkPresentHost(FileHandle h, std::uint64_t key, bool on) {
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  return detail::ShareMarkPresent(f.lockFd, key, on);
+}
+
+int FilePresentElsewhereHost(FileHandle h, std::uint64_t key, bool& present) {
+  present = false;
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  return detail::SharePresentElsewhere(f.lockFd, key, present);
+}
+
 int FileDeleteHeldHost(FileHandle h, const std::string& dosPath) {
   std::string host;
   // Only the very file this handle holds goes: a name that now leads to

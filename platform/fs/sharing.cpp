@@ -19,6 +19,9 @@ constexpr off_t kSerial = kMarkerBase + 4;
 // Apart from the share markers, so letting go of a share leaves it.
 constexpr off_t kKept = kMarkerBase + 8;
 constexpr int kUnserialisedAttempts = 6;
+// One byte per key, below the share markers.
+constexpr off_t kPresenceBase = static_cast<off_t>(0x7E00000000000000LL);
+constexpr unsigned long long kPresenceKeys = 1ULL << 56;
 
 // Never waits: a lock another holds answers kLockViolation.
 int Lock(int fd, short type, off_t byte, off_t len = 1) {
@@ -159,5 +162,16 @@ int ShareLetGoKeeping(int lockFd) {
 }
 
 int ShareKeptElsewhere(int lockFd, bool& kept) { return HeldByOthers(lockFd, kKept, 1, kept); }
+
+int ShareMarkPresent(int lockFd, unsigned long long key, bool on) {
+  const off_t byte = kPresenceBase + static_cast<off_t>(key % kPresenceKeys);
+  if (on) return Lock(lockFd, F_RDLCK, byte);
+  Unlock(lockFd, byte, 1);
+  return os2::kOk;
+}
+
+int SharePresentElsewhere(int lockFd, unsigned long long key, bool& present) {
+  return HeldByOthers(lockFd, kPresenceBase + static_cast<off_t>(key % kPresenceKeys), 1, present);
+}
 
 }  // namespace plat::detail

@@ -30,4 +30,10 @@ void ShareRelease(int lockFd);
 int ShareLetGoKeeping(int lockFd);
 int ShareKeptElsewhere(int lockFd, bool& kept);
 
+// A mark that this descriptor is present for `key` (below 2^56), apart
+// from the share markers: it refuses no open and goes with the
+// descriptor.  SharePresentElsewhere tells whether another has it.
+int ShareMarkPresent(int lockFd, unsigned long long key, bool on);
+int SharePresentElsewhere(int lockFd, unsigned long long key, bool& present);
+
 }  // namespace plat::detail

@@ -180,6 +180,7 @@ SendEnvironment ComposeSendEnvironment() {
   env.bulkServer = gSettings.bulkServer;
   env.bulkCount = gSettings.bulkCount;
   env.compressRoutes = gSettings.compressRoutes;
+  env.senderLoggedIn = true;
   env.storedInShown = StoredInShown;
   return env;
 }

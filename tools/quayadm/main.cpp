@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,7 @@ const char* kUsage =
     "    The mailroom is the directory that the workstations share.  init creates it\n"
     "    with an empty NAMES.DAT and makes it a group directory: every member of its\n"
     "    group may send and receive mail there.  --group gives it that group (one\n"
-    "    of yours) instead of your own.\n"
+    "    of yours; for another, nothing is made) instead of your own.\n"
     "\n"
     "    probe tries, from this host, what a mailroom relies on in DIR: byte-range\n"
     "    locks seen by another opener, rename without replace, link counts, fsync of\n"
@@ -81,7 +82,10 @@ const char* kUsage =
     "    bind does.  --password asks for a password without echoing it,\n"
     "    --password-stdin reads it from the first line of the standard input.\n"
     "    Without either the password is empty.  passwd sets a new password in the\n"
-    "    same ways (asking when the input is a terminal).\n"
+    "    same ways (asking unless --password-stdin is given).  Asking needs a\n"
+    "    terminal: without one it is a usage error.  A user name has 1 to 23\n"
+    "    characters, none that an address reads as something else\n"
+    "    (, : ( ) \" * ; ? / \\) and no blank at either end.\n"
     "\n"
     "    bind ties the name to a Unix account: the client then logs in as that name\n"
     "    only when the account runs it, whatever password is typed.  Any member of\n"
@@ -93,7 +97,8 @@ const char* kUsage =
     "    reports it.\n"
     "\n"
     "    remove refuses a user whose queue still holds messages unless\n"
-    "    --delete-messages is given, which deletes them.\n"
+    "    --delete-messages is given, which deletes them.  It warns when a client has\n"
+    "    the user logged in: that client's later sends fail.\n"
     "\n"
     "    adduser does all of adding a user to a group mailroom set up as README says\n"
     "    (an ORVELSYS.INI beside the mailroom or in /etc/orvel naming it, USERS_DIR\n"
@@ -108,15 +113,16 @@ const char* kUsage =
     "    route add appends an alternate route to TARGET set by OWNER; route delete\n"
     "    removes every route of OWNER.\n"
     "\n"
-    "    status shows each queue: its counter, waiting, taken and temporary files and\n"
-    "    its gaps.  check lists the problems, NAMES.DAT's own among them.  repair\n"
-    "    makes a read-only counter writable, rebuilds one that cannot be right, closes\n"
-    "    gaps in the numbering, queues numbered files the counter does not cover,\n"
-    "    requeues taken files that nobody is receiving and that were taken at least\n"
-    "    --taken-age seconds ago (600 by default), removes the counters of empty\n"
-    "    queues, restores ROUTES.DAT from an orphaned ROUTES.TMP and, only with\n"
-    "    --temp-age, removes temporary files of failed sends of at least that age.\n"
-    "    Every change is reported.\n"
+    "    status shows each queue: its counter W/R (W the number the next message\n"
+    "    sent gets, R the number of the next one read), waiting, taken and\n"
+    "    temporary files and its gaps.  check lists the problems, NAMES.DAT's own\n"
+    "    among them.  repair makes a read-only counter writable, rebuilds one that\n"
+    "    cannot be right, closes gaps in the numbering, queues numbered files the\n"
+    "    counter does not cover, requeues taken files that nobody is receiving and\n"
+    "    that were taken at least --taken-age seconds ago (600 by default), removes\n"
+    "    the counters of empty queues, restores ROUTES.DAT from an orphaned\n"
+    "    ROUTES.TMP and, only with --temp-age, removes temporary files of failed\n"
+    "    sends of at least that age.  Every change is reported.\n"
     "\n"
     "    A queue's file that can be no message or counter (a directory, a FIFO, a\n"
     "    symbolic link, a message file that is read-only or that its reader may not\n"
@@ -228,6 +234,11 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
   return true;
 }
 
+int Report(const quayadm::Outcome& o) {
+  (o.ok ? std::cout : std::cerr) << (o.ok ? "" : "quayadm: ") << o.message << "\n";
+  return o.ok ? kExitOk : kExitFailed;
+}
+
 bool ReadPasswordLine(std::string& out) {
   if (!std::getline(std::cin, out)) return false;
   if (!out.empty() && out.back() == '\r') out.pop_back();
@@ -248,36 +259,29 @@ bool AskPassword(const char* prompt, std::string& out) {
   return ok;
 }
 
-// The password a command was asked to set; false when it could not be had.
-bool GetPassword(const Args& a, bool askByDefault, std::string& password, std::string& error) {
+// The password a command was asked to set for `user`; otherwise the exit
+// code, the reason already told.
+int GetPassword(const Args& a, bool askByDefault, const std::string& user, std::string& password) {
   password.clear();
   if (a.password_stdin) {
-    if (!ReadPasswordLine(password)) {
-      error = "no password on the standard input";
-      return false;
-    }
-    return true;
+    if (ReadPasswordLine(password)) return kExitOk;
+    return Report({false, "no password on the standard input"});
   }
-  if (!a.ask_password && !askByDefault) return true;
+  if (!a.ask_password && !askByDefault) return kExitOk;
+  const std::string who = quay::Upper(user);
+  // Asking needs a terminal: the command line was not fit for this input.
+  if (!::isatty(STDIN_FILENO))
+    return Usage("cannot ask for the password of " + who + ": the input is not a terminal (use --password-stdin)");
   std::string again;
-  if (!AskPassword("Password: ", password) || !AskPassword("Again: ", again)) {
-    error = "cannot ask for a password: the input is not a terminal (use --password-stdin)";
-    return false;
-  }
-  if (password != again) {
-    error = "the passwords differ";
-    return false;
-  }
-  return true;
+  if (!AskPassword(("Password for " + who + ": ").c_str(), password) ||
+      !AskPassword(("Again, the password for " + who + ": ").c_str(), again))
+    return Report({false, "no password given for " + who});
+  if (password != again) return Report({false, "the passwords differ"});
+  return kExitOk;
 }
 
 std::string Pad(const std::string& s, std::size_t width) {
   return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
-}
-
-int Report(const quayadm::Outcome& o) {
-  (o.ok ? std::cout : std::cerr) << (o.ok ? "" : "quayadm: ") << o.message << "\n";
-  return o.ok ? kExitOk : kExitFailed;
 }
 
 quay::RetryPolicy AdminPolicy() { return quay::RetryPolicy{50, 10}; }
@@ -310,6 +314,9 @@ int Status(const std::string& mailroom, const std::vector<quay::NameEntry>& entr
   const quayadm::BindingsView bindings;
   for (const auto& p : bindings.Problems()) problems.push_back(p);
   if (!checkOnly) {
+    if (!state.queues.empty())
+      std::cout << "counter W/R: W is the number the next message sent gets, R the number of the next one "
+                   "to be read\n";
     for (const auto& q : state.queues) {
       std::cout << "queue " << q.queue << " (" << Owners(q) << "): ";
       if (!q.has_counter) std::cout << "no counter";
@@ -380,25 +387,23 @@ int RouteCommand(const Args& a, const std::string& mailroom) {
   return Usage("unknown route command " + what);
 }
 
-// The mailroom's directory and NAMES.DAT go to the group; files made
-// later take it from the directory.
-int InitMailroomForGroup(const std::string& dir, const std::string& group) {
+// Whether this process may give its files to the group: root may, others
+// only to a group of theirs.
+bool MayGiveToGroup(gid_t gid) {
+  if (::geteuid() == 0 || ::getegid() == gid) return true;
+  const int n = ::getgroups(0, nullptr);
+  std::vector<gid_t> groups(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return n > 0 && ::getgroups(n, groups.data()) == n && std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+// Before anything is made, so a refused init leaves nothing to retry over.
+int CheckInitGroup(const std::string& group, gid_t& gid) {
   const struct group* g = ::getgrnam(group.c_str());
   if (!g) return Usage("no group named " + group);
-  const int rc = Report(quayadm::InitMailroom(dir));
-  if (rc != kExitOk) return rc;
-  for (const std::string& path : {dir, dir + "/NAMES.DAT"}) {
-    if (::chown(path.c_str(), static_cast<uid_t>(-1), g->gr_gid) != 0) {
-      std::cerr << "quayadm: cannot give " << path << " to the group " << group << ": "
-                << std::strerror(errno) << "\n";
-      return kExitFailed;
-    }
-  }
-  // chown may clear the set-group-id bit; new files need it.
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) ::chmod(dir.c_str(), (st.st_mode & 07777) | 02770);
-  std::cout << "the mailroom belongs to the group " << group << "\n";
-  return kExitOk;
+  gid = g->gr_gid;
+  if (MayGiveToGroup(gid)) return kExitOk;
+  return Report({false, "cannot give the mailroom to the group " + group +
+                            ": you are not a member of it; nothing was made"});
 }
 
 // The local part of probe, in DIR or, before it is made, where it will be.
@@ -441,16 +446,24 @@ int RemoveUser(const Args& a, const std::string& mailroom, quayadm::Registry& re
   quayadm::MailroomState state;
   quayadm::InspectMailroom(mailroom, entries, state, error);
   std::vector<std::string> files;
+  bool counter = false;
   for (const auto& q : state.queues) {
     if (q.queue != quay::Upper(queue)) continue;
     for (unsigned n : q.waiting) files.push_back(quay::NumberedFileName(q.queue, n));
     for (unsigned n : q.strays) files.push_back(quay::NumberedFileName(q.queue, n));
     for (unsigned n : q.taken) files.push_back(quay::TakenFileName(q.queue, n));
-    if (q.has_counter) files.push_back(quay::CounterFileName(q.queue));
+    counter = q.has_counter;
   }
-  if (!files.empty() && !a.delete_messages)
-    return Report({false, quay::Upper(a.words[1]) + " still has " + std::to_string(files.size()) +
-                              " queue files; give --delete-messages to delete them"});
+  // Messages are what would be lost; the counter goes with them.
+  const std::size_t messages = files.size();
+  if (counter) files.push_back(quay::CounterFileName(quay::Upper(queue)));
+  if (messages > 0 && !a.delete_messages)
+    return Report({false, quay::Upper(a.words[1]) + " still has " + std::to_string(messages) +
+                              (messages == 1 ? " message" : " messages") +
+                              " in the queue; give --delete-messages to delete them"});
+  if (registry.LoggedIn(queue))
+    std::cerr << "quayadm: warning: " << quay::Upper(a.words[1])
+              << " is logged in: a client runs under this name, and once removed it can send nothing more\n";
   quay::NameEntry removed;
   int rc = Report(registry.Remove(a.words[1], a.app, removed));
   if (rc != kExitOk) return rc;
@@ -467,6 +480,10 @@ int UsersCommand(const Args& a, const std::string& mailroomHost, const std::stri
                  quayadm::Registry& registry) {
   const std::string& command = a.words[0];
   if (a.words.size() != 2) return Usage(command + " needs USER");
+  // Refused before the Unix user is put in the group.
+  if (command == "adduser")
+    if (const std::string refused = quayadm::RegistrationProblem(a.words[1], a.app); !refused.empty())
+      return Report({false, refused});
   quayadm::GroupLayout layout;
   std::string missing;
   const bool needsLayout = command == "adduser" || a.purge;
@@ -474,8 +491,7 @@ int UsersCommand(const Args& a, const std::string& mailroomHost, const std::stri
     return Report({false, "cannot " + command + " " + quay::Upper(a.words[1]) + ": " + missing});
   if (command == "adduser") {
     quayadm::AddUserRequest request{a.words[1], a.unix_user, a.app, ""};
-    std::string error;
-    if (!GetPassword(a, false, request.password, error)) return Report({false, error});
+    if (int rc = GetPassword(a, false, a.words[1], request.password)) return rc;
     const int rc = quayadm::AddUser(layout, registry, request);
     return rc == kExitOk ? Report(quayadm::BindAddedUser(request.name, request.unixUser)) : rc;
   }
@@ -509,9 +525,13 @@ int Run(const Args& a) {
   }
   if (command == "init") {
     if (a.words.size() != 2) return Usage("init needs DIR");
+    gid_t gid = 0;
+    if (!a.group.empty())
+      if (int rc = CheckInitGroup(a.group, gid); rc != kExitOk) return rc;
     if (int rc = ProbeBeforeInit(a.words[1]); rc != kExitOk) return rc;
-    if (!a.group.empty()) return InitMailroomForGroup(a.words[1], a.group);
-    return Report(quayadm::InitMailroom(a.words[1]));
+    // The mailroom's directory and NAMES.DAT go to the group; files made
+    // later take it from the directory.
+    return Report(quayadm::InitMailroom(a.words[1], a.group, gid));
   }
   std::string dir = a.mailroom;
   if (dir.empty())
@@ -540,16 +560,19 @@ int Run(const Args& a) {
   if (command == "route") return RouteCommand(a, mailroom);
   if (command == "add") {
     if (a.words.size() != 2) return Usage("add needs USER");
-    if (!GetPassword(a, false, password, error)) return Report({false, error});
+    // Refused before a password is asked for.
+    if (const std::string refused = quayadm::RegistrationProblem(a.words[1], a.app); !refused.empty())
+      return Report({false, refused});
     if (!a.unix_user.empty())
       if (quayadm::Outcome can = quayadm::CanBind(a.unix_user); !can.ok) return Report(can);
+    if (int rc = GetPassword(a, false, a.words[1], password)) return rc;
     std::string queue;
     const int rc = Report(registry.Add(a.words[1], a.app, password, queue));
     return rc == kExitOk && !a.unix_user.empty() ? Report(quayadm::Bind(a.words[1], a.unix_user)) : rc;
   }
   if (command == "passwd") {
     if (a.words.size() != 2) return Usage("passwd needs USER");
-    if (!GetPassword(a, true, password, error)) return Report({false, error});
+    if (int rc = GetPassword(a, true, a.words[1], password)) return rc;
     return Report(registry.SetPassword(a.words[1], a.app, password));
   }
   if (command == "remove") return RemoveUser(a, mailroom, registry);

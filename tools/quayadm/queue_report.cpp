@@ -145,6 +145,9 @@ std::vector<std::string> RegistryProblems(const std::string& mailroom, const std
       lines.push_back(where + " (" + e.user() + "): not a valid queue name");
       continue;
     }
+    // Registered before add refused such names: mail addressed to it goes astray.
+    if (const std::string why = NameProblem(e.user(), true); !why.empty())
+      lines.push_back(where + " (" + e.user() + "): no address can name this user: " + why);
     if (users[e.user() + "\n" + e.app()]++) lines.push_back(where + " (" + e.user() + "): registered twice");
     if (queues[e.queue()]++) lines.push_back(where + " (" + e.user() + "): queue " + e.queue() + " shared with another user");
   }

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "addressing/route.h"
 #include "dispatcher/constants.h"
 #include "dispatcher/digest.h"
 #include "dispatcher/errors.h"
+#include "dispatcher/login_marks.h"
 #include "dispatcher/names_file.h"
 #include "dispatcher/text.h"
 #include "platform/fs/dosfs.h"
@@ -32,13 +35,45 @@ std::vector<std::string> FileBaseNames(const std::string& mailroom) {
   return names;
 }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
+
+// What a character an address cannot hold in a name means there.
+std::string SeparatorRole(unsigned char c) {
+  switch (c) {
+    case ',': return "separates the recipients of an address";
+    case ':': return "separates the hops of a route";
+    case '(':
+    case ')': return "groups the recipients behind a hop";
+    case '"': return "quotes a qualifier in an address";
+    case '*': return "begins the name of a mailing list";
+    case ';': return "ends a name in the names files";
+    default: return "cannot be in a name of an address";
+  }
+}
+
 }  // namespace
 
 bool IsValidName(const std::string& name, bool isUser) {
   if (name.empty() || name.size() > 23) return false;
   if (isUser && name[0] == '*') return false;
-  return std::none_of(name.begin(), name.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+  return std::none_of(name.begin(), name.end(), IsControl);
+}
+
+std::string NameProblem(const std::string& name, bool isUser) {
+  if (name.empty()) return "it is empty";
+  if (name.size() > 23) return std::to_string(name.size()) + " characters, at most 23 are allowed";
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (IsControl(static_cast<char>(c))) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", c);
+      return std::string("control character ") + hex + " at position " + std::to_string(i + 1);
+    }
+    if (isUser && !IsNameChar(c)) return "\"" + std::string(1, static_cast<char>(c)) + "\" " + SeparatorRole(c);
+  }
+  if (isUser && (name.front() == ' ' || name.back() == ' '))
+    return "a blank at its start or end is dropped from an address";
+  return "";
 }
 
 std::string MakeQueueName(const std::string& user, const std::vector<std::string>& taken) {
@@ -65,30 +100,55 @@ std::string MapMailroom(const std::string& hostDir) {
   return "Q:\\";
 }
 
-Outcome InitMailroom(const std::string& hostDir) {
+Outcome InitMailroom(const std::string& hostDir, const std::string& group, gid_t gid) {
   struct stat st {};
-  if (::stat(hostDir.c_str(), &st) != 0) {
-    if (::mkdir(hostDir.c_str(), 02770) != 0)
-      return {false, "cannot create " + hostDir + ": " + std::strerror(errno)};
-  } else if (!S_ISDIR(st.st_mode)) {
-    return {false, hostDir + " is not a directory"};
-  }
+  const bool existed = ::stat(hostDir.c_str(), &st) == 0;
+  if (existed && !S_ISDIR(st.st_mode)) return {false, hostDir + " is not a directory"};
+  const std::string names = hostDir + "/NAMES.DAT";
+  if (existed && ::stat(names.c_str(), &st) == 0) return {false, names + " already exists"};
+  const mode_t modeBefore = st.st_mode & 07777;
+  if (!existed && ::mkdir(hostDir.c_str(), 02770) != 0)
+    return {false, "cannot create " + hostDir + ": " + std::strerror(errno)};
+  bool created = false;
+  // A failure takes back what was made, so that a retry starts afresh.
+  auto undo = [&](Outcome failed) {
+    if (created) ::unlink(names.c_str());
+    if (existed) ::chmod(hostDir.c_str(), modeBefore);
+    else ::rmdir(hostDir.c_str());
+    failed.message += "; nothing was made";
+    return failed;
+  };
   // Every member of the directory's group works in the mailroom, and new
   // files take the directory's group.
   if (::stat(hostDir.c_str(), &st) == 0) ::chmod(hostDir.c_str(), (st.st_mode & 07777) | 02770);
-  const std::string names = hostDir + "/NAMES.DAT";
-  if (::stat(names.c_str(), &st) == 0) return {false, names + " already exists"};
   const std::string dos = MapMailroom(hostDir) + "NAMES.DAT";
   quay::FileHandle file = 0;
   std::int16_t rc = quay::CreateExclusive(dos, file);
-  if (rc != 0) return Fail("cannot create " + names, rc);
+  if (rc != 0) return undo(Fail("cannot create " + names, rc));
+  created = true;
   std::vector<std::uint8_t> header(quay::kNamesHeaderSize, 0);
   rc = quay::WriteAll(file, header.data(), static_cast<std::uint32_t>(header.size()));
   if (rc == 0) rc = quay::Flush(file);
   std::int16_t closed = quay::CloseFile(file);
   if (rc == 0) rc = closed;
-  if (rc != 0) return Fail("cannot write " + names, rc);
-  return {true, "created mailroom " + hostDir + " with an empty NAMES.DAT"};
+  if (rc != 0) return undo(Fail("cannot write " + names, rc));
+  if (!group.empty()) {
+    for (const std::string& path : {hostDir, names})
+      if (::chown(path.c_str(), static_cast<uid_t>(-1), gid) != 0)
+        return undo({false, "cannot give " + path + " to the group " + group + ": " + std::strerror(errno)});
+    // chown may clear the set-group-id bit; new files need it.
+    if (::stat(hostDir.c_str(), &st) == 0) ::chmod(hostDir.c_str(), (st.st_mode & 07777) | 02770);
+  }
+  return {true, "created mailroom " + hostDir + " with an empty NAMES.DAT" +
+                    (group.empty() ? "" : "\nthe mailroom belongs to the group " + group)};
+}
+
+std::string RegistrationProblem(const std::string& user, const std::string& app) {
+  if (const std::string why = NameProblem(quay::Upper(user), true); !why.empty())
+    return "invalid user name \"" + user + "\": " + why;
+  if (const std::string why = NameProblem(quay::Upper(app), false); !why.empty())
+    return "invalid application name \"" + app + "\": " + why;
+  return "";
 }
 
 Outcome Registry::ReadAll(quay::FileHandle file, std::vector<quay::NameEntry>& entries) const {
@@ -110,11 +170,18 @@ Outcome Registry::List(std::vector<quay::NameEntry>& entries) const {
   return out;
 }
 
+bool Registry::LoggedIn(const std::string& queue) const {
+  quay::FileHandle file = 0;
+  if (quay::OpenWithRetry(NamesPath(), quay::Access::SharedRead, policy_, file) != 0) return false;
+  const bool in = quay::LoggedInElsewhere(file, queue);
+  quay::CloseFile(file);
+  return in;
+}
+
 Outcome Registry::Add(const std::string& userIn, const std::string& appIn,
                       const std::string& password, std::string& queue) {
   const std::string user = quay::Upper(userIn), app = quay::Upper(appIn);
-  if (!IsValidName(user, true)) return {false, "invalid user name: " + userIn};
-  if (!IsValidName(app, false)) return {false, "invalid application name: " + appIn};
+  if (const std::string refused = RegistrationProblem(userIn, appIn); !refused.empty()) return {false, refused};
   quay::FileHandle file = 0;
   std::int16_t rc = quay::OpenWithRetry(NamesPath(), quay::Access::Exclusive, policy_, file);
   if (rc != 0) return Fail("cannot open NAMES.DAT", rc);

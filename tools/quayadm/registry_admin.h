@@ -2,6 +2,8 @@
 // listing users, and setting their passwords.  Every change is made while
 // NAMES.DAT is held exclusively and is flushed before it is released.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +22,10 @@ struct Outcome {
 std::string MapMailroom(const std::string& hostDir);
 
 // Creates the directory when missing (group-shared, set-group-id) and an
-// empty NAMES.DAT of its 1,024-byte header; refuses an existing NAMES.DAT.
-Outcome InitMailroom(const std::string& hostDir);
+// empty NAMES.DAT of its 1,024-byte header, both given to `group` (gid)
+// unless it is empty; refuses an existing NAMES.DAT.  A failure leaves
+// nothing made.
+Outcome InitMailroom(const std::string& hostDir, const std::string& group = "", gid_t gid = 0);
 
 class Registry {
  public:
@@ -34,6 +38,8 @@ class Registry {
               std::string& queue);
   Outcome Remove(const std::string& user, const std::string& app, quay::NameEntry& removed);
   Outcome SetPassword(const std::string& user, const std::string& app, const std::string& password);
+  // Whether a client has a user of this queue registered now.
+  bool LoggedIn(const std::string& queue) const;
 
   std::string NamesPath() const { return mailroom_ + "NAMES.DAT"; }
 
@@ -47,8 +53,15 @@ class Registry {
 // name, then a number, eight characters in all; none of `taken` (upper case).
 std::string MakeQueueName(const std::string& user, const std::vector<std::string>& taken);
 
-// A valid user or application name: 1 to 23 characters, no control
+// A name the registry can hold: 1 to 23 characters, no control
 // characters; a user name may not begin with '*'.
 bool IsValidName(const std::string& name, bool isUser);
+
+// Why a new user or application name is refused, or "" when it is not.
+// A user name must also be one an address can name: no character the
+// route syntax reads as a separator, no blank at either end.
+std::string NameProblem(const std::string& name, bool isUser);
+// The refusal of a new registration's names, or "" when both are fine.
+std::string RegistrationProblem(const std::string& user, const std::string& app);
 
 }  // namespace quayadm

@@ -3,39 +3,33 @@
 // and every queued message is received.
 #include "tests/support/mailroom_fixture.h"
 #include "tests/support/process_helpers.h"
+#include "tests/tools/quayadm/adm_run.h"
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 
 #include "dispatcher/digest.h"
+#include "dispatcher/text.h"
 #include "platform/fs/shared_flush.h"
 
 using namespace quaytest;
 
 namespace {
 
-struct AdmRun {
-  int code;
-  std::string out;
-};
-
 AdmRun Quayadm(const std::string& args, const std::string& input = "") {
-  std::string cmd = std::string(QUAYADM_PATH) + " " + args + " 2>&1";
+  std::string cmd = std::string(QUAYADM_PATH) + " " + args;
   if (!input.empty()) cmd = "printf '%s\\n' '" + input + "' | " + cmd;
-  AdmRun r{-1, ""};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunShell(cmd);
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -171,7 +165,6 @@ TEST_F(QuayadmTest, PasswdAndRoutes) {
   ASSERT_EQ(Adm("add bob").code, 0);
   EXPECT_EQ(Adm("passwd bob --password-stdin", "lilac").code, 0);
   EXPECT_EQ(Adm("passwd nobody --password-stdin", "x").code, 3);
-  EXPECT_EQ(Adm("passwd bob").code, 3);   // no terminal to ask on
   ::setenv("ORVEL_DRIVES", ("C=/,M=" + room_).c_str(), 1);
   plat::DrivesReload();
   ASSERT_EQ(Start("M:\\"), 0);
@@ -568,4 +561,242 @@ TEST_F(QuayadmTest, CheckReportsAFlushRecordNoSenderTrusts) {
   EXPECT_TRUE(Has(r.out, "problem: flush record " + record + " is not trusted (done 4611686018427387904 beyond begun "))
       << r.out;
   ::unsetenv("ORVEL_FLUSH_RECORDS");
+}
+
+// A user name an address cannot name is refused, saying which rule it
+// breaks, and NAMES.DAT stays as it was.
+TEST_F(QuayadmTest, UserNamesAnAddressCannotNameAreRefusedWithTheRule) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  const struct {
+    std::string arg;
+    const char* says;
+  } cases[] = {
+      {"'BAD,NAME'", "invalid user name \"BAD,NAME\": \",\" separates the recipients of an address"},
+      {"'BAD:NAME'", "invalid user name \"BAD:NAME\": \":\" separates the hops of a route"},
+      {"'BAD(NAME'", "\"(\" groups the recipients behind a hop"},
+      {"'BAD)NAME'", "\")\" groups the recipients behind a hop"},
+      {"'BAD\"NAME'", "\"\"\" quotes a qualifier in an address"},
+      {"'*ROOT'", "\"*\" begins the name of a mailing list"},
+      {"'A*B'", "\"*\" begins the name of a mailing list"},
+      {"'A;B'", "\";\" ends a name in the names files"},
+      {"'A/B'", "\"/\" cannot be in a name of an address"},
+      {"'A?B'", "\"?\" cannot be in a name of an address"},
+      {"'A\\B'", "\"\\\" cannot be in a name of an address"},
+      {"' ANN'", "a blank at its start or end is dropped from an address"},
+      {"'ANN '", "a blank at its start or end is dropped from an address"},
+      {"123456789012345678901234", "invalid user name \"123456789012345678901234\": 24 characters, at most 23 are allowed"},
+      {"''", "invalid user name \"\": it is empty"},
+      {"\"$(printf 'A\\001B')\"", "control character 0x01 at position 2"},
+  };
+  for (const auto& c : cases) {
+    const AdmRun r = Adm("add " + c.arg);
+    EXPECT_EQ(r.code, 3) << c.arg << ": " << r.out;
+    EXPECT_TRUE(Has(r.out, c.says)) << c.arg << ": " << r.out;
+  }
+  // adduser refuses it before anything else is looked at or changed, and
+  // add before a password is asked for.
+  for (const char* args : {"adduser 'BAD,NAME' --unix-user nobody", "add 'BAD,NAME' --password"}) {
+    const AdmRun r = Adm(std::string(args) + " </dev/null");
+    EXPECT_EQ(r.code, 3) << args << ": " << r.out;
+    EXPECT_TRUE(Has(r.out, "quayadm: invalid user name \"BAD,NAME\": \",\" separates")) << args << ": " << r.out;
+  }
+  EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), Bytes(1024, 0));
+  // A blank inside, and bytes an address reads as name characters, are fine.
+  EXPECT_EQ(Adm("add 'FRONT DESK'").code, 0);
+  EXPECT_EQ(Adm("add 'O.K-1!'").code, 0);
+  const AdmRun app = Adm("add ann --app ''");
+  EXPECT_EQ(app.code, 3);
+  EXPECT_TRUE(Has(app.out, "invalid application name \"\": it is empty")) << app.out;
+}
+
+// A name registered before add refused it is one no address can name:
+// check reports it, with the rule it breaks.
+TEST_F(QuayadmTest, CheckReportsARegisteredNameNoAddressCanName) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  Bytes names(1024, 0);
+  for (const Bytes& rec : {HandMadeNameRecord("ANN", "MLNORVEL", "ANN00001"),
+                           HandMadeNameRecord("BAD,NAME", "MLNORVEL", "BADNA001")})
+    names.insert(names.end(), rec.begin(), rec.end());
+  WriteHostFile(RoomFile("NAMES.DAT"), names);
+  const AdmRun r = Adm("check");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "problem: NAMES.DAT record 1 (BAD,NAME): no address can name this user: \",\" separates "
+                         "the recipients of an address\n"))
+      << r.out;
+  EXPECT_FALSE(Has(r.out, "record 0")) << r.out;
+}
+
+// init --group for a group the caller is not in: refused before anything
+// is made, so nothing is left and a retry is no "already exists".
+TEST_F(QuayadmTest, InitForAGroupNotOursChangesNothing) {
+  std::string runAs, refusedGroup;
+  const std::string parent = dir_ + "/open";
+  ASSERT_EQ(::mkdir(parent.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(parent.c_str(), 0777), 0);
+  if (::geteuid() == 0) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "running as root and there is no user nobody to run quayadm as";
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    runAs = "setpriv --reuid=" + std::to_string(nobody->pw_uid) + " --regid=" + std::to_string(nobody->pw_gid) +
+            " --clear-groups -- ";
+    refusedGroup = "root";
+  } else {
+    setgrent();
+    for (const struct group* g = getgrent(); g && refusedGroup.empty(); g = getgrent()) {
+      std::vector<gid_t> mine(static_cast<std::size_t>(::getgroups(0, nullptr)) + 1);
+      const int n = ::getgroups(static_cast<int>(mine.size()), mine.data());
+      mine.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      if (g->gr_gid != ::getegid() && std::find(mine.begin(), mine.end(), g->gr_gid) == mine.end())
+        refusedGroup = g->gr_name;
+    }
+    endgrent();
+    if (refusedGroup.empty()) GTEST_SKIP() << "no group this user is not in";
+  }
+  const std::string room = parent + "/ROOM";
+  AdmRun r = RunShell(runAs + QUAYADM_PATH + " init '" + room + "' --group " + refusedGroup);
+  EXPECT_EQ(r.code, 3) << r.out;
+  EXPECT_TRUE(Has(r.out, "cannot give the mailroom to the group " + refusedGroup +
+                             ": you are not a member of it; nothing was made"))
+      << r.out;
+  EXPECT_FALSE(Has(r.out, "created mailroom")) << r.out;
+  EXPECT_NE(::access(room.c_str(), F_OK), 0) << "left behind: " << room;
+  // The retry, by someone who may: made as if nothing had happened.
+  const struct group* mine = ::getgrgid(::getegid());
+  ASSERT_NE(mine, nullptr);
+  r = Quayadm("init '" + room + "' --group " + mine->gr_name);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "created mailroom " + room)) << r.out;
+  EXPECT_EQ(ReadHostFile(room + "/NAMES.DAT"), Bytes(1024, 0));
+}
+
+// init on a disk that fails its writes: nothing is left behind, with or
+// without --group, and the retry once the disk is mended makes the mailroom.
+TEST_F(QuayadmTest, InitThatFailsLeavesNothingForTheRetry) {
+#ifndef FAULT_FS_PATH
+  GTEST_SKIP() << "built without the fault_fs library";
+#else
+  const struct group* mine = ::getgrgid(::getegid());
+  ASSERT_NE(mine, nullptr);
+  const std::string flag = dir_ + "/fault";
+  for (const std::string& group : {std::string(), std::string(" --group ") + mine->gr_name}) {
+    SCOPED_TRACE("init" + group);
+    std::ofstream(flag) << "full";
+    const std::string faulty = "LD_PRELOAD='" + std::string(FAULT_FS_PATH) + "' ORVEL_FAULT_FLAG='" + flag +
+                               "' ORVEL_FAULT_DIR='" + room_ + "' ";
+    AdmRun r = RunShell(faulty + QUAYADM_PATH + " init '" + room_ + "'" + group);
+    EXPECT_EQ(r.code, 3) << r.out;
+    EXPECT_TRUE(Has(r.out, "quayadm: cannot write " + room_ + "/NAMES.DAT")) << r.out;
+    EXPECT_TRUE(Has(r.out, "; nothing was made")) << r.out;
+    EXPECT_FALSE(Has(r.out, "created mailroom")) << r.out;
+    EXPECT_NE(::access(room_.c_str(), F_OK), 0) << "left behind: " << room_;
+    ::unlink(flag.c_str());
+    r = Quayadm("init '" + room_ + "'" + group);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), Bytes(1024, 0));
+    std::filesystem::remove_all(room_);
+  }
+#endif
+}
+
+// Asking for a password needs a terminal: without one it is a usage error,
+// and the message says whose password it was.
+TEST_F(QuayadmTest, PasswordsAskedForWithoutATerminalAreAUsageError) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  ASSERT_EQ(Adm("add bob").code, 0);
+  const Bytes before = ReadHostFile(RoomFile("NAMES.DAT"));
+  for (const char* args : {"passwd bob </dev/null", "add carol --password </dev/null"}) {
+    const AdmRun r = Adm(args);
+    EXPECT_EQ(r.code, 2) << args << ": " << r.out;
+    EXPECT_TRUE(Has(r.out, ": the input is not a terminal (use --password-stdin)")) << args << ": " << r.out;
+    EXPECT_TRUE(Has(r.out, "Try 'quayadm --help'")) << args << ": " << r.out;
+  }
+  EXPECT_TRUE(Has(Adm("passwd bob </dev/null").out, "cannot ask for the password of BOB"));
+  EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), before);
+}
+
+// remove counts the messages it would lose, not the counter; a queue with
+// only its counter is no reason to refuse, and the counter goes too.
+// status says what the counter's two numbers are.
+TEST_F(QuayadmTest, RemoveCountsMessagesAndStatusExplainsTheCounter) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  ASSERT_EQ(Adm("add dave").code, 0);
+  ASSERT_EQ(Adm("add erin").code, 0);
+  ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
+  ASSERT_EQ(Send("DAVE0001", Bytes{'a'}), 0) << ErrorText();
+  ASSERT_EQ(Send("DAVE0001", Bytes{'b'}), 0) << ErrorText();
+  WriteHostFile(RoomFile("ERIN0001.CNT"), Counter(4, 4));
+
+  AdmRun r = Adm("status");
+  EXPECT_TRUE(Has(r.out, "counter W/R: W is the number the next message sent gets, R the number of the next one "
+                         "to be read\n"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "queue DAVE0001 (DAVE (MLNORVEL)): counter 2/0, 2 waiting")) << r.out;
+
+  r = Adm("remove dave");
+  EXPECT_EQ(r.code, 3) << r.out;
+  EXPECT_TRUE(Has(r.out, "quayadm: DAVE still has 2 messages in the queue; give --delete-messages to delete them"))
+      << r.out;
+  r = Adm("remove erin");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "deleted ERIN0001.CNT")) << r.out;
+  EXPECT_FALSE(Exists("ROOM/ERIN0001.CNT"));
+}
+
+// remove of a user a client has logged in warns; once that client has
+// logged the name out, started again or died, it does not.
+TEST_F(QuayadmTest, RemoveWarnsWhileAClientHasTheUserLoggedIn) {
+  ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
+  for (const char* u : {"ann", "bob", "cy", "dan", "eve"}) ASSERT_EQ(Adm(std::string("add ") + u).code, 0);
+  char app[] = "MLNORVEL", pw[] = "";
+  auto logIn = [&](const char* user) {
+    std::string u = user;
+    return _NetSubmitName(app, u.data(), pw);
+  };
+  const std::string warning = " is logged in: a client runs under this name, and once removed it can send nothing more";
+  // A client with CY and EVE logged in: EVE's removal warns; once the
+  // client has died, CY's does not.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t client = Spawn([&]() -> int {
+    quay::ResetState();
+    if (Start("M:\\ROOM\\") != 0 || logIn("CY") != 0 || logIn("EVE") != 0) return 2;
+    if (::write(ready[1], "y", 1) != 1) return 1;
+    ::pause();
+    return 0;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_TRUE(Has(Adm("remove eve").out, "quayadm: warning: EVE" + warning));
+  ::kill(client, SIGKILL);
+  EXPECT_EQ(WaitExit(client), 1000 + SIGKILL);
+
+  // DAN's registration ends with a new start of the dispatcher.
+  ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
+  ASSERT_EQ(logIn("DAN"), 0) << ErrorText();
+  ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
+  AdmRun r = Adm("remove dan");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(Has(r.out, "warning")) << r.out;
+  ASSERT_EQ(logIn("ANN"), 0) << ErrorText();
+  ASSERT_EQ(logIn("BOB"), 0) << ErrorText();
+  std::string bob = "BOB";
+  ASSERT_EQ(_NetRemoveName(app, bob.data()), 0);
+  const struct {
+    const char* user;
+    bool warns;
+  } cases[] = {{"ann", true}, {"bob", false}, {"cy", false}};
+  for (const auto& k : cases) {
+    r = Adm(std::string("remove ") + k.user);
+    EXPECT_EQ(r.code, 0) << k.user << ": " << r.out;
+    EXPECT_EQ(Has(r.out, "quayadm: warning: " + quay::Upper(k.user) + warning), k.warns)
+        << k.user << ": " << r.out;
+    EXPECT_TRUE(Has(r.out, "removed " + quay::Upper(k.user) + " (MLNORVEL)")) << r.out;
+  }
+  // The marks kept nobody out of the registry, and the lookups of the
+  // client that still has ANN see it rewritten.
+  char queue[16];
+  std::string ann = "ANN";
+  EXPECT_EQ(_NetWhereIs(app, ann.data(), queue), -29);
 }
