@@ -620,6 +620,25 @@ TEST_F(QueueTest, SendersWriteInDirectoriesOfTheirOwn) {
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
+// A sending directory on another file system (here a link to one): no
+// message could be renamed or linked from there into its queue, so they
+// are written beside the queues.
+TEST_F(QueueTest, ASendingDirectoryOnAnotherFileSystemIsPassedOver) {
+  char pattern[] = "/dev/shm/quaytest-sending.XXXXXX";
+  struct stat room {}, shm {};
+  if (::mkdtemp(pattern) == nullptr || ::stat(dir_.c_str(), &room) != 0 || ::stat(pattern, &shm) != 0 ||
+      room.st_dev == shm.st_dev) {
+    ::rmdir(pattern);
+    GTEST_SKIP() << "no second file system here";
+  }
+  const std::string elsewhere = pattern;
+  ASSERT_EQ(::symlink(elsewhere.c_str(), Host(quay::kSendingDirName).c_str()), 0);
+  for (const Bytes& message : {Bytes{'a'}, Bytes{'b'}}) EXPECT_EQ(Send("ANN00001", message), 0) << ErrorText();
+  for (const Bytes& expected : {Bytes{'a'}, Bytes{'b'}}) EXPECT_EQ(Receive(Take()), expected);
+  EXPECT_EQ(testing_mailroom::EntriesOf(elsewhere), std::set<std::string>{});
+  EXPECT_EQ(std::system(("rm -rf '" + elsewhere + "'").c_str()), 0);
+}
+
 TEST_F(QueueTest, AbandonReadPutsTheMessageBack) {
   ASSERT_EQ(Send("ANN00001", Pattern(3000, 4)), 0);
   ASSERT_EQ(Send("ANN00001", Pattern(10, 5)), 0);
