@@ -54,6 +54,8 @@ const std::string& SendingPrefix() {
   return s.sending_prefix;
 }
 
+void ForgetSendingPrefix() { State().sending_prefix.clear(); }
+
 std::vector<std::string> SendingDirs() {
   const std::string dir = std::string(kSendingDirName) + "\\";
   std::vector<std::string> dirs{dir};

@@ -620,6 +620,20 @@ TEST_F(QueueTest, SendersWriteInDirectoriesOfTheirOwn) {
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
 }
 
+// The sending directory, or this process's own one in it, removed while
+// the process runs: the next send makes it again.
+TEST_F(QueueTest, ASendingDirectoryRemovedMeanwhileIsMadeAgain) {
+  const std::string own = std::string(quay::kSendingDirName) + "/" + std::to_string(::getpid() % quay::kSendingSpread);
+  for (const std::string& removed : {own, std::string(quay::kSendingDirName)}) {
+    SCOPED_TRACE(removed);
+    ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+    ASSERT_EQ(std::system(("rm -rf '" + Host(removed) + "'").c_str()), 0);
+    ASSERT_EQ(Send("ANN00001", Bytes{'b'}), 0) << ErrorText();
+    EXPECT_TRUE(Exists(own));
+    for (const Bytes& expected : {Bytes{'a'}, Bytes{'b'}}) EXPECT_EQ(Receive(Take()), expected);
+  }
+}
+
 // A sending directory on another file system (here a link to one): no
 // message could be renamed or linked from there into its queue, so they
 // are written beside the queues.
