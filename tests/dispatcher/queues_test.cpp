@@ -29,16 +29,6 @@ Bytes Pattern(std::size_t n, unsigned seed) {
   return b;
 }
 
-// Whether the file system under `dir` keeps extended attributes, which
-// received files need to be written over.
-bool KeepsLabels(const std::string& dir) {
-  const std::string probe = dir + "/label-probe";
-  WriteHostFile(probe, {});
-  const bool kept = ::setxattr(probe.c_str(), "user.orvel.probe", "1", 1, 0) == 0;
-  ::unlink(probe.c_str());
-  return kept;
-}
-
 }  // namespace
 
 class QueueTest : public OneQueueTest {
