@@ -85,6 +85,14 @@ std::string Join(const char* dir, const char* name) { return std::string(dir) + 
 
 bool IsDamage(int16_t code) { return code == kStoreErrDamaged || code == kMsgBadMailboxFormat; }
 
+// The take failed because the queue has no counter now: the dispatcher
+// gives this detail by its text alone.
+bool QueueGoneSinceTheLook() {
+  char text[kNetErrorTextSize + 1] = {};
+  NetGetError(text);
+  return quay::InternalErrorText(quay::kErrNoQueue) == text;
+}
+
 // What a message's bytes are known by: their count and FNV-1a digest.
 struct RawMark {
   uint64_t digest = 0xcbf29ce484222325ull;
@@ -281,9 +289,10 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   const int16_t queued = NetReadQueue(taken);
   if (queued < 0) {
     // A check that follows a sender's first step at once can find its
-    // counter before the message is counted: nothing to take yet, and
-    // nothing wrong.
-    if (queued == quay::kErrNoQueue) out.outcome = TakeOutcome::kNothingWaiting;
+    // counter before the message is counted, and another client of the
+    // same user can take the last message between our look and our take:
+    // nothing to take, and nothing wrong.
+    if (QueueGoneSinceTheLook()) out.outcome = TakeOutcome::kNothingWaiting;
     out.code = queued;
     return out;
   }

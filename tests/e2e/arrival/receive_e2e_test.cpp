@@ -333,6 +333,28 @@ TEST_F(ReceiveE2E, NothingWaitingAtLoginShowsNothing) {
   EXPECT_TRUE(Sounded("BOB").empty());
 }
 
+// The user's counter is there when the poll looks and gone when the take
+// comes (another client of the same user took the last message, or a
+// sender had only begun): nothing waits, and nothing is wrong.
+TEST_F(ReceiveE2E, AQueueEmptiedBetweenTheLookAndTheTakeShowsNothing) {
+  Install({{"BOB", "", ""}});
+  Queue("BOB", "ALICE", "names the queue");
+  std::string counter;
+  for (const std::string& f : MailroomFiles()) {
+    if (f.size() > 4 && f.substr(f.size() - 4) == ".CNT") counter = f;
+    std::filesystem::remove(root_ + "/mailroom/" + f);
+  }
+  ASSERT_FALSE(counter.empty()) << testing::PrintToString(MailroomFiles());
+  std::ofstream(root_ + "/mailroom/" + counter).flush();   // an empty counter: the queue is gone
+  StartAs("BOB");
+  Settle(500);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/mailroom/" + counter));
+  EXPECT_EQ(Screen().find("SORRY!"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("-10004"), std::string::npos) << Screen();
+  Queue("BOB", "ALICE", "still comes in");
+  EXPECT_TRUE(WaitFor("still comes in", 5000)) << Screen();
+}
+
 TEST_F(ReceiveE2E, MailForASecondLoggedInUserGoesToThatMailboxOnly) {
   Install({{"BOB", "", ""}, {"CAROL", "", ""}});
   StartAs("BOB");
