@@ -21,6 +21,15 @@ std::vector<std::string> ReceiveE2E::MailroomFiles() const {
   return out;
 }
 
+void ReceiveE2E::LogInByCommand(const std::string& name) {
+  term_.Ctrl('l');
+  ASSERT_TRUE(WaitFor("F10-Login")) << Screen();
+  Settle();
+  term_.Type(name);
+  term_.Press(e2e::Key::kEnter);
+  term_.Press(e2e::Key::kEnter);
+}
+
 void ReceiveE2E::StartListening(const std::string& user, const std::vector<std::string>& env) {
   std::vector<std::string> all = env;
   all.push_back("ORVELUSER=" + user);

@@ -27,6 +27,8 @@ class ReceiveE2E : public screens_test::ScreensE2E {
   std::vector<Note> Sounded(const std::string& user) const;
   // Starts a second client in `other` as `user`, waiting for its mailbox.
   void StartOther(e2e::Terminal& other, const std::string& user);
+  // The Login command for a user without a password, typed as `name`.
+  void LogInByCommand(const std::string& name);
   // Waits until `pred` holds, reading the program's output meanwhile.
   template <typename Pred>
   bool Until(Pred pred, int ms) {

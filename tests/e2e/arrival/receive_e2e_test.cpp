@@ -324,6 +324,33 @@ TEST_F(ReceiveE2E, LoginReceivesEverythingWaitingAndReportsTheCount) {
   for (const char* s : {"Report 1", "Report 2", "Report 3"}) EXPECT_TRUE(MarkedNew(s)) << s << Screen();
 }
 
+// A box of the login's receive lets later messages in while it is up: the
+// count is of everything that receive stored, those included.
+// At start-up the main screen is not up yet and nothing is received under
+// the box; by the Login command it is, and the box's own polls receive.
+TEST_F(ReceiveE2E, TheLoginCountHoldsWhatCameInUnderABox) {
+  Install({{"BOB", "", ""}, {"CAROL", "", ""}});
+  for (const char* user : {"BOB", "CAROL"}) {
+    Queue(user, "ALICE", "broken", 1, 0, true);
+    Queue(user, "ALICE", "Report", 4);
+  }
+  auto countAfterTheBox = [&](const std::string& user) {
+    ASSERT_TRUE(WaitFor("Unreadable message kept as DAMAGED.000")) << user << "\n" << Screen();
+    Settle(1000);
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitFor("New Messages")) << user << "\n" << Screen();
+    EXPECT_NE(Screen().find(user + ": 4 Messages received."), std::string::npos) << Screen();
+    EXPECT_EQ(StoredMessages(user).size(), 4u) << user;
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitGone("New Messages")) << Screen();
+  };
+  StartListening("BOB");
+  countAfterTheBox("BOB");
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  LogInByCommand("carol");
+  countAfterTheBox("CAROL");
+}
+
 TEST_F(ReceiveE2E, NothingWaitingAtLoginShowsNothing) {
   Install({{"BOB", "", ""}});
   StartListening("BOB");
@@ -358,12 +385,7 @@ TEST_F(ReceiveE2E, AQueueEmptiedBetweenTheLookAndTheTakeShowsNothing) {
 TEST_F(ReceiveE2E, MailForASecondLoggedInUserGoesToThatMailboxOnly) {
   Install({{"BOB", "", ""}, {"CAROL", "", ""}});
   StartAs("BOB");
-  term_.Ctrl('l');
-  ASSERT_TRUE(WaitFor("F10-Login")) << Screen();
-  Settle();
-  term_.Type("carol");
-  term_.Press(Key::kEnter);
-  term_.Press(Key::kEnter);
+  LogInByCommand("carol");
   ASSERT_TRUE(WaitFor("Mailbox: CAROL")) << Screen();
   Queue("BOB", "ALICE", "for bob only");
   ASSERT_TRUE(Until([&] { return MailroomFiles().empty(); }, 5000));
