@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "store/mailbox.h"
@@ -23,6 +24,22 @@ std::vector<double> Pitches(const std::vector<Note>& notes) {
   return out;
 }
 const std::vector<double> kTune0 = {659, 523, 587, 392};
+
+// BOB's client in the installation at `root`, with the disk fault `fault`
+// under `dir`, is killed by it while `queue` sends BOB a message.
+void KilledReceivingOne(const std::string& root, const std::string& flag, const char* fault, const std::string& dir,
+                        const std::function<void()>& queue) {
+  std::ofstream(flag) << fault;
+  e2e::Terminal first;
+  ASSERT_TRUE(first.Start({ORVELVIO_PATH}, {"ORVELUSER=BOB", "ORVELSYS=" + root, "ORVEL_SOUND=none",
+                                            "LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
+                                            "ORVEL_FAULT_DIR=" + dir}));
+  ASSERT_TRUE(first.WaitForText("Mailbox: BOB")) << first.ScreenText();
+  queue();
+  int code = 0;
+  ASSERT_TRUE(first.WaitForExit(5000, &code));
+  EXPECT_EQ(code, -SIGKILL);
+}
 
 TEST_F(ReceiveE2E, IdleClientTakesItsMailAndTheOtherClientDoesNot) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
@@ -513,16 +530,8 @@ TEST_F(ReceiveE2E, HalfWrittenEntryIsDroppedAtLogin) {
 TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
   Install({{"BOB", "", ""}});
   const std::string flag = root_ + "/fault";
-  std::ofstream(flag) << "killclose";
-  e2e::Terminal first;
-  ASSERT_TRUE(first.Start({ORVELVIO_PATH}, {"ORVELUSER=BOB", "ORVELSYS=" + root_, "ORVEL_SOUND=none",
-                                            "LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
-                                            "ORVEL_FAULT_DIR=" + root_ + "/mailroom"}));
-  ASSERT_TRUE(first.WaitForText("Mailbox: BOB")) << first.ScreenText();
-  Queue("BOB", "ALICE", "exactly once");
-  int code = 0;
-  ASSERT_TRUE(first.WaitForExit(5000, &code));
-  EXPECT_EQ(code, -SIGKILL);
+  ASSERT_NO_FATAL_FAILURE(
+      KilledReceivingOne(root_, flag, "killclose", root_ + "/mailroom", [&] { Queue("BOB", "ALICE", "exactly once"); }));
   ASSERT_EQ(StoredMessages("BOB").size(), 1u);
   EXPECT_EQ(MailroomFiles().size(), 1u) << testing::PrintToString(MailroomFiles());  // the taken file
   std::filesystem::remove(flag);
@@ -538,6 +547,34 @@ TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
   EXPECT_EQ(stored[1].subject, "exactly once");
   for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
     EXPECT_NE(e.path().extension(), ".RCV") << "journal left: " << e.path();
+}
+
+// Killed after the mailroom let go of a stored message and before its
+// journal went: the next run removes that journal (its message is stored
+// and cannot come back), and one whose entry the mailbox does not hold.
+TEST_F(ReceiveE2E, JournalsThatGuardNothingGoAtTheNextRun) {
+  Install({{"BOB", "", ""}});
+  const std::string flag = root_ + "/fault";
+  ASSERT_NO_FATAL_FAILURE(
+      KilledReceivingOne(root_, flag, "killjournal", mailboxes_, [&] { Queue("BOB", "ALICE", "stored, then killed"); }));
+  std::filesystem::remove(flag);
+  auto journals = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
+      if (e.path().extension() == ".RCV") found.push_back(e.path().filename());
+    return found;
+  };
+  ASSERT_EQ(journals().size(), 1u);
+  EXPECT_TRUE(MailroomFiles().empty()) << testing::PrintToString(MailroomFiles());
+  std::ofstream(MailboxDir("BOB") + "/0BADF00D.RCV") << "0badf00d00000000 12 BOB00000.A00\nno such entry";
+
+  Start({}, {"ORVELUSER=BOB"});
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  Settle(300);
+  EXPECT_EQ(journals(), std::vector<std::string>{});
+  const auto stored = StoredMessages("BOB");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].subject, "stored, then killed");
 }
 
 // Each damaged message is kept under a name of its own, the user is told
