@@ -14,6 +14,16 @@ void ReceiveE2E::Queue(const std::string& user, const std::string& from, const s
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
+std::string ReceiveE2E::CounterOf(const std::string& user) {
+  Queue(user, "ALICE", "names the queue");
+  std::string counter;
+  for (const std::string& f : MailroomFiles()) {
+    if (f.size() > 4 && f.substr(f.size() - 4) == ".CNT") counter = f;
+    std::filesystem::remove(root_ + "/mailroom/" + f);
+  }
+  return counter;
+}
+
 std::vector<std::string> ReceiveE2E::MailroomFiles() const {
   std::vector<std::string> out;
   for (const std::string& name : testing_mailroom::MailroomListing(root_ + "/mailroom"))

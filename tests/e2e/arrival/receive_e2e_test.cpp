@@ -382,13 +382,8 @@ TEST_F(ReceiveE2E, NothingWaitingAtLoginShowsNothing) {
 // sender had only begun): nothing waits, and nothing is wrong.
 TEST_F(ReceiveE2E, AQueueEmptiedBetweenTheLookAndTheTakeShowsNothing) {
   Install({{"BOB", "", ""}});
-  Queue("BOB", "ALICE", "names the queue");
-  std::string counter;
-  for (const std::string& f : MailroomFiles()) {
-    if (f.size() > 4 && f.substr(f.size() - 4) == ".CNT") counter = f;
-    std::filesystem::remove(root_ + "/mailroom/" + f);
-  }
-  ASSERT_FALSE(counter.empty()) << testing::PrintToString(MailroomFiles());
+  const std::string counter = CounterOf("BOB");
+  ASSERT_FALSE(counter.empty());
   std::ofstream(root_ + "/mailroom/" + counter).flush();   // an empty counter: the queue is gone
   StartAs("BOB");
   Settle(500);
@@ -397,6 +392,19 @@ TEST_F(ReceiveE2E, AQueueEmptiedBetweenTheLookAndTheTakeShowsNothing) {
   EXPECT_EQ(Screen().find("-10004"), std::string::npos) << Screen();
   Queue("BOB", "ALICE", "still comes in");
   EXPECT_TRUE(WaitFor("still comes in", 5000)) << Screen();
+}
+
+// A counter that is a directory, where it cannot be set aside either: the
+// receive says the file cannot be used, not that it is busy.
+TEST_F(ReceiveE2E, ACounterThatCanBeNoneIsToldAsNoAccess) {
+  Install({{"BOB", "", ""}});
+  const std::string counter = CounterOf("BOB");
+  ASSERT_FALSE(counter.empty());
+  std::ofstream(root_ + "/mailroom/DAMAGED") << "in the way";
+  std::filesystem::create_directory(root_ + "/mailroom/" + counter);
+  Start({}, {"ORVELUSER=BOB"});
+  EXPECT_TRUE(WaitFor("Error accessing a mailroom file. Call Admin")) << Screen();
+  EXPECT_EQ(Screen().find("in use"), std::string::npos) << Screen();
 }
 
 TEST_F(ReceiveE2E, MailForASecondLoggedInUserGoesToThatMailboxOnly) {
