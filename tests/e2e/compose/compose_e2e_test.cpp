@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -828,6 +829,7 @@ TEST_F(ComposeE2E, SendsGoWhateverBecameOfTheSendingFolder) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
   char elsewhere[] = "/dev/shm/orvel-sending.XXXXXX";
   ASSERT_NE(::mkdtemp(elsewhere), nullptr);
+  const std::unique_ptr<char, void (*)(char*)> removed(elsewhere, [](char* dir) { std::filesystem::remove_all(dir); });
   const std::string sending = root_ + "/mailroom/SENDING";
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"as made", [] {}},
@@ -853,7 +855,6 @@ TEST_F(ComposeE2E, SendsGoWhateverBecameOfTheSendingFolder) {
     EXPECT_EQ(got[0].subject, what);
   }
   LeaveProgram();
-  std::filesystem::remove_all(elsewhere);
 }
 
 }  // namespace
