@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "delivery/binding.h"
 #include "dispatcher/app_name.h"
@@ -34,6 +35,7 @@ constexpr int kSetAsideSlots = 1000;
 constexpr uint32_t kRawChunk = 4096;
 
 Clock::time_point gHoldUntil{};
+std::string gMailroom;  // the dispatcher's mailroom, with its final backslash
 std::string gLastFault;
 std::set<std::string> gTidied;  // mailboxes swept in this run
 
@@ -85,6 +87,14 @@ std::string Join(const char* dir, const char* name) { return std::string(dir) + 
 
 bool IsDamage(int16_t code) { return code == kStoreErrDamaged || code == kMsgBadMailboxFormat; }
 
+// The take failed because the queue has no counter now: the dispatcher
+// gives this detail by its text alone.
+bool QueueGoneSinceTheLook() {
+  char text[kNetErrorTextSize + 1] = {};
+  NetGetError(text);
+  return quay::InternalErrorText(quay::kErrNoQueue) == text;
+}
+
 // What a message's bytes are known by: their count and FNV-1a digest.
 struct RawMark {
   uint64_t digest = 0xcbf29ce484222325ull;
@@ -115,13 +125,40 @@ int16_t CopyRaw(int16_t net, int16_t file, RawMark& mark) {
 // A kill between storing a message and the mailroom's delete brings the
 // same bytes back, perhaps after newer ones.  Before a message's index
 // entry is completed, a journal file named after the bytes' digest records
-// the entry it completes; it goes once the mailroom's copy is gone.  Bytes
-// that come back and find their journal are stored again only when no
-// entry of the mailbox is the one recorded.
+// the entry it completes and the taken file it came from; it goes once the
+// mailroom's copy is gone.  Bytes that come back and find their journal
+// are stored again only when no entry of the mailbox is the one recorded.
 std::string JournalPath(const MailboxSlot* box, const RawMark& mark) {
   char name[16];
   std::snprintf(name, sizeof name, "%08llX%s", static_cast<unsigned long long>(mark.digest >> 32), kJournalExt);
   return Join(box->directory, name);
+}
+
+// A journal's lines: the bytes' mark and the taken file's name (absent in
+// journals of earlier versions), then the entry's identity.
+struct Journal {
+  std::string mark;
+  std::string taken;
+  std::string identity;
+};
+
+bool ReadJournal(const std::string& path, Journal& out) {
+  const int16_t h = FileOpenQuiet(path.c_str(), kOpenReadDenyNone);
+  if (h < 0) return false;
+  char text[256] = "";
+  const int32_t got = FileReadQuiet(h, text, sizeof text - 1);
+  FileCloseQuiet(h);
+  const std::string all(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+  const std::size_t end = all.find('\n');
+  if (end == std::string::npos) return false;
+  const std::string first = all.substr(0, end);
+  // The mark is a digest and a count: a third word is the taken name.
+  const std::size_t words = first.find(' ');
+  const std::size_t third = words == std::string::npos ? words : first.find(' ', words + 1);
+  out.mark = first.substr(0, third);
+  out.taken = third == std::string::npos ? "" : first.substr(third + 1);
+  out.identity = all.substr(end + 1);
+  return true;
 }
 
 // What tells one stored message from another, whatever index it has now.
@@ -135,14 +172,8 @@ std::string Identity(const IndexSummary& s) {
 
 // The identity recorded for these bytes, or "" when none.
 std::string JournalIdentity(const MailboxSlot* box, const RawMark& mark) {
-  const int16_t h = FileOpenQuiet(JournalPath(box, mark).c_str(), kOpenReadDenyNone);
-  if (h < 0) return "";
-  char text[256] = "";
-  const int32_t got = FileReadQuiet(h, text, sizeof text - 1);
-  FileCloseQuiet(h);
-  const std::string all(text, got > 0 ? static_cast<std::size_t>(got) : 0);
-  const std::string key = mark.Text() + "\n";
-  return all.rfind(key, 0) == 0 ? all.substr(key.size()) : "";
+  Journal j;
+  return ReadJournal(JournalPath(box, mark), j) && j.mark == mark.Text() ? j.identity : "";
 }
 
 bool MailboxHolds(MailboxSlot* box, const std::string& identity) {
@@ -152,10 +183,10 @@ bool MailboxHolds(MailboxSlot* box, const std::string& identity) {
   return false;
 }
 
-int16_t JournalWrite(const MailboxSlot* box, const RawMark& mark, const IndexSummary& summary) {
+int16_t JournalWrite(const MailboxSlot* box, const RawMark& mark, const char* taken, const IndexSummary& summary) {
   const int16_t h = FileCreateQuiet(JournalPath(box, mark).c_str(), 0);
   if (h < 0) return h;
-  const std::string text = mark.Text() + "\n" + Identity(summary);
+  const std::string text = mark.Text() + " " + taken + "\n" + Identity(summary);
   const int32_t put = FileWriteQuiet(h, text.data(), static_cast<uint32_t>(text.size()));
   int16_t rc = put < 0 ? static_cast<int16_t>(put) : put < static_cast<int32_t>(text.size()) ? kFileErrDiskFull : 0;
   if (rc == 0) rc = FileFlushQuiet(h);
@@ -183,7 +214,7 @@ std::string SetAside(const MailboxSlot* box, const std::string& raw) {
 
 // Stores the raw copy as a new message of the mailbox; the slot is
 // dropped again on any failure.
-int16_t StoreRaw(MailboxSlot* box, int16_t raw, const RawMark& mark, TakeResult& out) {
+int16_t StoreRaw(MailboxSlot* box, int16_t raw, const RawMark& mark, const char* taken, TakeResult& out) {
   if (FileSeekQuiet(raw, 0, 0) < 0) return kFileErrOther;
   const int32_t index = AddMessageSlot(box);
   if (index < 0) return static_cast<int16_t>(index);
@@ -193,7 +224,7 @@ int16_t StoreRaw(MailboxSlot* box, int16_t raw, const RawMark& mark, TakeResult&
   if (rc >= 0) rc = FileFlushQuiet(box->messageHandle);
   if (rc >= 0) {
     SummaryFromRecord(record, out.summary);
-    rc = JournalWrite(box, mark, out.summary);
+    rc = JournalWrite(box, mark, taken, out.summary);
   }
   if (rc >= 0) {
     box->currentIndex = index;
@@ -226,8 +257,36 @@ int DropUnfinished(MailboxSlot* box) {
   return dropped;
 }
 
+// Journals that guard nothing any more go (a kill can leave them): one
+// whose entry the mailbox does not hold (never completed, or deleted
+// since), and one whose taken file is gone from the mailroom, so its
+// message cannot come back.  A journal naming no taken file stays while
+// its entry does.
+void SweepJournals(MailboxSlot* box) {
+  plat::DirSearch search;
+  plat::FindEntry e;
+  std::vector<std::string> stale;
+  for (int rc = search.First(Join(box->directory, "*") + kJournalExt, 0, e); rc == 0; rc = search.Next(e)) {
+    const std::string path = Join(box->directory, e.name.c_str());
+    Journal j;
+    if (!ReadJournal(path, j) || !MailboxHolds(box, j.identity)) {
+      stale.push_back(path);
+      continue;
+    }
+    if (!j.taken.empty() && !gMailroom.empty() && !FileExists((gMailroom + j.taken).c_str())) stale.push_back(path);
+  }
+  search.Close();
+  for (const std::string& path : stale) FileDeleteQuiet(path.c_str());
+}
+
+int Tidy(MailboxSlot* box) {
+  const int dropped = DropUnfinished(box);
+  SweepJournals(box);
+  return dropped;
+}
+
 void TidyOnce(MailboxSlot* box, const char* user) {
-  if (gTidied.insert(user).second) DropUnfinished(box);
+  if (gTidied.insert(user).second) Tidy(box);
 }
 
 }  // namespace
@@ -255,6 +314,7 @@ void WatchForMail(const char* startText) {
     const std::size_t end = text.find(']');
     text = end == std::string::npos ? "" : text.substr(end + 1);
   }
+  gMailroom = text.empty() || text.back() == '\\' || text.back() == '/' ? text : text + "\\";
   std::string host;
   if (!text.empty() && plat::ResolvePath(text, host) == 0) watch = plat::DirWatchOpen(host);
   plat::Con().SetWakeFd(watch);
@@ -281,9 +341,10 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   const int16_t queued = NetReadQueue(taken);
   if (queued < 0) {
     // A check that follows a sender's first step at once can find its
-    // counter before the message is counted: nothing to take yet, and
-    // nothing wrong.
-    if (queued == quay::kErrNoQueue) out.outcome = TakeOutcome::kNothingWaiting;
+    // counter before the message is counted, and another client of the
+    // same user can take the last message between our look and our take:
+    // nothing to take, and nothing wrong.
+    if (QueueGoneSinceTheLook()) out.outcome = TakeOutcome::kNothingWaiting;
     out.code = queued;
     return out;
   }
@@ -317,7 +378,7 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
     if (!identity.empty() && MailboxHolds(box, identity)) {
       out.outcome = TakeOutcome::kAlreadyStored;
     } else if (rc >= 0) {
-      rc = StoreRaw(box, raw, mark, out);
+      rc = StoreRaw(box, raw, mark, taken, out);
       out.outcome = TakeOutcome::kStored;
     }
     // The mailbox copy is on the disk: the mailroom's may go.
@@ -355,7 +416,7 @@ int DropUnfinishedMessages(const char* user, const char* mailboxRoot) {
   MailboxSlot* box = OpenMailbox(user, mailboxRoot);
   if (!box) return 0;
   gTidied.insert(user);
-  const int dropped = DropUnfinished(box);
+  const int dropped = Tidy(box);
   MailboxClose(box, false);
   return dropped;
 }

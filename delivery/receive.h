@@ -48,7 +48,9 @@ int DropUnfinishedMessages(const char* user, const char* mailboxRoot);
 
 // Where the mailroom's file system tells of changes, the client's idle
 // wait ends at one, so new mail is looked for at once; elsewhere the poll
-// alone finds it.  `startText` is the dispatcher's start text (DATA).
+// alone finds it.  `startText` is the dispatcher's start text (DATA); the
+// mailroom it names is where the receive journals' taken files are looked
+// for.
 void WatchForMail(const char* startText);
 
 // Failure memory, so a fault that persists is shown once: true when

@@ -106,7 +106,9 @@ std::int16_t CounterHold::Acquire(bool create) {
       return rc;
     }
     if (rc != kFerrNotFound) return rc;
-    if (!create) return kErrNoQueue;
+    // A reader makes the counter only for one it set aside: the messages
+    // it counted still wait.
+    if (!create && !setAside) return kErrNoQueue;
     rc = TakeSpare(k);
     if (rc == 0) {
       fresh_ = true;

@@ -25,7 +25,9 @@ class CounterHold {
   CounterHold& operator=(const CounterHold&) = delete;
 
   // Opens the counter exclusively.  With `create`, a missing counter is
-  // made (W = R = 0); without, a missing one gives -10004.  Other failures:
+  // made (W = R = 0); without, a missing one gives -10004 (unless this
+  // call set an odd one aside: then it is made either way, counted from the
+  // messages present).  Other failures:
   // the file code, or -10009 when creating failed.
   std::int16_t Acquire(bool create);
   bool held() const { return file_ != 0; }

@@ -70,17 +70,22 @@ int TakeFreeHandle() {
 
 std::int16_t CreateTempFile(HandleSlot& slot) {
   DispatcherState& s = State();
-  bool looked = false;
+  bool looked = false, remade = false;
+  auto named = [&](const std::string& dir, const std::string& name) {
+    slot.temp_dir = dir;
+    CopyField(slot.temp_name, sizeof slot.temp_name, name.c_str());
+    return 0;
+  };
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     std::string name = s.temp_names.NextName();
     if (plat::IsRefusedName(name)) continue;
-    const std::string path = SendingPrefix() + name;
+    const std::string dir = SendingPrefix();
+    const std::string path = dir + name;
     if (!looked) {
       looked = true;
       if ((slot.file = ClaimRecycled(path)) != 0) {
         slot.recycled = true;
-        CopyField(slot.temp_name, sizeof slot.temp_name, name.c_str());
-        return 0;
+        return named(dir, name);
       }
     }
     std::int16_t rc = CreateExclusive(path, slot.file);
@@ -90,9 +95,12 @@ std::int16_t CreateTempFile(HandleSlot& slot) {
       slot.file = 0;
       continue;
     }
-    if (rc == 0) {
-      CopyField(slot.temp_name, sizeof slot.temp_name, name.c_str());
-      return 0;
+    if (rc == 0) return named(dir, name);
+    // The sending directory removed while we ran: made again, once.
+    if ((rc == kFerrNotFound || rc == kFerrNoPath) && dir != s.mailroom && !remade) {
+      remade = true;
+      ForgetSendingPrefix();
+      continue;
     }
     // Only a taken name is worth another try (or one that someone opened
     // before our locks were set); a mailroom that refuses to create
@@ -112,7 +120,7 @@ void SendNotice(const char* recipient) {
 
 std::int16_t QueueSend(HandleSlot& slot) {
   DispatcherState& s = State();
-  const std::string temp = SendingPrefix() + slot.temp_name;
+  const std::string temp = slot.temp_path();
   auto drop = [&] {
     DeleteHeldFile(slot.file, temp);
     CloseFile(slot.file);
@@ -143,7 +151,7 @@ std::int16_t QueueSend(HandleSlot& slot) {
   if (s.reset_attributes) SetNormalAttributes(temp);
   // A file written in the sending directory gets its queue name as a
   // second name, and the hold waits for no rename between two directories.
-  rc = hold.Append(temp, slot.file, SendingPrefix() != s.mailroom);
+  rc = hold.Append(temp, slot.file, slot.temp_dir != s.mailroom);
   const std::uint16_t number = hold.appended();
   // Let go of the file before the counter: a reader of the previous
   // version renames a queued file at once, and gives up on one that its
@@ -235,7 +243,7 @@ HandleSlot* OpenSlot(std::int16_t handle) {
 std::int16_t AbandonSlot(HandleSlot slot) {
   DispatcherState& s = State();
   if (!slot.reading()) {
-    std::int16_t rc = slot.temp_name[0] ? DeleteHeldFile(slot.file, SendingPrefix() + slot.temp_name) : 0;
+    std::int16_t rc = slot.temp_name[0] ? DeleteHeldFile(slot.file, slot.temp_path()) : 0;
     CloseFile(slot.file);
     return rc == 0 ? 0 : s.Fail(rc);
   }

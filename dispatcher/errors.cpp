@@ -29,7 +29,7 @@ std::string DetailText(std::int16_t code, const std::string& mailroom, int missi
     case kErrBadFileName: return "File name does not name a file in the mailroom.";
     case kErrBadQueueName: return "Queue name is not a valid mailroom queue name.";
     case kErrHandleNotOpen: return "Dispatcher handle is not open.";
-    default: return "Internal Dispatcher error: " + std::to_string(code);
+    default: return InternalErrorText(code);
   }
 }
 

@@ -42,6 +42,12 @@ constexpr std::int16_t kErrBadQueueName = -10025;
 // A handle that is not open (the value of the bad-handle result).
 constexpr std::int16_t kErrHandleNotOpen = kNetBadHandle;
 
+// The text of a code the table gives no text of its own; a caller that
+// has only the text can tell such a code by it.
+inline std::string InternalErrorText(std::int16_t code) {
+  return "Internal Dispatcher error: " + std::to_string(code);
+}
+
 // OS/2 error number (0 = success) -> 0 or a file code.
 std::int16_t FileCodeFromOs2(int os2Error);
 

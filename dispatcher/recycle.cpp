@@ -29,8 +29,13 @@ std::int16_t PutAwayReceived(FileHandle h, const std::string& path) {
   PlacesSeen& seen = State().places_seen;
   const std::int64_t stamp = SendingStamp();
   plat::FlushMark mark{};
+  // A file with another name still (its sender died before dropping its
+  // temporary name) is never written over: kept in a place, it would only
+  // give that name a second grace when the place goes.
+  unsigned links = 0;
+  const bool sole = LinkCount(h, links) == 0 && links == 1;
   // Where no mark can be taken, none could be judged either.
-  if (stamp != seen.all_taken && TakeFlushMark(room, mark) == 0) {
+  if (sole && stamp != seen.all_taken && TakeFlushMark(room, mark) == 0) {
     int taken = 0;
     for (int i = 0; i < kRecycledPlaces; ++i) {
       const std::string place = PlacePath(i);

@@ -48,6 +48,9 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
   const auto deadline = Clock::now() + budget;
   std::int16_t rc = OpenExisting(path, access, out);
   if (!Busy(rc)) return rc;
+  // Refused every time, by no holder: no file in use, but one we may not
+  // open (a directory, a FIFO, a read-only file or file system).
+  bool onlyRefused = rc == kFerrAccess;
   // The wait is on an open that shares nothing: each look is one lock query
   // instead of an open, so waiters do not crowd the mailroom.  The file is
   // opened by its name again once the holder has let go; taking the share
@@ -56,7 +59,7 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
   FileHandle waiting = 0;
   auto giveUp = [&](std::int16_t code) {
     if (waiting) CloseFile(waiting);
-    return code;
+    return code == kFerrSharing && onlyRefused ? kFerrAccess : code;
   };
   long wait = kFirstWaitUs;
   for (int attempt = 1;;) {
@@ -72,6 +75,7 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
       // Only a refused open counts as an attempt: one that gets in is
       // where the attempts are made from now on.
       rc = OpenUnshared(path, access, waiting);
+      onlyRefused = onlyRefused && rc == kFerrAccess;
       if (Busy(rc)) {
         ++attempt;
         continue;
@@ -81,6 +85,7 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
     if (now < deadline && ShareWouldWait(waiting)) continue;
     ++attempt;
     rc = OpenExisting(path, access, out);
+    onlyRefused = onlyRefused && rc == kFerrAccess;
     if (!Busy(rc)) return giveUp(rc);
     if (!HeldIsLinked(waiting)) {
       // Deleted or replaced while we waited: watch what the name leads to now.

@@ -23,6 +23,9 @@ std::chrono::milliseconds PolicyTime(const RetryPolicy& policy);
 // lasts the policy's time at most.
 void ApplyLockPatience(const RetryPolicy& policy);
 
+// Opens an existing mailroom file, trying again while it is busy or
+// refused, for the policy's attempts.  Busy to the end: -1260; refused by
+// every attempt and held by nobody: -1240.
 std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPolicy& policy,
                            FileHandle& out);
 

@@ -18,9 +18,14 @@ bool IsDirectory(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Made, and on the mailroom's file system: a message written elsewhere
+// could be neither linked nor renamed into its queue.
 bool MadeLikeMailroom(const std::string& roomHost, const std::string& dir) {
   std::string host;
   if (plat::ResolvePath(dir, host) != 0 || !(IsDirectory(host) || MakeLikeMailroom(roomHost, host))) return false;
+  struct stat room {}, made {};
+  if (::stat(roomHost.c_str(), &room) != 0 || ::stat(host.c_str(), &made) != 0 || room.st_dev != made.st_dev)
+    return false;
   plat::AddExactDirectory(dir);
   return true;
 }
@@ -48,6 +53,8 @@ const std::string& SendingPrefix() {
     s.sending_prefix = (MadeLikeMailroom(roomHost, own) ? own : dir) + "\\";
   return s.sending_prefix;
 }
+
+void ForgetSendingPrefix() { State().sending_prefix.clear(); }
 
 std::vector<std::string> SendingDirs() {
   const std::string dir = std::string(kSendingDirName) + "\\";

@@ -24,6 +24,8 @@ inline constexpr int kSendingSpread = 8;
 // on first use (the sending directory itself, or the mailroom, where that
 // fails); empty while no mailroom is in force.
 const std::string& SendingPrefix();
+// The directories were found gone: the next SendingPrefix makes them again.
+void ForgetSendingPrefix();
 // The sending directory of the mailroom in force, with its final
 // backslash; empty where there is none.
 std::string SendingDirPath();

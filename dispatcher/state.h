@@ -26,11 +26,13 @@ struct HandleSlot {
   std::int16_t mode = 0;            // 1 reading a taken file, else sending
   FileHandle file = 0;
   char temp_name[kTargetField] = {};
+  std::string temp_dir;             // where the temporary file was made
   char target[kTargetField] = {};
   std::int16_t write_error = 0;     // a failed write: this send is never queued
   bool recycled = false;            // written over a received message's file
   std::uint64_t written = 0;
   bool reading() const { return mode == 1; }
+  std::string temp_path() const { return temp_dir + temp_name; }
   void Clear() { *this = HandleSlot{}; }
 };
 

@@ -25,6 +25,9 @@ namespace {
 
 
 int gReceivedCount = 0;
+// While the login's receive runs, every message stored is counted: by it,
+// or by a receive nested in one of its boxes.
+bool gLoginReceive = false;
 
 // A persisting fault is shown once; the next success forgets it.
 void ReportFailure(const TakeResult& r) {
@@ -65,8 +68,8 @@ bool InsertIntoShownList(const TakeResult& r) {
   return true;
 }
 
-// One receive; true when a message was stored.
-bool ReceiveOne() {
+// One receive.
+TakeOutcome ReceiveOne() {
   ++gScreen.receiveDepth;
   // The screen under the receive (a field being typed in) gets its
   // cursor back as it was.
@@ -86,6 +89,7 @@ bool ReceiveOne() {
   if (r.outcome == TakeOutcome::kStored) {
     ReceiveFaultClear();
     inList = InsertIntoShownList(r);
+    if (gLoginReceive) ++gReceivedCount;
   }
   if (mainUp) StatusLine(nullptr, kStatusPop);
   // Shown at once when the list is on top; otherwise when it is again.
@@ -102,7 +106,12 @@ bool ReceiveOne() {
   --gScreen.receiveDepth;
   plat::Con().SetCursorShape(cursorShape);
   plat::Con().SetCursorPos(cursorRow, cursorCol);
-  return r.outcome == TakeOutcome::kStored;
+  return r.outcome;
+}
+
+bool TookOne(TakeOutcome outcome) {
+  return outcome == TakeOutcome::kStored || outcome == TakeOutcome::kAlreadyStored ||
+         outcome == TakeOutcome::kSetAside;
 }
 
 }  // namespace
@@ -121,9 +130,13 @@ void ReceiveAll() {
   const int depth = gScreen.receiveDepth;
   gScreen.receiveDepth = -1;
   gReceivedCount = 0;
-  do {
-    if (ReceiveOne()) ++gReceivedCount;
-  } while (PollNewMail() == kInMailWaiting);
+  gLoginReceive = true;
+  // A box shown on the way looks for mail meanwhile, and the next look
+  // would wait for the check interval: a queue that gave a message is
+  // asked again at once.
+  while (TookOne(ReceiveOne()) || PollNewMail() == kInMailWaiting) {
+  }
+  gLoginReceive = false;
   gScreen.receiveDepth = depth;
   if (gReceivedCount == 0) return;
   if (gSettings.incomingAction & kIncomingBeep) PlayAlertTune(gSettings.repeat);

@@ -29,16 +29,6 @@ Bytes Pattern(std::size_t n, unsigned seed) {
   return b;
 }
 
-// Whether the file system under `dir` keeps extended attributes, which
-// received files need to be written over.
-bool KeepsLabels(const std::string& dir) {
-  const std::string probe = dir + "/label-probe";
-  WriteHostFile(probe, {});
-  const bool kept = ::setxattr(probe.c_str(), "user.orvel.probe", "1", 1, 0) == 0;
-  ::unlink(probe.c_str());
-  return kept;
-}
-
 }  // namespace
 
 class QueueTest : public OneQueueTest {
@@ -618,6 +608,39 @@ TEST_F(QueueTest, SendersWriteInDirectoriesOfTheirOwn) {
   quay::State().scan = quay::MailroomScan{};
   EXPECT_EQ(Check(), 0);
   EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+// The sending directory, or this process's own one in it, removed while
+// the process runs: the next send makes it again.
+TEST_F(QueueTest, ASendingDirectoryRemovedMeanwhileIsMadeAgain) {
+  const std::string own = std::string(quay::kSendingDirName) + "/" + std::to_string(::getpid() % quay::kSendingSpread);
+  for (const std::string& removed : {own, std::string(quay::kSendingDirName)}) {
+    SCOPED_TRACE(removed);
+    ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+    ASSERT_EQ(std::system(("rm -rf '" + Host(removed) + "'").c_str()), 0);
+    ASSERT_EQ(Send("ANN00001", Bytes{'b'}), 0) << ErrorText();
+    EXPECT_TRUE(Exists(own));
+    for (const Bytes& expected : {Bytes{'a'}, Bytes{'b'}}) EXPECT_EQ(Receive(Take()), expected);
+  }
+}
+
+// A sending directory on another file system (here a link to one): no
+// message could be renamed or linked from there into its queue, so they
+// are written beside the queues.
+TEST_F(QueueTest, ASendingDirectoryOnAnotherFileSystemIsPassedOver) {
+  char pattern[] = "/dev/shm/quaytest-sending.XXXXXX";
+  struct stat room {}, shm {};
+  if (::mkdtemp(pattern) == nullptr || ::stat(dir_.c_str(), &room) != 0 || ::stat(pattern, &shm) != 0 ||
+      room.st_dev == shm.st_dev) {
+    ::rmdir(pattern);
+    GTEST_SKIP() << "no second file system here";
+  }
+  const std::string elsewhere = pattern;
+  ASSERT_EQ(::symlink(elsewhere.c_str(), Host(quay::kSendingDirName).c_str()), 0);
+  for (const Bytes& message : {Bytes{'a'}, Bytes{'b'}}) EXPECT_EQ(Send("ANN00001", message), 0) << ErrorText();
+  for (const Bytes& expected : {Bytes{'a'}, Bytes{'b'}}) EXPECT_EQ(Receive(Take()), expected);
+  EXPECT_EQ(testing_mailroom::EntriesOf(elsewhere), std::set<std::string>{});
+  EXPECT_EQ(std::system(("rm -rf '" + elsewhere + "'").c_str()), 0);
 }
 
 TEST_F(QueueTest, AbandonReadPutsTheMessageBack) {

@@ -156,8 +156,9 @@ TEST_F(RetryTest, TheWaitEndsWithTheFileTheNameLeadsToOnceTheHolderLetsGo) {
 }
 
 // Busy to the end, whether by a holder or by an access denied that never
-// changes: the answer is -1260, not before the budget has passed, and the
-// wait leaves no descriptor behind.
+// changes: the answer comes not before the budget has passed, and the
+// wait leaves no descriptor behind.  A holder's file is busy (-1260); one
+// refused every time is no busy file but one we may not use (-1240).
 TEST_F(RetryTest, BusyToTheEndGivesUpAfterTheBudget) {
   WriteText("RO.DAT", "read only");
   ASSERT_EQ(::chmod(Host("RO.DAT").c_str(), 0444), 0);
@@ -169,9 +170,10 @@ TEST_F(RetryTest, BusyToTheEndGivesUpAfterTheBudget) {
     const char* path;
     const char* host;
     bool held;
+    std::int16_t answer;
   } cases[] = {
-      {"held by another process", kPath, "Q0000007.CNT", true},
-      {"read-only file opened exclusively", "M:\\RO.DAT", "RO.DAT", false},
+      {"held by another process", kPath, "Q0000007.CNT", true, quay::kFerrSharing},
+      {"read-only file opened exclusively", "M:\\RO.DAT", "RO.DAT", false, quay::kFerrAccess},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -191,7 +193,7 @@ TEST_F(RetryTest, BusyToTheEndGivesUpAfterTheBudget) {
     const auto start = std::chrono::steady_clock::now();
     std::int16_t rc = quay::OpenWithRetry(c.path, quay::Access::Exclusive, policy, h);
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(rc, quay::kFerrSharing);
+    EXPECT_EQ(rc, c.answer);
     EXPECT_EQ(h, 0);
     EXPECT_GE(waited, budget);
     EXPECT_FALSE(HasOpen(self, Host(c.host), true));

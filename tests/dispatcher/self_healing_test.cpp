@@ -409,6 +409,21 @@ TEST_P(OddCounterTest, IsSetAsideByTheReceiverToo) {
   ExpectSetAside("ANN00001.CNT", odd);
 }
 
+// The receive that meets the odd counter gets the waiting message: the
+// counter is counted again from the messages present on that receive.
+TEST_P(OddCounterTest, TheReceiveThatMeetsItGetsTheMessage) {
+  ASSERT_EQ(Send("ANN00001", Bytes{'a'}), 0) << ErrorText();
+  ASSERT_EQ(Send("ANN00001", Bytes{'b'}), 0) << ErrorText();
+  MakeOdd("ANN00001.CNT", GetParam());
+  ASSERT_EQ(Check(), 1);
+  const std::string name = Take();
+  ASSERT_EQ(name, "ANN00001.A00") << ErrorText();
+  EXPECT_EQ(Receive(name), Bytes{'a'});
+  ExpectSetAside("ANN00001.CNT", GetParam());
+  EXPECT_EQ(Next(), Bytes{'b'});
+  EXPECT_EQ(Next(), Bytes{});
+}
+
 const char* OddName(Odd odd) {
   static const char* names[] = {"Directory", "Fifo", "LinkToFile", "LinkToNothing", "ReadOnly"};
   return names[static_cast<int>(odd)];

@@ -17,7 +17,7 @@ struct LeftFile {
 
 void PrintTo(const LeftFile& f, std::ostream* os) { *os << f.name; }
 
-class TempGraceTest : public OneQueueTest, public ::testing::WithParamInterface<LeftFile> {
+class GraceTest : public OneQueueTest {
  protected:
   void TearDown() override {
     testclock::gShiftSeconds = 0;
@@ -31,6 +31,8 @@ class TempGraceTest : public OneQueueTest, public ::testing::WithParamInterface<
     EXPECT_EQ(Check(), 0) << ErrorText();
   }
 };
+
+class TempGraceTest : public GraceTest, public ::testing::WithParamInterface<LeftFile> {};
 
 TEST_P(TempGraceTest, StaysThroughTheGraceAndGoesAfter) {
   const std::int64_t grace = quay::State().temp_grace_seconds;
@@ -59,5 +61,31 @@ INSTANTIATE_TEST_SUITE_P(LeftBehind, TempGraceTest,
                          [](const ::testing::TestParamInfo<LeftFile>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// A sender died after queuing its message, before dropping its temporary
+// name, and the message was received: the file is no use to a later send
+// (only a file of one name is written over), so it is not kept as a free
+// place beside that name, which then goes after the grace, not after two.
+TEST_F(GraceTest, AReceivedFileWithADeadSendersNameTooGoesWithTheGrace) {
+  if (!KeepsLabels(Host(""))) GTEST_SKIP() << "this file system keeps no extended attributes";
+  const std::int64_t grace = quay::State().temp_grace_seconds;
+  ASSERT_EQ(Send("ANN00001", Bytes(100, 7)), 0) << ErrorText();
+  const std::string temp = std::string(quay::kSendingDirName) + "/" + std::to_string(::getpid() % quay::kSendingSpread) +
+                           "/ZQ4X7P2K";
+  ASSERT_EQ(::link(Host("ANN00001.000").c_str(), Host(temp).c_str()), 0);
+  ASSERT_EQ(Check(), 1);
+  char name[16] = {};
+  ASSERT_EQ(_NetReadQueue(name), 0) << ErrorText();
+  EXPECT_EQ(Receive(name), Bytes(100, 7));
+  EXPECT_EQ(Leftovers(), std::set<std::string>{temp});
+  PollAt(grace / 2);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{temp}) << "removed half way through the grace";
+  PollAt(grace);
+  EXPECT_EQ(Leftovers(), std::set<std::string>{}) << "kept after the grace";
+}
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   "killclose" deleting a taken queue file (a name whose extension is a
 //               letter and two digits), or renaming it out of the queue,
 //               kills the process first.
+//   "killjournal" deleting a receive journal (a name ending in .RCV)
+//               kills the process first.
 // Removing the flag file mends the disk at once.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -115,6 +117,8 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 
 int unlink(const char* path) {
   if (Under(path) && TakenName(path) && Fault() == "killclose") raise(SIGKILL);
+  const std::size_t n = std::strlen(path);
+  if (Under(path) && n > 4 && std::strcmp(path + n - 4, ".RCV") == 0 && Fault() == "killjournal") raise(SIGKILL);
   using Fn = int (*)(const char*);
   static auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "unlink"));
   return real(path);

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,6 +39,16 @@ inline Bytes ReadHostFile(const std::string& path) {
 inline void WriteHostFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Whether the file system under `dir` keeps extended attributes, which
+// received files need to be written over.
+inline bool KeepsLabels(const std::string& dir) {
+  const std::string probe = dir + "/label-probe";
+  WriteHostFile(probe, {});
+  const bool kept = ::setxattr(probe.c_str(), "user.orvel.probe", "1", 1, 0) == 0;
+  ::unlink(probe.c_str());
+  return kept;
 }
 
 inline void PutText(Bytes& b, std::size_t offset, const char* text) {

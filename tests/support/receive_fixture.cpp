@@ -14,11 +14,30 @@ void ReceiveE2E::Queue(const std::string& user, const std::string& from, const s
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
+std::string ReceiveE2E::CounterOf(const std::string& user) {
+  Queue(user, "ALICE", "names the queue");
+  std::string counter;
+  for (const std::string& f : MailroomFiles()) {
+    if (f.size() > 4 && f.substr(f.size() - 4) == ".CNT") counter = f;
+    std::filesystem::remove(root_ + "/mailroom/" + f);
+  }
+  return counter;
+}
+
 std::vector<std::string> ReceiveE2E::MailroomFiles() const {
   std::vector<std::string> out;
   for (const std::string& name : testing_mailroom::MailroomListing(root_ + "/mailroom"))
     if (name != "NAMES.DAT" && name != "ROUTES.DAT") out.push_back(name);
   return out;
+}
+
+void ReceiveE2E::LogInByCommand(const std::string& name) {
+  term_.Ctrl('l');
+  ASSERT_TRUE(WaitFor("F10-Login")) << Screen();
+  Settle();
+  term_.Type(name);
+  term_.Press(e2e::Key::kEnter);
+  term_.Press(e2e::Key::kEnter);
 }
 
 void ReceiveE2E::StartListening(const std::string& user, const std::vector<std::string>& env) {

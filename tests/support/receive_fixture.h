@@ -16,6 +16,9 @@ class ReceiveE2E : public screens_test::ScreensE2E {
   // Queues `count` messages for `user` (subjects numbered when count > 1).
   void Queue(const std::string& user, const std::string& from, const std::string& subject, int count = 1,
              unsigned handling = 0, bool damaged = false);
+  // The name of `user`'s counter file, learnt by queuing a message, which
+  // is then removed with everything it made; "" when none was made.
+  std::string CounterOf(const std::string& user);
   // Files of the mailroom other than its registry and routes.
   std::vector<std::string> MailroomFiles() const;
   // The host directory of a user's mailbox.
@@ -27,6 +30,8 @@ class ReceiveE2E : public screens_test::ScreensE2E {
   std::vector<Note> Sounded(const std::string& user) const;
   // Starts a second client in `other` as `user`, waiting for its mailbox.
   void StartOther(e2e::Terminal& other, const std::string& user);
+  // The Login command for a user without a password, typed as `name`.
+  void LogInByCommand(const std::string& name);
   // Waits until `pred` holds, reading the program's output meanwhile.
   template <typename Pred>
   bool Until(Pred pred, int ms) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "store/mailbox.h"
@@ -23,6 +24,22 @@ std::vector<double> Pitches(const std::vector<Note>& notes) {
   return out;
 }
 const std::vector<double> kTune0 = {659, 523, 587, 392};
+
+// BOB's client in the installation at `root`, with the disk fault `fault`
+// under `dir`, is killed by it while `queue` sends BOB a message.
+void KilledReceivingOne(const std::string& root, const std::string& flag, const char* fault, const std::string& dir,
+                        const std::function<void()>& queue) {
+  std::ofstream(flag) << fault;
+  e2e::Terminal first;
+  ASSERT_TRUE(first.Start({ORVELVIO_PATH}, {"ORVELUSER=BOB", "ORVELSYS=" + root, "ORVEL_SOUND=none",
+                                            "LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
+                                            "ORVEL_FAULT_DIR=" + dir}));
+  ASSERT_TRUE(first.WaitForText("Mailbox: BOB")) << first.ScreenText();
+  queue();
+  int code = 0;
+  ASSERT_TRUE(first.WaitForExit(5000, &code));
+  EXPECT_EQ(code, -SIGKILL);
+}
 
 TEST_F(ReceiveE2E, IdleClientTakesItsMailAndTheOtherClientDoesNot) {
   Install({{"ALICE", "", ""}, {"BOB", "", ""}});
@@ -324,6 +341,33 @@ TEST_F(ReceiveE2E, LoginReceivesEverythingWaitingAndReportsTheCount) {
   for (const char* s : {"Report 1", "Report 2", "Report 3"}) EXPECT_TRUE(MarkedNew(s)) << s << Screen();
 }
 
+// A box of the login's receive lets later messages in while it is up: the
+// count is of everything that receive stored, those included.
+// At start-up the main screen is not up yet and nothing is received under
+// the box; by the Login command it is, and the box's own polls receive.
+TEST_F(ReceiveE2E, TheLoginCountHoldsWhatCameInUnderABox) {
+  Install({{"BOB", "", ""}, {"CAROL", "", ""}});
+  for (const char* user : {"BOB", "CAROL"}) {
+    Queue(user, "ALICE", "broken", 1, 0, true);
+    Queue(user, "ALICE", "Report", 4);
+  }
+  auto countAfterTheBox = [&](const std::string& user) {
+    ASSERT_TRUE(WaitFor("Unreadable message kept as DAMAGED.000")) << user << "\n" << Screen();
+    Settle(1000);
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitFor("New Messages")) << user << "\n" << Screen();
+    EXPECT_NE(Screen().find(user + ": 4 Messages received."), std::string::npos) << Screen();
+    EXPECT_EQ(StoredMessages(user).size(), 4u) << user;
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitGone("New Messages")) << Screen();
+  };
+  StartListening("BOB");
+  countAfterTheBox("BOB");
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  LogInByCommand("carol");
+  countAfterTheBox("CAROL");
+}
+
 TEST_F(ReceiveE2E, NothingWaitingAtLoginShowsNothing) {
   Install({{"BOB", "", ""}});
   StartListening("BOB");
@@ -333,15 +377,40 @@ TEST_F(ReceiveE2E, NothingWaitingAtLoginShowsNothing) {
   EXPECT_TRUE(Sounded("BOB").empty());
 }
 
+// The user's counter is there when the poll looks and gone when the take
+// comes (another client of the same user took the last message, or a
+// sender had only begun): nothing waits, and nothing is wrong.
+TEST_F(ReceiveE2E, AQueueEmptiedBetweenTheLookAndTheTakeShowsNothing) {
+  Install({{"BOB", "", ""}});
+  const std::string counter = CounterOf("BOB");
+  ASSERT_FALSE(counter.empty());
+  std::ofstream(root_ + "/mailroom/" + counter).flush();   // an empty counter: the queue is gone
+  StartAs("BOB");
+  Settle(500);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/mailroom/" + counter));
+  EXPECT_EQ(Screen().find("SORRY!"), std::string::npos) << Screen();
+  EXPECT_EQ(Screen().find("-10004"), std::string::npos) << Screen();
+  Queue("BOB", "ALICE", "still comes in");
+  EXPECT_TRUE(WaitFor("still comes in", 5000)) << Screen();
+}
+
+// A counter that is a directory, where it cannot be set aside either: the
+// receive says the file cannot be used, not that it is busy.
+TEST_F(ReceiveE2E, ACounterThatCanBeNoneIsToldAsNoAccess) {
+  Install({{"BOB", "", ""}});
+  const std::string counter = CounterOf("BOB");
+  ASSERT_FALSE(counter.empty());
+  std::ofstream(root_ + "/mailroom/DAMAGED") << "in the way";
+  std::filesystem::create_directory(root_ + "/mailroom/" + counter);
+  Start({}, {"ORVELUSER=BOB"});
+  EXPECT_TRUE(WaitFor("Error accessing a mailroom file. Call Admin")) << Screen();
+  EXPECT_EQ(Screen().find("in use"), std::string::npos) << Screen();
+}
+
 TEST_F(ReceiveE2E, MailForASecondLoggedInUserGoesToThatMailboxOnly) {
   Install({{"BOB", "", ""}, {"CAROL", "", ""}});
   StartAs("BOB");
-  term_.Ctrl('l');
-  ASSERT_TRUE(WaitFor("F10-Login")) << Screen();
-  Settle();
-  term_.Type("carol");
-  term_.Press(Key::kEnter);
-  term_.Press(Key::kEnter);
+  LogInByCommand("carol");
   ASSERT_TRUE(WaitFor("Mailbox: CAROL")) << Screen();
   Queue("BOB", "ALICE", "for bob only");
   ASSERT_TRUE(Until([&] { return MailroomFiles().empty(); }, 5000));
@@ -469,16 +538,8 @@ TEST_F(ReceiveE2E, HalfWrittenEntryIsDroppedAtLogin) {
 TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
   Install({{"BOB", "", ""}});
   const std::string flag = root_ + "/fault";
-  std::ofstream(flag) << "killclose";
-  e2e::Terminal first;
-  ASSERT_TRUE(first.Start({ORVELVIO_PATH}, {"ORVELUSER=BOB", "ORVELSYS=" + root_, "ORVEL_SOUND=none",
-                                            "LD_PRELOAD=" + std::string(FAULT_FS_PATH), "ORVEL_FAULT_FLAG=" + flag,
-                                            "ORVEL_FAULT_DIR=" + root_ + "/mailroom"}));
-  ASSERT_TRUE(first.WaitForText("Mailbox: BOB")) << first.ScreenText();
-  Queue("BOB", "ALICE", "exactly once");
-  int code = 0;
-  ASSERT_TRUE(first.WaitForExit(5000, &code));
-  EXPECT_EQ(code, -SIGKILL);
+  ASSERT_NO_FATAL_FAILURE(
+      KilledReceivingOne(root_, flag, "killclose", root_ + "/mailroom", [&] { Queue("BOB", "ALICE", "exactly once"); }));
   ASSERT_EQ(StoredMessages("BOB").size(), 1u);
   EXPECT_EQ(MailroomFiles().size(), 1u) << testing::PrintToString(MailroomFiles());  // the taken file
   std::filesystem::remove(flag);
@@ -494,6 +555,34 @@ TEST_F(ReceiveE2E, MessageBackAfterAKillBetweenStoreAndCloseIsStoredOnce) {
   EXPECT_EQ(stored[1].subject, "exactly once");
   for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
     EXPECT_NE(e.path().extension(), ".RCV") << "journal left: " << e.path();
+}
+
+// Killed after the mailroom let go of a stored message and before its
+// journal went: the next run removes that journal (its message is stored
+// and cannot come back), and one whose entry the mailbox does not hold.
+TEST_F(ReceiveE2E, JournalsThatGuardNothingGoAtTheNextRun) {
+  Install({{"BOB", "", ""}});
+  const std::string flag = root_ + "/fault";
+  ASSERT_NO_FATAL_FAILURE(
+      KilledReceivingOne(root_, flag, "killjournal", mailboxes_, [&] { Queue("BOB", "ALICE", "stored, then killed"); }));
+  std::filesystem::remove(flag);
+  auto journals = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
+      if (e.path().extension() == ".RCV") found.push_back(e.path().filename());
+    return found;
+  };
+  ASSERT_EQ(journals().size(), 1u);
+  EXPECT_TRUE(MailroomFiles().empty()) << testing::PrintToString(MailroomFiles());
+  std::ofstream(MailboxDir("BOB") + "/0BADF00D.RCV") << "0badf00d00000000 12 BOB00000.A00\nno such entry";
+
+  Start({}, {"ORVELUSER=BOB"});
+  ASSERT_TRUE(WaitFor("Mailbox: BOB")) << Screen();
+  Settle(300);
+  EXPECT_EQ(journals(), std::vector<std::string>{});
+  const auto stored = StoredMessages("BOB");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].subject, "stored, then killed");
 }
 
 // Each damaged message is kept under a name of its own, the user is told

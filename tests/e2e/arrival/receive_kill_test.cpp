@@ -100,6 +100,15 @@ TEST_F(KillE2E, KilledReceiverNeverLosesOrCorruptsAMessage) {
   Settle(500);
   term_.Signal(SIGTERM);
   WaitExit();
+  // With the mailroom empty, the next run keeps no journal: none guards
+  // a message that can still come back.
+  StartAs("BOB");
+  term_.Signal(SIGTERM);
+  WaitExit();
+  std::vector<std::string> journals;
+  for (const auto& e : std::filesystem::directory_iterator(MailboxDir("BOB")))
+    if (e.path().extension() == ".RCV") journals.push_back(e.path().filename());
+  EXPECT_EQ(journals, std::vector<std::string>{});
 
   std::map<std::string, int> copies;
   const std::vector<Kept> stored = ReadBack(mailboxes_ + "/", "BOB");

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -819,6 +821,40 @@ TEST_F(ComposeE2E, DeliveryStatusListsThousandsOfRecipients) {
   term_.Press(Key::kEnd);
   EXPECT_TRUE(WaitFor("G0000: No routes available.")) << Screen();
   EXPECT_EQ(Queue("BOB").size(), 1u);
+}
+
+// The mailroom's sending folder removed while the client runs, then put
+// back as a link to another file system: every send still goes.
+TEST_F(ComposeE2E, SendsGoWhateverBecameOfTheSendingFolder) {
+  Install({{"ALICE", "", ""}, {"BOB", "", ""}});
+  char elsewhere[] = "/dev/shm/orvel-sending.XXXXXX";
+  ASSERT_NE(::mkdtemp(elsewhere), nullptr);
+  const std::unique_ptr<char, void (*)(char*)> removed(elsewhere, [](char* dir) { std::filesystem::remove_all(dir); });
+  const std::string sending = root_ + "/mailroom/SENDING";
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"as made", [] {}},
+      {"removed", [&] { std::filesystem::remove_all(sending); }},
+      {"a link to another file system",
+       [&] {
+         std::filesystem::remove_all(sending);
+         std::filesystem::create_directory_symlink(elsewhere, sending);
+       }},
+  };
+  StartAs("ALICE");
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    OpenCreate();
+    for (const char* field : {"bob", "", "", "", what, ""}) Fill(field);
+    term_.Press(Key::kF9);
+    ASSERT_TRUE(WaitFor("Message sent successfully")) << Screen();
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitFor("Mailbox: ALICE")) << Screen();
+    const std::vector<Arrived> got = Queue("BOB");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].subject, what);
+  }
+  LeaveProgram();
 }
 
 }  // namespace
