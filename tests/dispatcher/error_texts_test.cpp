@@ -69,7 +69,11 @@ TEST_F(ErrorTextTest, AReadOnlyMailroomIsNoBusyFile) {
   char app[] = "MLNORVEL", user[] = "ANN", pw[] = "";
   ASSERT_EQ(_NetSubmitName(app, user, pw), 0) << ErrorText();
   EXPECT_EQ(TakeAnswer(), std::to_string(quay::kFerrAccess) + " " + kAccessText);
-  EXPECT_EQ(std::system(("umount '" + ro + "'").c_str()), 0);
+  // A logged-in process keeps NAMES.DAT open: let it go before unmounting,
+  // and never leave the mount behind whatever is still open.
+  _NetTerminate();
+  quay::ResetState();
+  if (std::system(("umount '" + ro + "'").c_str()) != 0) std::system(("umount -l '" + ro + "'").c_str());
   ::rmdir(ro.c_str());
 }
 
