@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "delivery/binding.h"
+#include "delivery/dispatcher_error.h"
 #include "dispatcher/app_name.h"
 #include "dispatcher/errors.h"
 #include "platform/fs/dir_watch.h"
@@ -273,6 +275,16 @@ void ReceiveFaultClear() {
   gHoldUntil = {};
 }
 
+namespace {
+
+bool NothingLeftToTake() {
+  const std::string text = DispatcherErrorText();
+  const std::string code = ": " + std::to_string(quay::kErrNoQueue);
+  return text.size() >= code.size() && text.compare(text.size() - code.size(), code.size(), code) == 0;
+}
+
+}  // namespace
+
 TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   TakeResult out;
   char taken[16] = "";
@@ -283,7 +295,9 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
     // A check that follows a sender's first step at once can find its
     // counter before the message is counted: nothing to take yet, and
     // nothing wrong.
-    if (queued == quay::kErrNoQueue) out.outcome = TakeOutcome::kNothingWaiting;
+    // So it is when another client of the same user took the message
+    // first: the failure's detail names that code.
+    if (queued == quay::kErrNoQueue || NothingLeftToTake()) out.outcome = TakeOutcome::kNothingWaiting;
     out.code = queued;
     return out;
   }
