@@ -149,6 +149,18 @@ int16_t NewMessagesHandler(UiEvent* ev) {
   return ev->op == EvCommand && ev->w1 == new_messages::kOk ? HelpContextLeave(1) : 0;
 }
 
+void AlertTakenInElsewhere(int32_t index) {
+  IndexSummary summary;
+  if (!MailboxReadSummary(index, summary)) return;
+  ++gScreen.receiveDepth;
+  const AlertDecision alert = DecideAlert(gSettings.incomingAction & kIncomingBeep,
+                                          gSettings.incomingAction & kIncomingPopup, summary.handling,
+                                          gScreen.receiveDepth);
+  if (alert.beep) PlayAlertTune(gSettings.repeat);
+  if (alert.popup && RunIncomingPopup(gCurrentMailboxName.c_str(), index, true) < 0) MsgBox(kErrNoMemory, nullptr);
+  --gScreen.receiveDepth;
+}
+
 int16_t ArrivalEventHook(UiEvent* ev) {
   if (ev->op == EvMailWaiting && gMainScreenActive) ReceiveMessage();
   return 0;
