@@ -474,6 +474,7 @@ std::int32_t AddMessageSlot(MailboxSlot* slot) {
   if (h < 0) return h;
   OwnerOnly(path, 0600);
   slot->messageHandle = h;
+  std::memcpy(slot->currentName, counter, kRecordNameSize);
   return static_cast<std::int32_t>(index);
 }
 
@@ -490,6 +491,7 @@ std::int16_t OpenMessageFile(MailboxSlot* slot, std::int32_t index) {
   std::int16_t h = FileOpen(path, kOpenReadDenyWrite);
   if (h < 0) return h;
   slot->messageHandle = h;
+  std::memcpy(slot->currentName, record + kRecordName, kRecordNameSize);
   return 0;
 }
 
@@ -520,13 +522,14 @@ MailboxSlot* HeldWithIndex(const char* user, const char* root) {
 
 }  // namespace
 
-std::int16_t OpenMailboxMessage(const char* user, const char* root, std::int32_t index) {
+std::int16_t OpenMailboxMessage(const char* user, const char* root, std::int32_t index, const char* name) {
   MailboxSlot* slot = HeldWithIndex(user, root);
   const bool opened = slot == nullptr;
   if (opened && !(slot = OpenMailbox(user, root))) return kStoreErrAttachment;
   std::uint8_t record[kIndexRecordSize];
   char path[kPathSize];
-  std::int16_t rc = ReadCheckedRecord(slot, index, record);
+  if (name && *name) index = FindLiveRecord(slot, index, name);
+  std::int16_t rc = index < 0 ? kStoreErrAttachment : ReadCheckedRecord(slot, index, record);
   if (rc >= 0) rc = MessagePath(slot, record, path) ? FileOpen(path, kOpenReadDenyWrite) : kStoreErrDamaged;
   if (opened) MailboxClose(slot, false);
   return rc;
@@ -536,6 +539,7 @@ void CloseMessageFile(MailboxSlot* slot) {
   if (!slot || slot->messageHandle < 0) return;
   FileCloseQuiet(slot->messageHandle);
   slot->messageHandle = -1;
+  slot->currentName[0] = 0;
 }
 
 std::int32_t ReadSummary(MailboxSlot* slot, IndexSummary& out) {

@@ -33,6 +33,7 @@ struct MailboxSlot {
   std::int16_t indexHandle;
   std::int32_t currentIndex;
   char directory[kMailboxDirSize];
+  char currentName[kNameCounterLength + 1];  // file of the current message file, "" when none
   std::int16_t messageHandle;  // -1 when no message file is open
   std::uint16_t flags;
   char owner[kNameFieldSize];  // as recorded in the index
@@ -76,7 +77,9 @@ void CloseMessageFile(MailboxSlot* slot);
 // (kStoreErrAttachment when the mailbox cannot be opened).  A mailbox
 // held open with its index (a copy being stored into it) is read through
 // that index: a second open of it would be refused.
-std::int16_t OpenMailboxMessage(const char* user, const char* root, std::int32_t index);
+// `name`, when not empty, is the message's file name, which finds it
+// wherever it is now; kStoreErrAttachment when it is gone.
+std::int16_t OpenMailboxMessage(const char* user, const char* root, std::int32_t index, const char* name = "");
 
 // The current index, or a negative code.
 std::int32_t ReadSummary(MailboxSlot* slot, IndexSummary& out);
