@@ -149,7 +149,7 @@ int16_t NewMessagesHandler(UiEvent* ev) {
   return ev->op == EvCommand && ev->w1 == new_messages::kOk ? HelpContextLeave(1) : 0;
 }
 
-void AlertTakenInElsewhere(int32_t index) {
+void AlertTakenInElsewhere(int32_t index, bool atTop) {
   IndexSummary summary;
   if (!MailboxReadSummary(index, summary)) return;
   ++gScreen.receiveDepth;
@@ -157,7 +157,7 @@ void AlertTakenInElsewhere(int32_t index) {
                                           gSettings.incomingAction & kIncomingPopup, summary.handling,
                                           gScreen.receiveDepth);
   if (alert.beep) PlayAlertTune(gSettings.repeat);
-  if (alert.popup && RunIncomingPopup(gCurrentMailboxName.c_str(), index, true) < 0) MsgBox(kErrNoMemory, nullptr);
+  if (alert.popup && RunIncomingPopup(gCurrentMailboxName.c_str(), index, atTop) < 0) MsgBox(kErrNoMemory, nullptr);
   --gScreen.receiveDepth;
 }
 

@@ -241,7 +241,8 @@ void MailboxUpdateList() {
     ListSetRedraw(mailbox::kList, 1);
   }
   const int32_t alert = std::exchange(gScreen.alertIndex, -1);
-  if (alert >= 0 && gScreen.receiveDepth == 0 && DlgCurrent() == kDlgMailbox) AlertTakenInElsewhere(alert);
+  if (alert >= 0 && gScreen.receiveDepth == 0 && DlgCurrent() == kDlgMailbox)
+    AlertTakenInElsewhere(alert, MailboxIndexAt(0) == alert);
 }
 
 int32_t MailboxResolveIndex(MailboxSlot* box, int32_t index) {
@@ -362,7 +363,8 @@ bool ActsOnLines(int command) {
 // Before a command: the list is brought up to date with the index; a
 // line the command would act on whose message went elsewhere is refused.
 bool ActsOnChosen(int command) {
-  MailboxSync();
+  // Read again, the list is drawn before a command's screen covers it.
+  if (MailboxSync().reloaded) MailboxUpdateList();
   if (gScreen.chosenGone && ListGetCurrent(mailbox::kList) != gScreen.goneCurrent) gScreen.chosenGone = false;
   if (!gScreen.chosenGone || !ActsOnLines(command)) return true;
   gScreen.chosenGone = false;
