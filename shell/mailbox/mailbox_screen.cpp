@@ -229,6 +229,7 @@ void MailboxUpdateList() {
   const bool reload = gScreen.reload;
   if (reload) {
     gScreen.newAbove = 0;
+    gScreen.chosenGone = false;
     ReadIntoList();
   }
   // New lines above the window are seen once the window reaches them.
