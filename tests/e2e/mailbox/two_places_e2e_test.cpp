@@ -134,6 +134,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActAfterCompactionE2E,
                                            ActCase{"ViewGone", true, false}, ActCase{"DeleteGone", true, true}),
                          [](const ::testing::TestParamInfo<ActCase>& info) { return std::string(info.param.name); });
 
+// Marked lines keep their marks on their messages when the list is read
+// again; a delete of marks one of which went elsewhere deletes nothing.
+struct MarksCase {
+  const char* name;
+  bool fromEnd;  // End, Shift-Up: the oldest two (the deleted one among them)
+  std::vector<std::string> left;
+};
+void PrintTo(const MarksCase& c, std::ostream* os) { *os << c.name; }
+
+class MarksAfterCompactionE2E : public TwoPlacesE2E, public ::testing::WithParamInterface<MarksCase> {};
+
+TEST_P(MarksAfterCompactionE2E, DeleteActsOnTheMarkedMessagesOrNone) {
+  const MarksCase c = GetParam();
+  Install({{"ALICE", "", ""}, {"CAROL", "", "INCOMING_ACTION="}});
+  Seed("CAROL", {Msg("A", "msg one"), Msg("B", "msg two"), Msg("C", "msg three"), Msg("D", "msg four"),
+                 Msg("E", "msg five")});
+  StartAs("CAROL");
+  term_.Press(c.fromEnd ? Key::kEnd : Key::kHome);
+  term_.Press(c.fromEnd ? Key::kUp : Key::kDown, e2e::kShift);
+  Settle();
+  e2e::Terminal alice;
+  StartOther(alice, "ALICE");
+  DeleteCarolsOldestElsewhere(alice);
+
+  term_.Ctrl('d');
+  if (c.fromEnd) {
+    ASSERT_TRUE(WaitFor(kChangedElsewhere)) << Screen();
+    term_.Press(Key::kEnter);
+    ASSERT_TRUE(WaitGone(kChangedElsewhere)) << Screen();
+  } else {
+    ASSERT_TRUE(WaitFor("Delete 2 marked messages ?")) << Screen();
+    term_.Press(Key::kF10);
+    ASSERT_TRUE(WaitGone("msg four")) << Screen();
+  }
+  Settle();
+  EXPECT_EQ(Subjects(StoredMessages("CAROL")), c.left);
+  for (const std::string& subject : c.left) EXPECT_GT(RowOf(subject), 0) << subject << Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarksAfterCompactionE2E,
+    ::testing::Values(MarksCase{"BothThere", false, {"msg three", "msg two"}},
+                      MarksCase{"OneGone", true, {"msg five", "msg four", "msg three", "msg two"}}),
+    [](const ::testing::TestParamInfo<MarksCase>& info) { return std::string(info.param.name); });
+
 // One user in two clients: each takes in part of the mail, and both
 // lists show all of it.
 TEST_F(TwoPlacesE2E, OneUserInTwoClientsSeesAllArrivals) {
