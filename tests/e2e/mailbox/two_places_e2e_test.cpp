@@ -38,6 +38,14 @@ bool GoneFrom(e2e::Terminal& t, const std::string& text) {
 
 class TwoPlacesE2E : public ReceiveE2E {
  protected:
+  // CAROL's client on five messages, listed newest first: five, four,
+  // three, two, one.
+  void StartCarol() {
+    Install({{"ALICE", "", ""}, {"CAROL", "", "INCOMING_ACTION="}});
+    Seed("CAROL", {Msg("A", "msg one"), Msg("B", "msg two"), Msg("C", "msg three"), Msg("D", "msg four"),
+                   Msg("E", "msg five")});
+    StartAs("CAROL");
+  }
   // In `alice`: log in as CAROL (Ctrl-L), delete her oldest message (End,
   // Ctrl-D, yes) and go back to ALICE's mailbox, which compacts CAROL's.
   void DeleteCarolsOldestElsewhere(e2e::Terminal& alice) {
@@ -77,11 +85,7 @@ class ActAfterCompactionE2E : public TwoPlacesE2E, public ::testing::WithParamIn
 
 TEST_P(ActAfterCompactionE2E, ActsOnTheChosenMessageOrRefuses) {
   const ActCase c = GetParam();
-  Install({{"ALICE", "", ""}, {"CAROL", "", "INCOMING_ACTION="}});
-  // Listed newest first: five, four, three, two, one.
-  Seed("CAROL", {Msg("A", "msg one"), Msg("B", "msg two"), Msg("C", "msg three"), Msg("D", "msg four"),
-                 Msg("E", "msg five")});
-  StartAs("CAROL");
+  StartCarol();
   if (c.onDeleted) {
     term_.Press(Key::kEnd);
     Settle();
@@ -147,10 +151,7 @@ class MarksAfterCompactionE2E : public TwoPlacesE2E, public ::testing::WithParam
 
 TEST_P(MarksAfterCompactionE2E, DeleteActsOnTheMarkedMessagesOrNone) {
   const MarksCase c = GetParam();
-  Install({{"ALICE", "", ""}, {"CAROL", "", "INCOMING_ACTION="}});
-  Seed("CAROL", {Msg("A", "msg one"), Msg("B", "msg two"), Msg("C", "msg three"), Msg("D", "msg four"),
-                 Msg("E", "msg five")});
-  StartAs("CAROL");
+  StartCarol();
   term_.Press(c.fromEnd ? Key::kEnd : Key::kHome);
   term_.Press(c.fromEnd ? Key::kUp : Key::kDown, e2e::kShift);
   Settle();
