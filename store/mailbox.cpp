@@ -42,11 +42,11 @@ char gMailboxRoot[kPathSize] = "";
 constexpr int kIndexOpenTries = 40;
 constexpr auto kIndexOpenPause = std::chrono::milliseconds(25);
 
-std::int16_t OpenIndexQuiet(const char* path) {
-  std::int16_t h = FileOpenQuiet(path, kOpenReadWriteDenyAll);
+std::int16_t OpenIndexQuiet(const char* path, std::uint16_t mode = kOpenReadWriteDenyAll) {
+  std::int16_t h = FileOpenQuiet(path, mode);
   for (int i = 1; i < kIndexOpenTries && h == kFileErrSharing; ++i) {
     std::this_thread::sleep_for(kIndexOpenPause);
-    h = FileOpenQuiet(path, kOpenReadWriteDenyAll);
+    h = FileOpenQuiet(path, mode);
   }
   return h;
 }
@@ -692,7 +692,7 @@ std::int16_t CheckMailboxDir(const char* root, const char* dirName, char* ownerO
   if (dirLen < 1 || dirLen > kDirNameChars + 1) return 0;
   char base[kPathSize], path[kPathSize];
   if (!RootWithSlash(root, base) || !JoinPath(path, kPathSize, base, dirName, "\\MAILBOX.IDX")) return 0;
-  std::int16_t h = FileOpenQuiet(path, kOpenReadDenyNone);
+  std::int16_t h = OpenIndexQuiet(path, kOpenReadDenyNone);
   if (h < 0) return 0;
   std::uint8_t header[kIndexRecordSize];
   std::int32_t got = FileReadQuiet(h, header, kIndexRecordSize);

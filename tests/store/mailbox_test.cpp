@@ -645,5 +645,35 @@ TEST_F(MailboxTest, RecordNameTellsDeletedRecords) {
   MailboxClose(slot, false);
 }
 
+// Another client holds the index for one operation: the open waits it out.
+TEST_F(MailboxTest, AnIndexHeldForAMomentIsWaitedFor) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  MailboxClose(slot, false);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    MailboxSlot* held = OpenMailbox("BOB", "T:\\");
+    const char byte = held ? 1 : 0;
+    if (write(ready[1], &byte, 1) != 1) _exit(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    MailboxClose(held, false);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 1);
+  slot = OpenMailbox("BOB", kRoot);
+  EXPECT_NE(slot, nullptr);
+  EXPECT_TRUE(Shown().empty());
+  MailboxClose(slot, false);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(ready[0]);
+  close(ready[1]);
+}
+
 }  // namespace
 }  // namespace store_test
