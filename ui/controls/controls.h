@@ -68,7 +68,6 @@ int16_t ListSetCurrent(uint16_t id, int index);                      // 0, -701
 // view moves no further than that allows).
 int32_t ListGetTop(uint16_t id);                                     // index, -126
 int16_t ListSetTop(uint16_t id, int index);                          // 0, -126
-int32_t ListGetRows(uint16_t id);                                    // rows shown, -126
 int16_t ListSetMark(uint16_t id, int index, int flag);               // 0, -701
 int16_t ListGetMark(uint16_t id, int index);                         // mark byte, -701
 int32_t ListFind(uint16_t id, const char* text);                     // index, -704

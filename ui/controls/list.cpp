@@ -787,10 +787,6 @@ int16_t ListSetTop(uint16_t id, int i) {
   });
 }
 
-int32_t ListGetRows(uint16_t id) {
-  return WithList(id, [](ListInstance& l) -> int32_t { return VisibleRows(l); });
-}
-
 int16_t ListSetMark(uint16_t id, int i, int flag) {
   return WithList(id, [&](ListInstance& l) -> int16_t {
     if (i < 0 || i >= l.count) return kListErrIndex;
