@@ -25,14 +25,22 @@ namespace {
 
 
 int gReceivedCount = 0;
+std::string gQueueFaultOnce;  // a queue fault met once, not yet told
 
 // A persisting fault is shown once; the next success forgets it.
 void ReportFailure(const TakeResult& r) {
   switch (r.outcome) {
     case TakeOutcome::kQueueFailed:
     case TakeOutcome::kOpenFailed: {
-      const std::string text = DispatcherErrorText();
-      if (ReceiveFaultIsNew("queue " + std::to_string(r.code) + text)) ReportDispatcherError(r.code);
+      const std::string fault = "queue " + std::to_string(r.code) + DispatcherErrorText();
+      // Two clients of one user take from one queue: one can meet the
+      // other's hold on a mailroom file.  Told when it comes again.
+      if (fault != gQueueFaultOnce) {
+        gQueueFaultOnce = fault;
+        ReceiveHoldOff();
+        break;
+      }
+      if (ReceiveFaultIsNew(fault)) ReportDispatcherError(r.code);
       break;
     }
     case TakeOutcome::kReturned:
@@ -85,6 +93,7 @@ bool ReceiveOne() {
   bool inList = false;
   if (r.outcome == TakeOutcome::kStored) {
     ReceiveFaultClear();
+    gQueueFaultOnce.clear();
     inList = InsertIntoShownList(r);
   }
   if (mainUp) StatusLine(nullptr, kStatusPop);
