@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "delivery/binding.h"
@@ -332,6 +333,10 @@ void ReceiveFaultClear() {
   gLastFault.clear();
   gHoldUntil = {};
 }
+
+namespace {
+
+}  // namespace
 
 TakeResult TakeWaitingMessage(const char* mailboxRoot) {
   TakeResult out;

@@ -94,7 +94,11 @@ std::int16_t OpenSource(const AttachmentItem& item, Source& s) {
     StoreShowMessage(kFileErrNotFound, user);
     return kFileErrNotFound;
   }
-  std::int16_t rc = OpenMessageFile(s.box.slot, item.stored.messageIndex);
+  char file[sizeof item.stored.fileName];
+  CopyText(file, item.stored.fileName, sizeof file);
+  const std::int32_t index = file[0] ? FindLiveRecord(s.box.slot, item.stored.messageIndex, file)
+                                     : item.stored.messageIndex;
+  std::int16_t rc = index < 0 ? kFileErrNotFound : OpenMessageFile(s.box.slot, index);
   if (rc < 0) {
     StoreShowMessage(rc, user);
     return rc;

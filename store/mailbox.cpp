@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -30,9 +32,37 @@ constexpr std::uint16_t kStatusLive = 0, kStatusDeleted = 1;
 constexpr std::uint32_t kMaxRecords = (0x7FFFFFFFu / kIndexRecordSize) - 1;
 
 MailboxSlot gSlots[kMailboxSlotCount];
+std::string gHostIndex[kMailboxSlotCount];  // each slot's MAILBOX.IDX as the host names it
 int gSlotsInUse = 0;
 std::int16_t gLastError = 0;
 char gMailboxRoot[kPathSize] = "";
+
+// Another client of the same mailbox holds its index for one operation
+// at a time: a sharing violation is waited out for a moment.
+constexpr int kIndexOpenTries = 40;
+constexpr auto kIndexOpenPause = std::chrono::milliseconds(25);
+
+void IndexPath(const MailboxSlot* slot, char out[kPathSize]);
+
+// A hold of this process's own is not let go by waiting.
+bool IndexHeldHere(const char* path) {
+  for (const MailboxSlot& slot : gSlots) {
+    if (!slot.inUse || !(slot.flags & kSlotIndexOpen)) continue;
+    char held[kPathSize];
+    IndexPath(&slot, held);
+    if (std::strcmp(held, path) == 0) return true;
+  }
+  return false;
+}
+
+std::int16_t OpenIndexQuiet(const char* path, std::uint16_t mode = kOpenReadWriteDenyAll) {
+  std::int16_t h = FileOpenQuiet(path, mode);
+  for (int i = 1; i < kIndexOpenTries && h == kFileErrSharing && !IndexHeldHere(path); ++i) {
+    std::this_thread::sleep_for(kIndexOpenPause);
+    h = FileOpenQuiet(path, mode);
+  }
+  return h;
+}
 
 std::int16_t Code(std::int32_t r) { return r < -32768 ? kFileErrOther : static_cast<std::int16_t>(r); }
 
@@ -204,6 +234,37 @@ std::int16_t CreateIndex(const char* directory, const char* indexPath, const cha
   return 0;
 }
 
+std::string& HostIndex(const MailboxSlot* slot) { return gHostIndex[slot - gSlots]; }
+
+IndexStamp StampOf(const std::string& host) {
+  IndexStamp stamp{};
+  struct stat st;
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) return stamp;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modifiedSec = st.st_mtim.tv_sec;
+  stamp.modifiedNsec = st.st_mtim.tv_nsec;
+  stamp.changedSec = st.st_ctim.tv_sec;
+  stamp.changedNsec = st.st_ctim.tv_nsec;
+  stamp.known = true;
+  return stamp;
+}
+
+// The index is held open: nobody else can have written it since it was
+// found as `openedAt`.  Other slots of this process on the same mailbox
+// that were up to date then are up to date now.
+void LeaveStamp(MailboxSlot* slot) {
+  const IndexStamp now = StampOf(HostIndex(slot));
+  for (int i = 0; i < gSlotsInUse; ++i) {
+    MailboxSlot* other = &gSlots[i];
+    if (other != slot && other->inUse && std::strcmp(other->directory, slot->directory) == 0 &&
+        SameStamp(other->stamp, slot->openedAt))
+      other->stamp = now;
+  }
+  slot->stamp = now;
+}
+
 MailboxSlot* TakeSlot(std::int16_t indexHandle, const char* directory, const char* owner) {
   MailboxSlot* slot = &gSlots[gSlotsInUse++];
   std::memset(slot, 0, sizeof *slot);
@@ -214,6 +275,11 @@ MailboxSlot* TakeSlot(std::int16_t indexHandle, const char* directory, const cha
   slot->flags = kSlotIndexOpen;
   CopyText(slot->owner, owner, kNameFieldSize);
   slot->inUse = true;
+  char indexPath[kPathSize];
+  IndexPath(slot, indexPath);
+  if (plat::ResolvePath(indexPath, HostIndex(slot)) != 0) HostIndex(slot).clear();
+  slot->openedAt = StampOf(HostIndex(slot));
+  slot->stamp = slot->openedAt;
   // Every name in a mailbox directory is the store's, in one spelling: a
   // new message is not looked for in other cases among thousands of files.
   plat::HoldExactDirectory(slot->directory);
@@ -241,7 +307,7 @@ std::int16_t WalkRecord(MailboxSlot* slot, std::uint32_t i, const std::uint8_t*&
 }
 
 std::int32_t WalkFrom(MailboxSlot* slot, std::int64_t start, const SearchCriteria& criteria,
-                      IndexSummary& out) {
+                      IndexSummary& out, char* name) {
   for (std::int64_t i = start; i >= 0; --i) {
     const std::uint8_t* record = nullptr;
     std::int16_t rc = WalkRecord(slot, static_cast<std::uint32_t>(i), record);
@@ -252,6 +318,7 @@ std::int32_t WalkFrom(MailboxSlot* slot, std::int64_t start, const SearchCriteri
     DecodeSummary(record + kRecordSummary, summary);
     if (!MatchCriteria(summary, criteria)) continue;
     out = summary;
+    if (name) std::memcpy(name, record + kRecordName, kRecordNameSize);
     return static_cast<std::int32_t>(i);
   }
   slot->currentIndex = -1;
@@ -306,7 +373,7 @@ MailboxSlot* OpenMailbox(const char* user, const char* root) {
       StoreShowMessage(kFileErrNoPath, base);
       return nullptr;
     }
-    std::int16_t h = FileOpenQuiet(indexPath, kOpenReadWriteDenyAll);
+    std::int16_t h = OpenIndexQuiet(indexPath);
     if (h == kFileErrNotFound || h == kFileErrNoPath) {
       char bare[kPathSize];
       JoinPath(bare, kPathSize, base, name);
@@ -369,10 +436,13 @@ std::int16_t OpenIndex(MailboxSlot* slot) {
   if (slot->flags & kSlotIndexOpen) return 0;
   char path[kPathSize];
   IndexPath(slot, path);
-  std::int16_t h = FileOpen(path, kOpenReadWriteDenyAll);
+  std::int16_t h = OpenIndexQuiet(path);
+  if (h < 0) h = FileOpen(path, kOpenReadWriteDenyAll);  // tells why
   if (h < 0) return h;
   slot->indexHandle = h;
   slot->flags |= kSlotIndexOpen;
+  slot->openedAt = StampOf(HostIndex(slot));
+  if (!SameStamp(slot->openedAt, slot->stamp)) slot->changedElsewhere = true;
   return 0;
 }
 
@@ -380,7 +450,10 @@ void CloseIndex(MailboxSlot* slot) {
   if (!slot || !slot->inUse) return;
   ForgetWalk(slot);
   CloseMessageFile(slot);
-  if (slot->flags & kSlotIndexOpen) FileCloseQuiet(slot->indexHandle);
+  if (slot->flags & kSlotIndexOpen) {
+    LeaveStamp(slot);
+    FileCloseQuiet(slot->indexHandle);
+  }
   slot->indexHandle = -1;
   slot->flags &= static_cast<std::uint16_t>(~kSlotIndexOpen);
 }
@@ -414,6 +487,7 @@ std::int32_t AddMessageSlot(MailboxSlot* slot) {
   if (h < 0) return h;
   OwnerOnly(path, 0600);
   slot->messageHandle = h;
+  std::memcpy(slot->currentName, counter, kRecordNameSize);
   return static_cast<std::int32_t>(index);
 }
 
@@ -430,6 +504,7 @@ std::int16_t OpenMessageFile(MailboxSlot* slot, std::int32_t index) {
   std::int16_t h = FileOpen(path, kOpenReadDenyWrite);
   if (h < 0) return h;
   slot->messageHandle = h;
+  std::memcpy(slot->currentName, record + kRecordName, kRecordNameSize);
   return 0;
 }
 
@@ -460,13 +535,14 @@ MailboxSlot* HeldWithIndex(const char* user, const char* root) {
 
 }  // namespace
 
-std::int16_t OpenMailboxMessage(const char* user, const char* root, std::int32_t index) {
+std::int16_t OpenMailboxMessage(const char* user, const char* root, std::int32_t index, const char* name) {
   MailboxSlot* slot = HeldWithIndex(user, root);
   const bool opened = slot == nullptr;
   if (opened && !(slot = OpenMailbox(user, root))) return kStoreErrAttachment;
   std::uint8_t record[kIndexRecordSize];
   char path[kPathSize];
-  std::int16_t rc = ReadCheckedRecord(slot, index, record);
+  if (name && *name) index = FindLiveRecord(slot, index, name);
+  std::int16_t rc = index < 0 ? kStoreErrAttachment : ReadCheckedRecord(slot, index, record);
   if (rc >= 0) rc = MessagePath(slot, record, path) ? FileOpen(path, kOpenReadDenyWrite) : kStoreErrDamaged;
   if (opened) MailboxClose(slot, false);
   return rc;
@@ -476,6 +552,7 @@ void CloseMessageFile(MailboxSlot* slot) {
   if (!slot || slot->messageHandle < 0) return;
   FileCloseQuiet(slot->messageHandle);
   slot->messageHandle = -1;
+  slot->currentName[0] = 0;
 }
 
 std::int32_t ReadSummary(MailboxSlot* slot, IndexSummary& out) {
@@ -514,22 +591,65 @@ std::int16_t DeleteMessageSlot(MailboxSlot* slot, std::int32_t index) {
   return 0;
 }
 
-std::int32_t FirstSummary(MailboxSlot* slot, const SearchCriteria& criteria, IndexSummary& out) {
+std::int32_t FirstSummary(MailboxSlot* slot, const SearchCriteria& criteria, IndexSummary& out, char* name) {
   IndexHeader header;
   std::uint32_t usable = 0;
   std::int16_t rc = ReadOpenHeader(slot, header, usable);
   if (rc < 0) return rc;
-  return WalkFrom(slot, static_cast<std::int64_t>(usable) - 1, criteria, out);
+  return WalkFrom(slot, static_cast<std::int64_t>(usable) - 1, criteria, out, name);
 }
 
-std::int32_t NextSummary(MailboxSlot* slot, const SearchCriteria& criteria, IndexSummary& out) {
+std::int32_t NextSummary(MailboxSlot* slot, const SearchCriteria& criteria, IndexSummary& out, char* name) {
   std::int16_t rc = CheckIndexOpen(slot);
   if (rc < 0) return rc;
   if (slot->currentIndex <= 0) {
     slot->currentIndex = -1;
     return kStoreErrNoMore;
   }
-  return WalkFrom(slot, static_cast<std::int64_t>(slot->currentIndex) - 1, criteria, out);
+  return WalkFrom(slot, static_cast<std::int64_t>(slot->currentIndex) - 1, criteria, out, name);
+}
+
+bool SameStamp(const IndexStamp& a, const IndexStamp& b) {
+  return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modifiedSec == b.modifiedSec && a.modifiedNsec == b.modifiedNsec && a.changedSec == b.changedSec &&
+         a.changedNsec == b.changedNsec;
+}
+
+bool MailboxChangedElsewhere(MailboxSlot* slot) {
+  if (!slot || !slot->inUse) return false;
+  // While this slot holds the index nobody else can write it; what was
+  // found at its opening has been noted already.
+  if (!slot->changedElsewhere && !(slot->flags & kSlotIndexOpen) &&
+      !SameStamp(StampOf(HostIndex(slot)), slot->stamp))
+    slot->changedElsewhere = true;
+  return slot->changedElsewhere;
+}
+
+std::int16_t RecordName(MailboxSlot* slot, std::int32_t index, char name[kRecordNameSize]) {
+  std::uint8_t record[kIndexRecordSize];
+  std::int16_t rc = ReadCheckedRecord(slot, index, record);
+  if (rc < 0) return rc;
+  std::memcpy(name, record + kRecordName, kRecordNameSize);
+  name[kNameCounterLength] = 0;
+  return Get16(record + kRecordStatus) == kStatusLive ? 0 : 1;
+}
+
+std::int32_t FindLiveRecord(MailboxSlot* slot, std::int32_t hint, const char* name) {
+  if (!name || !ValidFileName(reinterpret_cast<const std::uint8_t*>(name))) return kStoreErrNoMore;
+  char found[kRecordNameSize];
+  if (RecordName(slot, hint, found) == 0 && std::memcmp(found, name, kRecordNameSize) == 0) return hint;
+  IndexHeader header;
+  std::uint32_t usable = 0;
+  std::int16_t rc = ReadOpenHeader(slot, header, usable);
+  if (rc < 0) return rc;
+  for (std::int64_t i = static_cast<std::int64_t>(usable) - 1; i >= 0; --i) {
+    const std::uint8_t* record = nullptr;
+    rc = WalkRecord(slot, static_cast<std::uint32_t>(i), record);
+    if (rc < 0) return rc;
+    if (Get16(record + kRecordStatus) == kStatusLive && std::memcmp(record + kRecordName, name, kRecordNameSize) == 0)
+      return static_cast<std::int32_t>(i);
+  }
+  return kStoreErrNoMore;
 }
 
 std::int16_t CompactIndex(MailboxSlot* slot) {
@@ -585,7 +705,7 @@ std::int16_t CheckMailboxDir(const char* root, const char* dirName, char* ownerO
   if (dirLen < 1 || dirLen > kDirNameChars + 1) return 0;
   char base[kPathSize], path[kPathSize];
   if (!RootWithSlash(root, base) || !JoinPath(path, kPathSize, base, dirName, "\\MAILBOX.IDX")) return 0;
-  std::int16_t h = FileOpenQuiet(path, kOpenReadDenyNone);
+  std::int16_t h = OpenIndexQuiet(path, kOpenReadDenyNone);
   if (h < 0) return 0;
   std::uint8_t header[kIndexRecordSize];
   std::int32_t got = FileReadQuiet(h, header, kIndexRecordSize);

@@ -187,7 +187,9 @@ std::int16_t WriteStoredAttachment(const StreamRef& target, const AttachmentItem
   ResetCipherChain(gDecipherState);
   char user[kNameFieldSize];
   CopyText(user, item.stored.user, sizeof user);
-  const std::int16_t h = OpenMailboxMessage(user, MailboxRoot(), item.stored.messageIndex);
+  char file[sizeof item.stored.fileName];
+  CopyText(file, item.stored.fileName, sizeof file);
+  const std::int16_t h = OpenMailboxMessage(user, MailboxRoot(), item.stored.messageIndex, file);
   if (h < 0) return h;
   StreamRef source = FileStream(h);
   const std::int16_t rc = CopyStoredSection(source, target, item, flags);
@@ -335,6 +337,7 @@ void NoteAttachment(const StreamRef& source, const std::uint8_t* header, std::ui
     CopyText(item.stored.user, source.slot->owner, kNameFieldSize);
     item.stored.messageIndex = static_cast<std::uint16_t>(source.slot->currentIndex);
     item.stored.sectionOffset = static_cast<std::uint32_t>(position - kAttachmentSectionExtra);
+    CopyText(item.stored.fileName, source.slot->currentName, sizeof item.stored.fileName);
   }
 }
 

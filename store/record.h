@@ -73,7 +73,10 @@ struct AttachmentItem {
       char user[kNameFieldSize];  // origin 1: owner of the mailbox holding the message
       std::uint16_t messageIndex;
       std::uint32_t sectionOffset;  // of the stored 'P' section header
-      std::uint8_t unused[kAttachPathSize - kNameFieldSize - 6];
+      // The message's file: its index moves when another client of the
+      // mailbox compacts it meanwhile.  Empty when not known.
+      char fileName[9];
+      std::uint8_t unused[kAttachPathSize - kNameFieldSize - 6 - 9];
     } stored;
   };
 };

@@ -28,14 +28,22 @@ int gReceivedCount = 0;
 // While the login's receive runs, every message stored is counted: by it,
 // or by a receive nested in one of its boxes.
 bool gLoginReceive = false;
+std::string gQueueFaultOnce;  // a queue fault met once, not yet told
 
 // A persisting fault is shown once; the next success forgets it.
 void ReportFailure(const TakeResult& r) {
   switch (r.outcome) {
     case TakeOutcome::kQueueFailed:
     case TakeOutcome::kOpenFailed: {
-      const std::string text = DispatcherErrorText();
-      if (ReceiveFaultIsNew("queue " + std::to_string(r.code) + text)) ReportDispatcherError(r.code);
+      const std::string fault = "queue " + std::to_string(r.code) + DispatcherErrorText();
+      // Two clients of one user take from one queue: one can meet the
+      // other's hold on a mailroom file.  Told when it comes again.
+      if (fault != gQueueFaultOnce) {
+        gQueueFaultOnce = fault;
+        ReceiveHoldOff();
+        break;
+      }
+      if (ReceiveFaultIsNew(fault)) ReportDispatcherError(r.code);
       break;
     }
     case TakeOutcome::kReturned:
@@ -88,6 +96,7 @@ TakeOutcome ReceiveOne() {
   bool inList = false;
   if (r.outcome == TakeOutcome::kStored) {
     ReceiveFaultClear();
+    gQueueFaultOnce.clear();
     inList = InsertIntoShownList(r);
     if (gLoginReceive) ++gReceivedCount;
   }
@@ -160,6 +169,18 @@ int16_t NewMessagesHandler(UiEvent* ev) {
     return 0;
   }
   return ev->op == EvCommand && ev->w1 == new_messages::kOk ? HelpContextLeave(1) : 0;
+}
+
+void AlertTakenInElsewhere(int32_t index, bool atTop) {
+  IndexSummary summary;
+  if (!MailboxReadSummary(index, summary)) return;
+  ++gScreen.receiveDepth;
+  const AlertDecision alert = DecideAlert(gSettings.incomingAction & kIncomingBeep,
+                                          gSettings.incomingAction & kIncomingPopup, summary.handling,
+                                          gScreen.receiveDepth);
+  if (alert.beep) PlayAlertTune(gSettings.repeat);
+  if (alert.popup && RunIncomingPopup(gCurrentMailboxName.c_str(), index, atTop) < 0) MsgBox(kErrNoMemory, nullptr);
+  --gScreen.receiveDepth;
 }
 
 int16_t ArrivalEventHook(UiEvent* ev) {

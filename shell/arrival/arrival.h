@@ -15,6 +15,11 @@ void ReceiveAll();
 // The alert tune the settings choose, played `repeat` times.
 void PlayAlertTune(uint16_t repeat);
 
+// The alert the settings ask for a message that another client of this
+// mailbox took in: message `index` of the list on screen; `atTop`: its
+// line is the list's first.
+void AlertTakenInElsewhere(int32_t index, bool atTop);
+
 // Receives on EvMailWaiting; never ends a dialog.
 int16_t ArrivalEventHook(UiEvent* ev);
 

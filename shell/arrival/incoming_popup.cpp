@@ -27,6 +27,7 @@ struct Popup {
   bool inList = false;
   int position = 0;   // its line in the list on screen
   int countdown = 0;
+  char name[kRecordNameSize] = "";  // its message file: the index may move meanwhile
   MessageRecord saved{};  // the normal current message while the pop-up's is current
 };
 Popup gPopup;
@@ -34,9 +35,10 @@ Popup gPopup;
 bool ReadPopupMessage() {
   MailboxSlot* box = OpenMailbox(gPopup.user.c_str(), gSettings.mailboxPath.c_str());
   if (!box) return false;
-  const int16_t r = ReadStoredMessage(box, gPopup.index, gCurrentMessage);
+  int16_t r = RecordName(box, gPopup.index, gPopup.name);
+  if (r == 0) r = ReadStoredMessage(box, gPopup.index, gCurrentMessage);
   MailboxClose(box, false);
-  return r >= 0;
+  return r >= 0 && r != 1;
 }
 
 // After the view: the message is read now, or deleted.
@@ -48,10 +50,19 @@ void SettleViewedMessage() {
   }
   MailboxSlot* box = OpenMailbox(gPopup.user.c_str(), gSettings.mailboxPath.c_str());
   if (!box) return;
+  // Another client of the mailbox may have compacted it while the view
+  // was up: the message is acted on where it is now, if anywhere.
+  const int32_t now = FindLiveRecord(box, gPopup.index, gPopup.name);
+  if (now < 0) {
+    MailboxClose(box, false);
+    MailboxTellChangedElsewhere();
+    return;
+  }
+  if (now != gPopup.index) gScreen.resync = true;
   if (gScreen.popupDelete) {
-    DeleteMessageSlot(box, gPopup.index);
+    DeleteMessageSlot(box, now);
   } else {
-    box->currentIndex = gPopup.index;
+    box->currentIndex = now;
     IndexSummary summary;
     if (ReadSummary(box, summary) >= 0) {
       summary.isNew = 0;

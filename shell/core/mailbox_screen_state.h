@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "store/mailbox.h"
 #include "store/record.h"
 
 struct MailboxSlot;
@@ -13,6 +14,7 @@ struct MailboxSlot;
 struct DraftOrigin {
   int32_t index = -1;
   IndexSummary summary{};
+  char name[kRecordNameSize] = "";  // its message file, found again by it
 };
 
 struct MailboxScreenState {
@@ -32,6 +34,15 @@ struct MailboxScreenState {
   int32_t openingIndex = -1;
   bool openingFromPopup = false;   // the pop-up's message: its receipt is due
   bool viewOpened = false;         // the last View Message screen showed its text
+  // The index was written elsewhere while a line was acted on: read the
+  // list again at the next chance, the marker kept on its message.
+  bool resync = false;
+  // The message of the marker or of a mark went elsewhere: the next
+  // command on lines is refused unless the marker moved since.
+  bool chosenGone = false;
+  int32_t goneCurrent = 0;         // ListGetCurrent when it went
+  int newAbove = 0;                // new lines above the window, not yet seen
+  int32_t alertIndex = -1;         // a message another client took in, its alert due
 };
 extern MailboxScreenState gScreen;
 

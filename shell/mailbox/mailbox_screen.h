@@ -3,6 +3,7 @@
 // next and previous; deleting; Open Mailbox (dialog 3).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "shell/core/mailbox_screen_state.h"
 #include "store/record.h"
@@ -24,6 +25,27 @@ int32_t MailboxInsertLine(const IndexSummary& summary, int32_t index, int positi
 // The same for a message that comes in while the list is in use (an
 // arrival, a kept copy): the marker stays on the message it was on.
 int32_t MailboxInsertArrived(const IndexSummary& summary, int32_t index, int position);
+// Lines put in above the window: the list follows a marker on its top
+// row when it can, otherwise the status line counts them until seen.
+void MailboxShowLinesAbove(int count, bool markerOnTop);
+
+// Reads the list again when another process wrote the index since this
+// one last had it (a stat), keeping the marker, the marks and the window
+// on their messages.  `chosenGone`: the message of the marker or of a
+// mark is no longer there.
+struct MailboxSyncResult {
+  bool reloaded = false;
+  bool chosenGone = false;
+};
+MailboxSyncResult MailboxSync();
+// With the shown index open: where the message of list index `index` is
+// now (found by its file name), or -1 when it is gone.  A moved message
+// has the list read again at the next chance.
+int32_t MailboxResolveIndex(MailboxSlot* box, int32_t index);
+void MailboxTellChangedElsewhere();
+// The file name list index `index` stands for, or "".
+std::string MailboxNameOf(int32_t index);
+
 // The mailbox index carried by list line `position`, or -1.
 int32_t MailboxIndexAt(int position);
 // Reads message `index` of the shown mailbox into gCurrentMessage; false

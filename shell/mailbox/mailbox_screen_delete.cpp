@@ -29,20 +29,23 @@ bool Confirmed(int marked = 0) {
 // A certified message deleted unread tells its sender so.  The receipt
 // is sent with the index closed: one to oneself is stored in this
 // mailbox, and its line joins the list at the top.
+// `index` is the line's; the message is found again after the index was
+// let go for the receipt, as another process may have moved it.
 void DeleteOne(MailboxSlot* box, int32_t index) {
-  if (index < 0) return;
-  box->currentIndex = index;
+  int32_t now = MailboxResolveIndex(box, index);
+  if (now < 0) return;
+  box->currentIndex = now;
   IndexSummary summary;
   if (ReadSummary(box, summary) >= 0 && summary.isNew && (summary.handling & kHandlingCertified)) {
     MessageRecord message;
     MessageRecordInit(message);
-    const bool read = ReadStoredMessage(box, index, message) >= 0;
+    const bool read = ReadStoredMessage(box, now, message) >= 0;
     CloseIndex(box);
     if (read) SendReceipt(message, kReceiptDeletedUnread);
     MessageRecordRelease(message);
-    if (OpenIndex(box) < 0) return;
+    if (OpenIndex(box) < 0 || (now = MailboxResolveIndex(box, index)) < 0) return;
   }
-  DeleteMessageSlot(box, index);
+  DeleteMessageSlot(box, now);
 }
 
 // The list line of mailbox message `index`, or -1.
@@ -75,6 +78,15 @@ void DeleteSelected(bool asked) {
       if (mark > 0 && (mark & kListMarked)) chosen.push_back(MailboxIndexAt(i));
     }
   }
+  // Nothing goes when one of them went elsewhere: the user chose them as
+  // the list showed them.
+  for (int32_t index : chosen) {
+    if (MailboxResolveIndex(box, index) >= 0) continue;
+    CloseIndex(box);
+    ListSetRedraw(mailbox::kList, 1);
+    MailboxTellChangedElsewhere();
+    return;
+  }
   for (int32_t index : chosen) DeleteOne(box, index);
   CloseIndex(box);
   int last = -1;
@@ -101,10 +113,12 @@ bool SameSummary(const IndexSummary& a, const IndexSummary& b) {
 void MailboxRemoveDraft(const DraftOrigin& origin) {
   MailboxSlot* box = gScreen.mailbox;
   if (origin.index < 0 || !box || OpenIndex(box) < 0) return;
-  box->currentIndex = origin.index;
+  box->currentIndex = origin.name[0] ? FindLiveRecord(box, origin.index, origin.name) : origin.index;
   IndexSummary now;
-  if (ReadSummary(box, now) >= 0 && (now.flags & kSummaryDraft) && SameSummary(now, origin.summary)) {
-    DeleteMessageSlot(box, origin.index);
+  if (box->currentIndex >= 0 && ReadSummary(box, now) >= 0 && (now.flags & kSummaryDraft) &&
+      SameSummary(now, origin.summary)) {
+    if (box->currentIndex != origin.index) gScreen.resync = true;
+    DeleteMessageSlot(box, box->currentIndex);
     ListSetRedraw(mailbox::kList, 0);
     for (int i = ListGetCount(mailbox::kList) - 1; i >= 0; --i)
       if (MailboxIndexAt(i) == origin.index) ListDelete(mailbox::kList, i);

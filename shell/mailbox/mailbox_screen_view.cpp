@@ -1,6 +1,8 @@
 // View message from the list, the View Message screen (dialog 6) and
 // stepping to the next and previous message.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "delivery/receipt.h"
 #include "editor/editor.h"
@@ -10,6 +12,7 @@
 #include "shell/core/mailbox_screen_state.h"
 #include "shell/menu/menu_dispatch.h"
 #include "shell/screens.h"
+#include "store/codes.h"
 #include "store/mailbox.h"
 #include "store/message.h"
 #include "store/render.h"
@@ -86,8 +89,10 @@ bool MailboxReadCurrent(int32_t index) {
   MessageRecordRelease(gCurrentMessage);
   MessageRecordInit(gCurrentMessage);
   if (!box || index < 0 || OpenIndex(box) < 0) return false;
-  const int16_t r = ReadStoredMessage(box, index, gCurrentMessage);
+  const int32_t now = MailboxResolveIndex(box, index);
+  const int16_t r = now >= 0 ? ReadStoredMessage(box, now, gCurrentMessage) : kStoreErrNoMore;
   CloseIndex(box);
+  if (now < 0) MailboxTellChangedElsewhere();
   if (r < 0) {
     MessageRecordRelease(gCurrentMessage);
     return false;
@@ -106,7 +111,11 @@ void MailboxOpenSelected(int dialog) {
     gCurrentMessage.draftFlags &= static_cast<uint16_t>(~kDraftFlag);
     gScreen.editingDraft = true;
     gScreen.draftOrigin = DraftOrigin{};
-    if (MailboxReadSummary(index, gScreen.draftOrigin.summary)) gScreen.draftOrigin.index = index;
+    if (MailboxReadSummary(index, gScreen.draftOrigin.summary)) {
+      gScreen.draftOrigin.index = index;
+      const std::string name = MailboxNameOf(index);
+      std::snprintf(gScreen.draftOrigin.name, sizeof gScreen.draftOrigin.name, "%s", name.c_str());
+    }
     ComposeRun(kDlgCreateForm);
   } else {
     gScreen.openingPosition = position;

@@ -118,13 +118,40 @@ TEST_F(ForwardTest, EncipheredIntoEncipheredWithAnotherPassword) {
   EXPECT_EQ(Bytes(data.begin() + 68, data.end()), payload_);
 }
 
+// Another client compacted the mailbox while the message was being
+// forwarded: its index now names another message, its file name still it.
+TEST_F(ForwardTest, AMovedMessageIsFoundByItsFileName) {
+  AttachmentItem item = StoreAndRead("");
+  EXPECT_STREQ(item.stored.fileName, "AAAAAAAB");
+  MailboxSlot* slot = OpenMailbox("ALICE", kRoot);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_EQ(AddMessageSlot(slot), 1);
+  MessageRecord other;
+  MessageRecordInit(other);
+  std::strcpy(other.fromName, "CAROL");
+  ASSERT_EQ(WriteMessage(MailboxStream(slot), other), 0);
+  MessageRecordRelease(other);
+  MailboxClose(slot, false);
+  item.stored.messageIndex = 1;
+  std::int16_t rc = -1;
+  Bytes data = PlainAttachment(Forward(item, "", &rc), "");
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(data.size(), 68 + payload_.size());
+  EXPECT_EQ(Bytes(data.begin() + 68, data.end()), payload_);
+}
+
 TEST_F(ForwardTest, MissingMailboxOrMessageFails) {
   AttachmentItem item = StoreAndRead("");
   AttachmentItem wrongIndex = item;
   wrongIndex.stored.messageIndex = 9;
+  wrongIndex.stored.fileName[0] = 0;  // a reference by index alone
   std::int16_t rc = 0;
   Forward(wrongIndex, "", &rc);
   EXPECT_EQ(rc, kStoreErrDamaged);
+  AttachmentItem gone = item;
+  std::strcpy(gone.stored.fileName, "AAAAAAAZ");
+  Forward(gone, "", &rc);
+  EXPECT_EQ(rc, kStoreErrAttachment);
   AttachmentItem wrongOffset = item;
   wrongOffset.stored.sectionOffset = 3;
   Forward(wrongOffset, "", &rc);

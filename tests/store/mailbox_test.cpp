@@ -1,8 +1,14 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <chrono>
+#include <functional>
 #include <set>
+#include <string>
+#include <thread>
 
 #include "store/codes.h"
 #include "store/criteria.h"
@@ -519,6 +525,154 @@ TEST_F(MailboxTest, AttachmentsReadFromAMailboxPointAtTheirSection) {
   EXPECT_EQ(file[item.stored.sectionOffset + 2], (68 + 300) & 0xFF);
   MessageRecordRelease(r);
   MailboxClose(slot, false);
+}
+
+// Another process working on the same mailbox (a second client): `work`
+// runs in a child on its own slot, which it closes (and compacts) before
+// it ends.  Timestamps are kept in ticks of a few milliseconds: the pause
+// keeps the child's write out of the tick of this process's last one.
+void InAnotherProcess(const std::function<void(MailboxSlot*)>& work) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    MailboxSlot* slot = OpenMailbox("BOB", "T:\\");
+    if (!slot) _exit(2);
+    work(slot);
+    MailboxClose(slot, true);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+std::string NameOfRecord(MailboxSlot* slot, std::int32_t index) {
+  char name[kRecordNameSize] = "";
+  EXPECT_EQ(RecordName(slot, index, name), 0);
+  return name;
+}
+
+// What another process does to the index is seen by a stat; each message
+// is then found again by its file name, and a deleted one is not.
+struct ElsewhereCase {
+  const char* name;
+  std::function<void(MailboxSlot*)> work;
+  std::vector<std::int32_t> nowAt;  // where records 0, 1, 2 are found, -1 gone
+};
+void PrintTo(const ElsewhereCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangedElsewhereTest : public MailboxTest, public ::testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(ChangedElsewhereTest, SeenByAStatAndMessagesFoundByName) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  for (const char* subject : {"one", "two", "three"}) AddMessage(slot, "A", subject);
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < 3; ++i) names.push_back(NameOfRecord(slot, i));
+  CloseIndex(slot);
+  EXPECT_FALSE(MailboxChangedElsewhere(slot));
+
+  InAnotherProcess(GetParam().work);
+  EXPECT_TRUE(MailboxChangedElsewhere(slot));
+  ASSERT_EQ(OpenIndex(slot), 0);
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const std::int32_t at = FindLiveRecord(slot, i, names[i].c_str());
+    EXPECT_EQ(at, GetParam().nowAt[i] >= 0 ? GetParam().nowAt[i] : kStoreErrNoMore) << names[i];
+  }
+  CloseIndex(slot);
+  // It stays known until the mailbox is opened afresh.
+  EXPECT_TRUE(MailboxChangedElsewhere(slot));
+  MailboxClose(slot, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Work, ChangedElsewhereTest,
+    ::testing::Values(
+        ElsewhereCase{"DeleteAndCompact", [](MailboxSlot* s) { DeleteMessageSlot(s, 0); }, {-1, 0, 1}},
+        // The index keeps its size: the times tell.
+        ElsewhereCase{"DeleteOnly",
+                      [](MailboxSlot* s) {
+                        DeleteMessageSlot(s, 1);
+                        s->flags &= static_cast<std::uint16_t>(~kSlotCompactDue);
+                      },
+                      {0, -1, 2}},
+        ElsewhereCase{"MarkRead",
+                      [](MailboxSlot* s) {
+                        IndexSummary summary;
+                        s->currentIndex = 2;
+                        ReadSummary(s, summary);
+                        summary.isNew = 0;
+                        WriteSummary(s, summary);
+                      },
+                      {0, 1, 2}}),
+    [](const ::testing::TestParamInfo<ElsewhereCase>& info) { return std::string(info.param.name); });
+
+// This process's own writes through another slot of the same mailbox (an
+// arrival, a kept copy) are no change elsewhere; after one by another
+// process they do not hide it.
+TEST_F(MailboxTest, OwnWritesThroughAnotherSlotAreNoChangeElsewhere) {
+  MailboxSlot* shown = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(shown, nullptr);
+  AddMessage(shown, "A", "one");
+  CloseIndex(shown);
+  for (bool otherFirst : {false, true}) {
+    if (otherFirst) InAnotherProcess([this](MailboxSlot* s) { AddMessage(s, "B", "from elsewhere"); });
+    MailboxSlot* arrival = OpenMailbox("BOB", kRoot);
+    ASSERT_NE(arrival, nullptr);
+    AddMessage(arrival, "C", "arrived here");
+    MailboxClose(arrival, false);
+    EXPECT_EQ(MailboxChangedElsewhere(shown), otherFirst);
+  }
+  MailboxClose(shown, false);
+}
+
+// A record found by its name is looked at first where it was.
+TEST_F(MailboxTest, RecordNameTellsDeletedRecords) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  AddMessage(slot, "A", "one");
+  AddMessage(slot, "A", "two");
+  char name[kRecordNameSize];
+  EXPECT_EQ(RecordName(slot, 1, name), 0);
+  EXPECT_STREQ(name, "AAAAAAAC");
+  ASSERT_EQ(DeleteMessageSlot(slot, 1), 0);
+  EXPECT_EQ(RecordName(slot, 1, name), 1);
+  EXPECT_EQ(FindLiveRecord(slot, 1, "AAAAAAAC"), kStoreErrNoMore);
+  EXPECT_EQ(FindLiveRecord(slot, 1, "AAAAAAAB"), 0);
+  EXPECT_EQ(FindLiveRecord(slot, 0, "../../X"), kStoreErrNoMore);
+  EXPECT_LT(RecordName(slot, 2, name), 0);
+  MailboxClose(slot, false);
+}
+
+// Another client holds the index for one operation: the open waits it out.
+TEST_F(MailboxTest, AnIndexHeldForAMomentIsWaitedFor) {
+  MailboxSlot* slot = OpenMailbox("BOB", kRoot);
+  ASSERT_NE(slot, nullptr);
+  MailboxClose(slot, false);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    MailboxSlot* held = OpenMailbox("BOB", "T:\\");
+    const char byte = held ? 1 : 0;
+    if (write(ready[1], &byte, 1) != 1) _exit(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    MailboxClose(held, false);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 1);
+  slot = OpenMailbox("BOB", kRoot);
+  EXPECT_NE(slot, nullptr);
+  EXPECT_TRUE(Shown().empty());
+  MailboxClose(slot, false);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ int16_t ListGetText(uint16_t id, int index, char* buffer, int size);  // 0, -701
 int16_t ListGetLength(uint16_t id, int index);                       // length, -701
 int32_t ListGetCurrent(uint16_t id);                                 // index, -703, -700
 int16_t ListSetCurrent(uint16_t id, int index);                      // 0, -701
+// The first entry shown; setting it keeps the current entry shown (the
+// view moves no further than that allows).
+int32_t ListGetTop(uint16_t id);                                     // index, -126
+int16_t ListSetTop(uint16_t id, int index);                          // 0, -126
 int16_t ListSetMark(uint16_t id, int index, int flag);               // 0, -701
 int16_t ListGetMark(uint16_t id, int index);                         // mark byte, -701
 int32_t ListFind(uint16_t id, const char* text);                     // index, -704

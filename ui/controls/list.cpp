@@ -769,6 +769,24 @@ int16_t ListSetCurrent(uint16_t id, int i) {
   });
 }
 
+int32_t ListGetTop(uint16_t id) {
+  return WithList(id, [](ListInstance& l) -> int32_t { return l.topIndex; });
+}
+
+int16_t ListSetTop(uint16_t id, int i) {
+  return WithList(id, [&](ListInstance& l) -> int16_t {
+    const int rows = VisibleRows(l);
+    int top = i < 0 ? 0 : i;
+    if (rows > 0 && l.current - top > rows - 1) top = l.current - rows + 1;
+    if (top > l.current) top = l.current;
+    if (top < 0) top = 0;
+    l.topIndex = top;
+    Scroll(l);
+    DrawEntries(l);
+    return 0;
+  });
+}
+
 int16_t ListSetMark(uint16_t id, int i, int flag) {
   return WithList(id, [&](ListInstance& l) -> int16_t {
     if (i < 0 || i >= l.count) return kListErrIndex;
