@@ -25,6 +25,9 @@ TEST_F(ArrivalLatency, QueueToScreen) {
     const auto queued = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor(subject, 10000)) << Screen();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - queued).count());
+    // The marker on the newest line, so the next arrival scrolls into view
+    // instead of being told as "new messages above".
+    term_.Press(e2e::Key::kHome);
     Settle(200 + 97 * (i % 7));
   }
   std::sort(ms.begin(), ms.end());
