@@ -6,7 +6,7 @@
 
 #include "dispatcher/digest.h"
 #include "tests/support/e2e_fixture.h"
-#include "tests/tools/quayadm/adm_run.h"
+#include "tests/support/shell_run.h"
 
 namespace screens_test {
 namespace {
@@ -17,8 +17,8 @@ class QuayadmE2E : public ScreensE2E {
  protected:
   std::string Room() const { return root_ + "/mailroom"; }
 
-  AdmRun Adm(const std::string& args) {
-    return RunShell(std::string(QUAYADM_PATH) + " -m '" + Room() + "' " + args + " </dev/null");
+  ShellRun Adm(const std::string& args) {
+    return Shell(std::string(QUAYADM_PATH) + " -m '" + Room() + "' " + args + " </dev/null");
   }
 
   // Messages waiting in the mailroom for queues whose name begins so.
@@ -54,7 +54,7 @@ TEST_F(QuayadmE2E, RemovingALoggedInUserWarnsAndHerSendsFailAfterwards) {
   ASSERT_TRUE(WaitGone("Message sent successfully")) << Screen();
   ASSERT_EQ(Waiting("BOB"), 1);
 
-  const AdmRun r = Adm("remove alice");
+  const ShellRun r = Adm("remove alice");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("quayadm: warning: ALICE is logged in: a client runs under this name, and once removed it "
                        "can send nothing more"),

@@ -3,7 +3,7 @@
 // and every queued message is received.
 #include "tests/support/mailroom_fixture.h"
 #include "tests/support/process_helpers.h"
-#include "tests/tools/quayadm/adm_run.h"
+#include "tests/support/shell_run.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -26,10 +26,10 @@ using namespace quaytest;
 
 namespace {
 
-AdmRun Quayadm(const std::string& args, const std::string& input = "") {
+ShellRun Quayadm(const std::string& args, const std::string& input = "") {
   std::string cmd = std::string(QUAYADM_PATH) + " " + args;
   if (!input.empty()) cmd = "printf '%s\\n' '" + input + "' | " + cmd;
-  return RunShell(cmd);
+  return Shell(cmd);
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -42,7 +42,7 @@ class QuayadmTest : public MailroomTest {
     MailroomTest::SetUp();
     room_ = dir_ + "/ROOM";
   }
-  AdmRun Adm(const std::string& args, const std::string& input = "") {
+  ShellRun Adm(const std::string& args, const std::string& input = "") {
     return Quayadm("-m '" + room_ + "' " + args, input);
   }
   std::string RoomFile(const std::string& name) const { return room_ + "/" + name; }
@@ -61,7 +61,7 @@ TEST_F(QuayadmTest, VersionAndUnknownCommands) {
       {"-m '" + room_ + "' list --group users", 2, "--group belongs to init"},
   };
   for (const auto& c : cases) {
-    const AdmRun r = Quayadm(c.args);
+    const ShellRun r = Quayadm(c.args);
     EXPECT_EQ(r.code, c.code) << c.args << ": " << r.out;
     EXPECT_TRUE(Has(r.out, c.says)) << c.args << ": " << r.out;
   }
@@ -72,7 +72,7 @@ TEST_F(QuayadmTest, VersionAndUnknownCommands) {
 TEST_F(QuayadmTest, InitWithAGroup) {
   const struct group* mine = ::getgrgid(::getgid());
   ASSERT_NE(mine, nullptr);
-  AdmRun r = Quayadm("init '" + room_ + "' --group " + mine->gr_name);
+  ShellRun r = Quayadm("init '" + room_ + "' --group " + mine->gr_name);
   ASSERT_EQ(r.code, 0) << r.out;
   for (const std::string& path : {room_, RoomFile("NAMES.DAT")}) {
     struct stat st {};
@@ -91,7 +91,7 @@ TEST_F(QuayadmTest, InitWithAGroup) {
 }
 
 TEST_F(QuayadmTest, InitMakesAGroupMailroomWithAnEmptyRegistry) {
-  AdmRun r = Quayadm("init '" + room_ + "'");
+  ShellRun r = Quayadm("init '" + room_ + "'");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(ReadHostFile(RoomFile("NAMES.DAT")), Bytes(1024, 0));
   struct stat st {};
@@ -105,7 +105,7 @@ TEST_F(QuayadmTest, InitMakesAGroupMailroomWithAnEmptyRegistry) {
 
 TEST_F(QuayadmTest, UsersAddedAreUsableByTheLibrary) {
   ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
-  AdmRun r = Adm("add ann --password-stdin", "tulip");
+  ShellRun r = Adm("add ann --password-stdin", "tulip");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(Has(r.out, "queue ANN00001")) << r.out;
   ASSERT_EQ(Adm("add Ann --app OTHERAPP").code, 0);
@@ -176,7 +176,7 @@ TEST_F(QuayadmTest, PasswdAndRoutes) {
   char target[] = "carol", route[240];
   EXPECT_EQ(_NetGetAltRoute(app, target, route), 0);
   EXPECT_STREQ(route, "GATE!CAROL");
-  AdmRun r = Adm("route list");
+  ShellRun r = Adm("route list");
   EXPECT_TRUE(Has(r.out, "GATE!CAROL")) << r.out;
   EXPECT_TRUE(Has(r.out, "OTHER!CAROL")) << r.out;
   EXPECT_EQ(Adm("route delete gate").code, 0);
@@ -186,7 +186,7 @@ TEST_F(QuayadmTest, PasswdAndRoutes) {
 }
 
 TEST_F(QuayadmTest, UsageAndErrors) {
-  AdmRun r = Quayadm("--help");
+  ShellRun r = Quayadm("--help");
   EXPECT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "SYNOPSIS")) << r.out;
   EXPECT_EQ(Quayadm("").code, 2);
@@ -206,7 +206,7 @@ TEST_F(QuayadmTest, RepairClosesGapsAndQueuesStrays) {
   WriteHostFile(RoomFile("ANN00001.003"), Bytes{3});
   WriteHostFile(RoomFile("BOB00001.007"), Bytes{7});
   WriteHostFile(RoomFile("ROUTES.TMP"), Bytes(312, 0));
-  AdmRun r = Adm("check");
+  ShellRun r = Adm("check");
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(Has(r.out, "gap, ANN00001.001 missing")) << r.out;
   EXPECT_TRUE(Has(r.out, "BOB00001.007 outside the counter's range")) << r.out;
@@ -307,7 +307,7 @@ TEST_F(QuayadmTest, KilledSendersAndReceiversLeaveNothingCorrupt) {
     ::unlink(log.c_str());
   }
 
-  AdmRun r = Adm("check");
+  ShellRun r = Adm("check");
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_TRUE(Has(r.out, "temporary file")) << r.out;
   EXPECT_TRUE(Has(r.out, "taken file ANN00001.A00")) << r.out;
@@ -399,7 +399,7 @@ TEST_F(QuayadmTest, CheckFindsWhatStopsAQueueAndOneRepairMendsIt) {
     ASSERT_EQ(Quayadm("init '" + room_ + "'").code, 0);
     ASSERT_EQ(Adm("add ann").code, 0);
     c.make();
-    AdmRun r = Adm("check");
+    ShellRun r = Adm("check");
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
     r = Adm("repair --taken-age 0");
@@ -427,7 +427,7 @@ TEST_F(QuayadmTest, CheckRefusesARegistryTheDispatcherCannotUse) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteHostFile(RoomFile("NAMES.DAT"), c.bytes);
-    AdmRun r = Adm("check");
+    ShellRun r = Adm("check");
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
     EXPECT_FALSE(Has(r.out, "consistent")) << r.out;
@@ -438,7 +438,7 @@ TEST_F(QuayadmTest, CheckRefusesARegistryTheDispatcherCannotUse) {
 // there, and the test files go again.
 TEST_F(QuayadmTest, ProbeFindsALocalDirectorySafeAndLeavesNothing) {
   const std::set<std::string> before = Listing();
-  AdmRun r = Quayadm("probe " + dir_);
+  ShellRun r = Quayadm("probe " + dir_);
   EXPECT_EQ(r.code, 0) << r.out;
   for (const char* line : {"byte-range locks seen by another opener: yes\n", "rename without replace: yes\n",
                            "link counts: yes\n", "fsync of a directory: yes\n", "safe for a mailroom\n"})
@@ -454,7 +454,7 @@ TEST_F(QuayadmTest, ProbeFindsALocalDirectorySafeAndLeavesNothing) {
 TEST_F(QuayadmTest, ProbeWithAPeerThatIsNotTheSameDirectoryIsUnsafe) {
   const std::string other = dir_ + "-other";
   ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
-  AdmRun r = Quayadm("probe " + dir_ + " --peer " + other);
+  ShellRun r = Quayadm("probe " + dir_ + " --peer " + other);
   ::rmdir(other.c_str());
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_TRUE(Has(r.out, "renames seen across mounts: NO")) << r.out;
@@ -473,7 +473,7 @@ TEST_F(QuayadmTest, ProbeUsage) {
       {"-m " + dir_ + " list --peer " + dir_, 2, "--peer belongs to probe"},
   };
   for (const auto& c : cases) {
-    AdmRun r = Quayadm(c.args);
+    ShellRun r = Quayadm(c.args);
     EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
     EXPECT_TRUE(Has(r.out, c.says)) << c.args << "\n" << r.out;
   }
@@ -492,7 +492,7 @@ TEST_F(QuayadmTest, OddQueueFilesAreSetAsideRestoredOrDeleted) {
   ASSERT_EQ(::mkdir(RoomFile("ANN00001.000").c_str(), 0770), 0);
   ASSERT_EQ(::chmod(RoomFile("ANN00001.001").c_str(), 0440), 0);
 
-  AdmRun r = Adm("check");
+  ShellRun r = Adm("check");
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_TRUE(Has(r.out, "ANN00001.000 is a directory")) << r.out;
   EXPECT_TRUE(Has(r.out, "ANN00001.001 is a read-only file, mode 0440")) << r.out;
@@ -549,7 +549,7 @@ TEST_F(QuayadmTest, CheckReportsAFlushRecordNoSenderTrusts) {
   const bool made = plat::detail::ReadFlushRecord(dir, record, view);
   ::close(dir);
   ASSERT_TRUE(made);
-  AdmRun r = Adm("check");
+  ShellRun r = Adm("check");
   EXPECT_FALSE(Has(r.out, "flush record")) << r.out;
 
   const int fd = ::open(record.c_str(), O_RDWR);
@@ -589,14 +589,14 @@ TEST_F(QuayadmTest, UserNamesAnAddressCannotNameAreRefusedWithTheRule) {
       {"\"$(printf 'A\\001B')\"", "control character 0x01 at position 2"},
   };
   for (const auto& c : cases) {
-    const AdmRun r = Adm("add " + c.arg);
+    const ShellRun r = Adm("add " + c.arg);
     EXPECT_EQ(r.code, 3) << c.arg << ": " << r.out;
     EXPECT_TRUE(Has(r.out, c.says)) << c.arg << ": " << r.out;
   }
   // adduser refuses it before anything else is looked at or changed, and
   // add before a password is asked for.
   for (const char* args : {"adduser 'BAD,NAME' --unix-user nobody", "add 'BAD,NAME' --password"}) {
-    const AdmRun r = Adm(std::string(args) + " </dev/null");
+    const ShellRun r = Adm(std::string(args) + " </dev/null");
     EXPECT_EQ(r.code, 3) << args << ": " << r.out;
     EXPECT_TRUE(Has(r.out, "quayadm: invalid user name \"BAD,NAME\": \",\" separates")) << args << ": " << r.out;
   }
@@ -604,7 +604,7 @@ TEST_F(QuayadmTest, UserNamesAnAddressCannotNameAreRefusedWithTheRule) {
   // A blank inside, and bytes an address reads as name characters, are fine.
   EXPECT_EQ(Adm("add 'FRONT DESK'").code, 0);
   EXPECT_EQ(Adm("add 'O.K-1!'").code, 0);
-  const AdmRun app = Adm("add ann --app ''");
+  const ShellRun app = Adm("add ann --app ''");
   EXPECT_EQ(app.code, 3);
   EXPECT_TRUE(Has(app.out, "invalid application name \"\": it is empty")) << app.out;
 }
@@ -618,7 +618,7 @@ TEST_F(QuayadmTest, CheckReportsARegisteredNameNoAddressCanName) {
                            HandMadeNameRecord("BAD,NAME", "MLNORVEL", "BADNA001")})
     names.insert(names.end(), rec.begin(), rec.end());
   WriteHostFile(RoomFile("NAMES.DAT"), names);
-  const AdmRun r = Adm("check");
+  const ShellRun r = Adm("check");
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_TRUE(Has(r.out, "problem: NAMES.DAT record 1 (BAD,NAME): no address can name this user: \",\" separates "
                          "the recipients of an address\n"))
@@ -653,7 +653,7 @@ TEST_F(QuayadmTest, InitForAGroupNotOursChangesNothing) {
     if (refusedGroup.empty()) GTEST_SKIP() << "no group this user is not in";
   }
   const std::string room = parent + "/ROOM";
-  AdmRun r = RunShell(runAs + QUAYADM_PATH + " init '" + room + "' --group " + refusedGroup);
+  ShellRun r = Shell(runAs + QUAYADM_PATH + " init '" + room + "' --group " + refusedGroup);
   EXPECT_EQ(r.code, 3) << r.out;
   EXPECT_TRUE(Has(r.out, "cannot give the mailroom to the group " + refusedGroup +
                              ": you are not a member of it; nothing was made"))
@@ -683,7 +683,7 @@ TEST_F(QuayadmTest, InitThatFailsLeavesNothingForTheRetry) {
     std::ofstream(flag) << "full";
     const std::string faulty = "LD_PRELOAD='" + std::string(FAULT_FS_PATH) + "' ORVEL_FAULT_FLAG='" + flag +
                                "' ORVEL_FAULT_DIR='" + room_ + "' ";
-    AdmRun r = RunShell(faulty + QUAYADM_PATH + " init '" + room_ + "'" + group);
+    ShellRun r = Shell(faulty + QUAYADM_PATH + " init '" + room_ + "'" + group);
     EXPECT_EQ(r.code, 3) << r.out;
     EXPECT_TRUE(Has(r.out, "quayadm: cannot write " + room_ + "/NAMES.DAT")) << r.out;
     EXPECT_TRUE(Has(r.out, "; nothing was made")) << r.out;
@@ -705,7 +705,7 @@ TEST_F(QuayadmTest, PasswordsAskedForWithoutATerminalAreAUsageError) {
   ASSERT_EQ(Adm("add bob").code, 0);
   const Bytes before = ReadHostFile(RoomFile("NAMES.DAT"));
   for (const char* args : {"passwd bob </dev/null", "add carol --password </dev/null"}) {
-    const AdmRun r = Adm(args);
+    const ShellRun r = Adm(args);
     EXPECT_EQ(r.code, 2) << args << ": " << r.out;
     EXPECT_TRUE(Has(r.out, ": the input is not a terminal (use --password-stdin)")) << args << ": " << r.out;
     EXPECT_TRUE(Has(r.out, "Try 'quayadm --help'")) << args << ": " << r.out;
@@ -726,7 +726,7 @@ TEST_F(QuayadmTest, RemoveCountsMessagesAndStatusExplainsTheCounter) {
   ASSERT_EQ(Send("DAVE0001", Bytes{'b'}), 0) << ErrorText();
   WriteHostFile(RoomFile("ERIN0001.CNT"), Counter(4, 4));
 
-  AdmRun r = Adm("status");
+  ShellRun r = Adm("status");
   EXPECT_TRUE(Has(r.out, "counter W/R: W is the number the next message sent gets, R the number of the next one "
                          "to be read\n"))
       << r.out;
@@ -776,7 +776,7 @@ TEST_F(QuayadmTest, RemoveWarnsWhileAClientHasTheUserLoggedIn) {
   ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
   ASSERT_EQ(logIn("DAN"), 0) << ErrorText();
   ASSERT_EQ(Start("M:\\ROOM\\"), 0) << ErrorText();
-  AdmRun r = Adm("remove dan");
+  ShellRun r = Adm("remove dan");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_FALSE(Has(r.out, "warning")) << r.out;
   ASSERT_EQ(logIn("ANN"), 0) << ErrorText();
