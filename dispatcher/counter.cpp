@@ -196,9 +196,67 @@ std::int16_t CounterHold::Rebuild() {
   return Store(rebuilt);
 }
 
+std::int16_t CounterHold::MoveNumbered(unsigned from, unsigned to) {
+  const std::string source = mailroom_ + NumberedFileName(queue_, from);
+  FileHandle h = 0;
+  std::int16_t rc = OpenExisting(source, Access::Exclusive, h);
+  if (rc != 0 && rc != kFerrNotFound && rc != kFerrSharing && rc != kFerrLocked && IsOddEntry(source) &&
+      SetAside(mailroom_, NumberedFileName(queue_, from)) == 0)
+    return kFerrNotFound;
+  if (rc != 0) return rc;
+  rc = RenameHeldFile(h, source, mailroom_ + NumberedFileName(queue_, to));
+  CloseFile(h);
+  return rc;
+}
+
+std::int16_t CounterHold::Renumber() {
+  const std::vector<unsigned> present = NumberedPresent(mailroom_, queue_);
+  if (present.size() >= kQueueCapacity) return kErrQueueFull;
+  const QueueCounter before = counter_;
+  const std::uint16_t appendedBefore = appended_;
+  // R = 0 while the files move: a holder killed midway leaves the moved
+  // ones first and the rest after a run of missing numbers, which a reader
+  // passes, so the order holds.
+  std::int16_t rc = Store({before.next_write, 0});
+  struct Move {
+    unsigned from, to;
+  };
+  std::vector<Move> moved;
+  unsigned to = 0;
+  for (const unsigned from : present) {
+    if (rc != 0) break;
+    if (from != to) {
+      rc = MoveNumbered(from, to);
+      if (rc == kFerrNotFound) {
+        rc = 0;
+        continue;
+      }
+      if (rc != 0) break;
+      moved.push_back({from, to});
+      if (appended_ == from) appended_ = static_cast<std::uint16_t>(to);
+    }
+    ++to;
+  }
+  if (rc == 0) rc = Store({static_cast<std::uint16_t>(to), 0});
+  if (rc != 0) {
+    for (auto m = moved.rbegin(); m != moved.rend(); ++m) MoveNumbered(m->to, m->from);
+    Store(before);
+    appended_ = appendedBefore;
+  }
+  return rc;
+}
+
 std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held, bool link) {
   linked_ = false;
-  for (std::uint16_t w = counter_.next_write; w < kQueueCapacity; ++w) {
+  bool renumbered = false;
+  for (std::uint16_t w = counter_.next_write;; ++w) {
+    if (w >= kQueueCapacity) {
+      if (renumbered) return kErrQueueFull;
+      renumbered = true;
+      if (std::int16_t rc = Renumber(); rc != 0) return rc;
+      w = counter_.next_write;
+      if (w >= kQueueCapacity) return kErrQueueFull;
+    }
     const std::string target = mailroom_ + NumberedFileName(queue_, w);
     std::int16_t rc = 0;
     bool linked = false;
@@ -222,11 +280,14 @@ std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held,
     linked_ = linked;
     return 0;
   }
-  return kErrQueueFull;
 }
 
 std::int16_t CounterHold::Release() {
   if (file_ == 0) return 0;
+  // A sender of the previous version refuses a queue whose W is 999,
+  // whatever waits: the numbers are freed before anyone else sees them.
+  if (counter_.next_write >= kQueueCapacity && counter_.next_read > 0 && counter_.next_read < counter_.next_write)
+    Renumber();
   const bool empty = counter_.next_write <= counter_.next_read;
   std::int16_t rc = 0;
   // An emptied queue's counter is deleted while still held, so no sender
@@ -246,16 +307,25 @@ std::int16_t CounterHold::Release() {
 }
 
 std::int16_t WithdrawNumbered(const std::string& mailroom, const std::string& queue, std::uint16_t number,
-                              RetryPolicy policy, bool& withdrawn) {
+                              RetryPolicy policy, bool& withdrawn, FileHandle sent) {
   withdrawn = false;
   CounterHold hold(mailroom, queue, policy);
   std::int16_t rc = hold.Acquire(false);
   if (rc == kErrNoQueue) return 0;   // taken, and the queue emptied since
   if (rc != 0) return rc;
-  rc = DeleteFile(mailroom + NumberedFileName(queue, number));
+  const QueueCounter c = hold.counter();
+  auto path = [&](unsigned n) { return mailroom + NumberedFileName(queue, n); };
+  // Renumbered since, the message is further down now; or it is taken.
+  bool found = sent == 0 || HeldIsNamed(sent, path(number));
+  for (unsigned n = c.next_read; !found && n < c.next_write; ++n)
+    if (HeldIsNamed(sent, path(n))) {
+      number = static_cast<std::uint16_t>(n);
+      found = true;
+    }
+  if (!found) rc = kFerrNotFound;
+  else rc = sent != 0 ? DeleteHeldFile(sent, path(number)) : DeleteFile(path(number));
   if (rc == 0) {
     withdrawn = true;
-    const QueueCounter c = hold.counter();
     if (c.next_write == number + 1) rc = hold.Store({number, c.next_read});
   } else if (rc == kFerrNotFound) {
     rc = 0;   // a reader has it
