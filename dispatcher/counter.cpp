@@ -20,6 +20,9 @@ namespace {
 constexpr int kCounterRounds = 200;
 constexpr auto kCounterPatience = std::chrono::seconds(3);
 
+// How far ahead of the last number a holder renumbers.
+constexpr std::uint16_t kRenumberAhead = 64;
+
 void ShortPause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
 
 std::vector<unsigned> NumberedPresent(const std::string& mailroom, const std::string& queue) {
@@ -285,8 +288,12 @@ std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held,
 std::int16_t CounterHold::Release() {
   if (file_ == 0) return 0;
   // A sender of the previous version refuses a queue whose W is 999,
-  // whatever waits: the numbers are freed before anyone else sees them.
-  if (counter_.next_write >= kQueueCapacity && counter_.next_read > 0 && counter_.next_read < counter_.next_write)
+  // whatever waits, and does not renumber: numbers nearly used up are freed
+  // a little ahead, when that gains as many, so a run of its sends between
+  // two holds of this version is not refused either.
+  const QueueCounter c = counter_;
+  if (c.next_read < c.next_write && ((c.next_write >= kQueueCapacity && c.next_read > 0) ||
+                                     (c.next_write >= kQueueCapacity - kRenumberAhead && c.next_read >= kRenumberAhead)))
     Renumber();
   const bool empty = counter_.next_write <= counter_.next_read;
   std::int16_t rc = 0;

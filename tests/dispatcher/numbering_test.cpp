@@ -86,28 +86,44 @@ TEST_F(NumberingTest, ASendIsRefusedOnlyWhen999Wait) {
   }
 }
 
-// A reader that leaves the numbers used up renumbers before it lets go of
-// the counter: a sender of the previous version, which refuses a queue at
-// W = 999 whatever waits, can send at once.
+// A reader that leaves the numbers used up, or nearly so with as many to
+// gain, renumbers before it lets go of the counter: a sender of the
+// previous version, which refuses a queue at W = 999 whatever waits and
+// never renumbers, finds numbers free.
 TEST_F(NumberingTest, ATakeFreesTheNumbersForASenderOfThePreviousVersion) {
-  Queue(999, 0, Range(0, 999));
+  struct Case {
+    std::uint16_t w, r;
+    Bytes after;   // the counter after one take (eight messages)
+  } cases[] = {
+      {999, 0, Counter(991, 0)},
+      {950, 100, Counter(842, 0)},
+      {950, 10, Counter(950, 18)},   // little to gain: left as it is
+  };
   const quay::RetryPolicy policy{5, 1};
-  EXPECT_EQ(oldproto::Send("M:\\", kQueue, kNew, policy), quay::kErrQueueFull);
-  Check();
-  char name[16] = {};
-  ASSERT_EQ(_NetReadQueue(name), 0) << ErrorText();
-  EXPECT_STREQ(name, "ANN00001.A00");
-  EXPECT_EQ(Receive(name), BodyOf(0));
-  // Eight were taken at once: 991 wait, from 0.
-  EXPECT_EQ(ReadHostFile(Host(std::string(kQueue) + ".CNT")), Counter(991, 0));
-  EXPECT_EQ(Numbered().at(0), BodyOf(8));
-  EXPECT_EQ(oldproto::Send("M:\\", kQueue, kNew, policy), 0);
-  EXPECT_EQ(Numbered().at(991), kNew);
-  // The rest taken ahead come out in order, then the moved ones.
-  for (unsigned n = 1; n < 12; ++n) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.w * 1000 + c.r);
+    Queue(c.w, c.r, Range(c.r, c.w));
+    if (c.w == 999) {
+      EXPECT_EQ(oldproto::Send("M:\\", kQueue, kNew, policy), quay::kErrQueueFull);
+    }
     Check();
+    char name[16] = {};
     ASSERT_EQ(_NetReadQueue(name), 0) << ErrorText();
-    EXPECT_EQ(Receive(name), BodyOf(n)) << name;
+    EXPECT_EQ(name, quay::TakenFileName(kQueue, c.r));
+    EXPECT_EQ(Receive(name), BodyOf(c.r));
+    EXPECT_EQ(ReadHostFile(Host(std::string(kQueue) + ".CNT")), c.after);
+    const unsigned w = c.after[0] | c.after[1] << 8;
+    EXPECT_EQ(Numbered().at(c.after[2]), BodyOf(c.r + 8u));
+    ASSERT_EQ(oldproto::Send("M:\\", kQueue, kNew, policy), 0);
+    EXPECT_EQ(Numbered().at(w), kNew);
+    // The rest taken ahead come out in order, then the moved ones, then
+    // the new one.
+    for (unsigned n = c.r + 1u; n <= c.w; ++n) {
+      Check();
+      ASSERT_EQ(_NetReadQueue(name), 0) << ErrorText();
+      EXPECT_EQ(Receive(name), n < c.w ? BodyOf(n) : kNew) << name;
+    }
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
   }
 }
 
