@@ -207,39 +207,39 @@ std::int16_t CounterHold::MoveNumbered(unsigned from, unsigned to) {
       SetAside(mailroom_, NumberedFileName(queue_, from)) == 0)
     return kFerrNotFound;
   if (rc != 0) return rc;
-  rc = RenameHeldFile(h, source, mailroom_ + NumberedFileName(queue_, to));
+  if (from != to) rc = RenameHeldFile(h, source, mailroom_ + NumberedFileName(queue_, to));
   CloseFile(h);
   return rc;
 }
 
 std::int16_t CounterHold::Renumber() {
-  const std::vector<unsigned> present = NumberedPresent(mailroom_, queue_);
-  if (present.size() >= kQueueCapacity) return kErrQueueFull;
   const QueueCounter before = counter_;
   const std::uint16_t appendedBefore = appended_;
   // R = 0 while the files move: a holder killed midway leaves the moved
   // ones first and the rest after a run of missing numbers, which a reader
   // passes, so the order holds.
-  std::int16_t rc = Store({before.next_write, 0});
+  std::int16_t rc = before.next_read == 0 ? 0 : Store({before.next_write, 0});
   struct Move {
     unsigned from, to;
   };
   std::vector<Move> moved;
   unsigned to = 0;
-  for (const unsigned from : present) {
-    if (rc != 0) break;
-    if (from != to) {
-      rc = MoveNumbered(from, to);
-      if (rc == kFerrNotFound) {
-        rc = 0;
-        continue;
-      }
-      if (rc != 0) break;
-      moved.push_back({from, to});
-      if (appended_ == from) appended_ = static_cast<std::uint16_t>(to);
+  // Every number is opened, none looked up in a listing, which a network
+  // client may keep older than the names.  Past W are files whose senders
+  // died before counting them; a name already there below R is a message
+  // nobody counted: both are counted now.
+  for (unsigned from = before.next_read; rc == 0 && from < kQueueCapacity; ++from) {
+    while ((rc = MoveNumbered(from, to)) == kFerrExists && to < from) ++to;
+    if (rc == kFerrNotFound) {
+      rc = 0;
+      continue;
     }
+    if (rc != 0) break;
+    if (from != to) moved.push_back({from, to});
+    if (from != to && appended_ == from) appended_ = static_cast<std::uint16_t>(to);
     ++to;
   }
+  if (rc == 0 && to >= kQueueCapacity) rc = kErrQueueFull;
   if (rc == 0) rc = Store({static_cast<std::uint16_t>(to), 0});
   if (rc != 0) {
     for (auto m = moved.rbegin(); m != moved.rend(); ++m) MoveNumbered(m->to, m->from);

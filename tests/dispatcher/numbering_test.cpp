@@ -66,6 +66,9 @@ TEST_F(NumberingTest, ASendIsRefusedOnlyWhen999Wait) {
       {"used up with gaps", 999, 0, Range(0, 999, {5, 700}), 0, Counter(998, 0), Range(0, 999, {5, 700})},
       {"used up, gaps and a dead sender's uncounted file", 997, 400, Range(400, 999, {401, 996}), 0,
        Counter(598, 0), Range(400, 999, {401, 996})},
+      // Nobody counted it: it is counted where the moved ones reach it.
+      {"used up, a file below R", 999, 990, {3, 990, 991, 992, 993, 994, 995, 996, 997, 998}, 0, Counter(11, 0),
+       {990, 991, 992, 3, 993, 994, 995, 996, 997, 998}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

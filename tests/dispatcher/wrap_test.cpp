@@ -6,7 +6,11 @@
 #include "tests/support/mailroom_fixture.h"
 #include "tests/support/process_helpers.h"
 #include "tests/dispatcher/old_protocol.h"
+#include "dispatcher/counter.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -198,3 +202,73 @@ class WrapTest : public MailroomTest {
 TEST_F(WrapTest, NumbersComeRoundWithAReceiverOfThisVersion) { Run(false); }
 
 TEST_F(WrapTest, NumbersComeRoundWithAReceiverOfThePreviousVersion) { Run(true); }
+
+// A holder killed while it renumbers (after 1 to 497 of its 499 moves, as
+// the directory tells them): the messages are still taken in their order,
+// by a reader of this version as they are, and by one of the previous
+// version after the next send of this version has renumbered again.
+TEST_F(WrapTest, ARenumberingKilledMidwayKeepsTheOrder) {
+  const std::string counter = Host(std::string(kQueue) + ".CNT");
+  ASSERT_EQ(Start("M:\\", 1, 3000, 1), 0);
+  char app[] = "MLNORVEL", user[] = "USER0", pw[] = "";
+  ASSERT_EQ(_NetSubmitName(app, user, pw), 0);
+  int midway = 0, round = 0;
+  for (const int killAfter : {1, 2, 20, 150, 300, 497}) {
+    SCOPED_TRACE(killAfter);
+    const bool previousReader = round++ % 2 == 1;
+    WriteHostFile(counter, Counter(999, 500));
+    for (unsigned n = 500; n < 999; ++n)
+      WriteHostFile(Host(quay::NumberedFileName(kQueue, n)), Scrambled(MakePayload(0, n - 500, 40)));
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_MOVED_TO), 0);
+    const pid_t holder = Spawn([&]() -> int {
+      quay::ResetState();
+      if (Start("M:\\", 1, 3000, 1) != 0) return 20;
+      quay::CounterHold hold("M:\\", kQueue, kPolicy);
+      if (hold.Acquire(false) != 0) return 21;
+      hold.Renumber();
+      ::pause();
+      return 0;
+    });
+    int moves = 0;
+    alignas(inotify_event) char events[4096];
+    while (moves < killAfter) {
+      pollfd p{watch, POLLIN, 0};
+      if (::poll(&p, 1, 10000) != 1) break;
+      const ssize_t n = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        moves += (e->mask & IN_MOVED_TO) != 0;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    ::kill(holder, SIGKILL);
+    EXPECT_EQ(WaitExit(holder), 1000 + SIGKILL);
+    ::close(watch);
+    EXPECT_GE(moves, killAfter);
+    midway += ReadHostFile(counter) == Counter(999, 0);
+
+    std::uint32_t messages = 499;
+    if (previousReader) {
+      ASSERT_EQ(SendPayload(kQueue, MakePayload(0, messages++, 40)), 0) << ErrorText();
+    }
+    for (std::uint32_t m = 0; m < messages; ++m) {
+      Bytes got;
+      if (previousReader) {
+        ASSERT_EQ(oldproto::Receive("M:\\", kQueue, got, kPolicy), 0) << m;
+      } else {
+        quay::State().last_check = 0;
+        char a[24], u[24], name[16] = {};
+        ASSERT_EQ(_NetCheckQueue(a, u), 1) << m;
+        ASSERT_EQ(_NetReadQueue(name), 0) << m << ": " << ErrorText();
+        got = Receive(name);
+      }
+      std::uint32_t sender = 0, seq = 0;
+      ASSERT_TRUE(CheckPayload(got, sender, seq)) << m;
+      ASSERT_EQ(seq, m);
+    }
+    EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+  }
+  std::printf("%d of 6 holders killed with the counter at R = 0, W = 999\n", midway);
+}
