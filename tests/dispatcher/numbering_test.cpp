@@ -179,3 +179,21 @@ TEST_F(NumberingTest, AWithdrawalAfterARenumberingTakesOnlyItsOwnMessage) {
   EXPECT_EQ(left.at(998), BodyOf(998));
   EXPECT_EQ(left.size(), 998u);
 }
+
+// A waiting file that cannot be moved (another holds it): the files moved
+// before it go back, the counter is as it was, and the send answers busy;
+// once it is let go the next send renumbers.
+TEST_F(NumberingTest, ARenumberingThatCannotMoveAFilePutsEverythingBack) {
+  Queue(999, 990, Range(990, 999));
+  quay::FileHandle busy = 0;
+  ASSERT_EQ(quay::OpenExisting("M:\\" + quay::NumberedFileName(kQueue, 995), quay::Access::Exclusive, busy), 0);
+  EXPECT_EQ(Send(kQueue, kNew), -8);
+  EXPECT_EQ(LastErrorCode(), -1260) << ErrorText();
+  EXPECT_EQ(ReadHostFile(Host(std::string(kQueue) + ".CNT")), Counter(999, 990));
+  std::map<unsigned, Bytes> before;
+  for (unsigned n : Range(990, 999)) before[n] = BodyOf(n);
+  EXPECT_EQ(Numbered(), before);
+  quay::CloseFile(busy);
+  ASSERT_EQ(Send(kQueue, kNew), 0) << ErrorText();
+  EXPECT_EQ(ReadHostFile(Host(std::string(kQueue) + ".CNT")), Counter(10, 0));
+}
