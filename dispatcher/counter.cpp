@@ -10,6 +10,7 @@
 #include "dispatcher/queue_names.h"
 #include "dispatcher/sending_dir.h"
 #include "dispatcher/set_aside.h"
+#include "dispatcher/text.h"
 
 namespace quay {
 namespace {
@@ -249,6 +250,17 @@ std::int16_t CounterHold::Renumber() {
   return rc;
 }
 
+bool CounterHold::CountedInPlace(const std::string& sourcePath) {
+  if (sourcePath.compare(0, mailroom_.size(), mailroom_) != 0) return false;
+  const auto parsed = ParseQueueFileName(sourcePath.substr(mailroom_.size()));
+  if (!parsed || parsed->kind != QueueFileKind::Numbered || parsed->queue != Upper(queue_) ||
+      parsed->number >= counter_.next_write || !FileExists(sourcePath))
+    return false;
+  appended_ = static_cast<std::uint16_t>(parsed->number);
+  linked_ = false;
+  return true;
+}
+
 std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held, bool link) {
   linked_ = false;
   bool renumbered = false;
@@ -258,6 +270,7 @@ std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held,
       renumbered = true;
       if (std::int16_t rc = Renumber(); rc != 0) return rc;
       w = counter_.next_write;
+      if (CountedInPlace(sourcePath)) return 0;
       if (w >= kQueueCapacity) return kErrQueueFull;
     }
     const std::string target = mailroom_ + NumberedFileName(queue_, w);

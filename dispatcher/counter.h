@@ -71,6 +71,9 @@ class CounterHold {
   // The spare counter made this hold's new counter `k`: 0, -1290 when `k`
   // exists now, anything else when there is no spare to take.
   std::int16_t TakeSpare(const std::string& k);
+  // A numbered file of this queue that a renumbering counted where it was
+  // (one below R): queued already, moving it would leave a gap.
+  bool CountedInPlace(const std::string& sourcePath);
   // Renames Q.from, held, to Q.to; kFerrNotFound when it is gone or was an
   // entry that can be no message (set aside).
   std::int16_t MoveNumbered(unsigned from, unsigned to);

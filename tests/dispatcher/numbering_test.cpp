@@ -197,3 +197,19 @@ TEST_F(NumberingTest, ARenumberingThatCannotMoveAFilePutsEverythingBack) {
   ASSERT_EQ(Send(kQueue, kNew), 0) << ErrorText();
   EXPECT_EQ(ReadHostFile(Host(std::string(kQueue) + ".CNT")), Counter(10, 0));
 }
+
+// A file of the queue below R given to Append (as a repair queues one the
+// counter does not cover) while the numbers are used up: the renumbering
+// counts it where it is, and it is not moved on, which would leave a gap.
+TEST_F(NumberingTest, AStrayBelowRIsCountedWhereItIs) {
+  Queue(999, 990, {3, 990, 991, 992, 993, 994, 995, 996, 997, 998});
+  quay::CounterHold hold("M:\\", kQueue, quay::RetryPolicy{5, 1});
+  ASSERT_EQ(hold.Acquire(false), 0);
+  ASSERT_EQ(hold.Append("M:\\" + quay::NumberedFileName(kQueue, 3)), 0);
+  EXPECT_EQ(hold.appended(), 3);
+  ASSERT_EQ(hold.Release(), 0);
+  EXPECT_EQ(ReadHostFile(Host(std::string(kQueue) + ".CNT")), Counter(10, 0));
+  const std::map<unsigned, Bytes> after = Numbered();
+  ASSERT_EQ(after.size(), 10u);
+  EXPECT_EQ(after.rbegin()->first, 9u);
+}
