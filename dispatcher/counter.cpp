@@ -264,9 +264,13 @@ bool CounterHold::CountedInPlace(const std::string& sourcePath) {
 std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held, bool link) {
   linked_ = false;
   bool renumbered = false;
+  // Used up with nothing taken since: 999 wait, unless a dead sender of the
+  // previous version or a holder killed while renumbering left a gap, which
+  // the next take closes.  Refused at once, without a look at every number.
+  const bool full = counter_.next_write >= kQueueCapacity && counter_.next_read == 0;
   for (std::uint16_t w = counter_.next_write;; ++w) {
     if (w >= kQueueCapacity) {
-      if (renumbered) return kErrQueueFull;
+      if (renumbered || full) return kErrQueueFull;
       renumbered = true;
       if (std::int16_t rc = Renumber(); rc != 0) return rc;
       w = counter_.next_write;

@@ -63,7 +63,7 @@ TEST_F(NumberingTest, ASendIsRefusedOnlyWhen999Wait) {
       {"used up with 1 waiting at 998", 999, 998, {998}, 0, Counter(2, 0), {998}},
       {"used up with 9 waiting", 999, 990, Range(990, 999), 0, Counter(10, 0), Range(990, 999)},
       {"used up, 998 waiting from 1", 999, 1, Range(1, 999), 0, Counter(999, 0), Range(1, 999)},
-      {"used up with gaps", 999, 0, Range(0, 999, {5, 700}), 0, Counter(998, 0), Range(0, 999, {5, 700})},
+      {"used up with gaps", 999, 1, Range(1, 999, {5, 700}), 0, Counter(997, 0), Range(1, 999, {5, 700})},
       {"used up, gaps and a dead sender's uncounted file", 997, 400, Range(400, 999, {401, 996}), 0,
        Counter(598, 0), Range(400, 999, {401, 996})},
       // Nobody counted it: it is counted where the moved ones reach it.
@@ -87,6 +87,23 @@ TEST_F(NumberingTest, ASendIsRefusedOnlyWhen999Wait) {
     EXPECT_EQ(Leftovers().size(), expected.size() + 1);
     for (const std::string& name : Leftovers()) ::unlink(Host(name).c_str());
   }
+}
+
+// Numbers used up with nothing taken since the last renumbering are 999
+// waiting, and refused at once, unless a dead sender of the previous
+// version left a gap: the next take closes it, and sends go in again.
+TEST_F(NumberingTest, AGapWithNothingTakenWaitsForTheNextTake) {
+  Queue(999, 0, Range(0, 999, {5}));
+  EXPECT_EQ(Send(kQueue, kNew), -8);
+  EXPECT_EQ(LastErrorCode(), -10003);
+  Check();
+  char name[16] = {};
+  ASSERT_EQ(_NetReadQueue(name), 0) << ErrorText();
+  EXPECT_EQ(Receive(name), BodyOf(0));
+  // Eight taken (0 to 8 but 5), the other 990 moved down.
+  EXPECT_EQ(ReadHostFile(Host(std::string(kQueue) + ".CNT")), Counter(990, 0));
+  ASSERT_EQ(Send(kQueue, kNew), 0) << ErrorText();
+  EXPECT_EQ(Numbered().at(990), kNew);
 }
 
 // A reader that leaves the numbers used up, or nearly so with as many to

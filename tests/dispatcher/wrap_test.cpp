@@ -205,8 +205,8 @@ TEST_F(WrapTest, NumbersComeRoundWithAReceiverOfThePreviousVersion) { Run(true);
 
 // A holder killed while it renumbers (after 1 to 497 of its 499 moves, as
 // the directory tells them): the messages are still taken in their order,
-// by a reader of this version as they are, and by one of the previous
-// version after the next send of this version has renumbered again.
+// by a reader of this version, or by one of the previous version once the
+// first take of this version has renumbered again; then sends go in.
 TEST_F(WrapTest, ARenumberingKilledMidwayKeepsTheOrder) {
   const std::string counter = Host(std::string(kQueue) + ".CNT");
   ASSERT_EQ(Start("M:\\", 1, 3000, 1), 0);
@@ -250,12 +250,13 @@ TEST_F(WrapTest, ARenumberingKilledMidwayKeepsTheOrder) {
     midway += ReadHostFile(counter) == Counter(999, 0);
 
     std::uint32_t messages = 499;
-    if (previousReader) {
-      ASSERT_EQ(SendPayload(kQueue, MakePayload(0, messages++, 40)), 0) << ErrorText();
-    }
     for (std::uint32_t m = 0; m < messages; ++m) {
+      // This version's first take moves eight out and hands them out in turn.
+      if (previousReader && m == 8) {
+        ASSERT_EQ(SendPayload(kQueue, MakePayload(0, messages++, 40)), 0) << ErrorText();
+      }
       Bytes got;
-      if (previousReader) {
+      if (previousReader && m >= 8) {
         ASSERT_EQ(oldproto::Receive("M:\\", kQueue, got, kPolicy), 0) << m;
       } else {
         quay::State().last_check = 0;
