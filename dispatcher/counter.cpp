@@ -10,6 +10,7 @@
 #include "dispatcher/queue_names.h"
 #include "dispatcher/sending_dir.h"
 #include "dispatcher/set_aside.h"
+#include "dispatcher/text.h"
 
 namespace quay {
 namespace {
@@ -19,6 +20,9 @@ namespace {
 // may be a second old.
 constexpr int kCounterRounds = 200;
 constexpr auto kCounterPatience = std::chrono::seconds(3);
+
+// How far ahead of the last number a holder renumbers.
+constexpr std::uint16_t kRenumberAhead = 64;
 
 void ShortPause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
 
@@ -198,9 +202,83 @@ std::int16_t CounterHold::Rebuild() {
   return Store(rebuilt);
 }
 
+std::int16_t CounterHold::MoveNumbered(unsigned from, unsigned to) {
+  const std::string source = mailroom_ + NumberedFileName(queue_, from);
+  FileHandle h = 0;
+  std::int16_t rc = OpenExisting(source, Access::Exclusive, h);
+  if (rc != 0 && rc != kFerrNotFound && rc != kFerrSharing && rc != kFerrLocked && IsOddEntry(source) &&
+      SetAside(mailroom_, NumberedFileName(queue_, from)) == 0)
+    return kFerrNotFound;
+  if (rc != 0) return rc;
+  if (from != to) rc = RenameHeldFile(h, source, mailroom_ + NumberedFileName(queue_, to));
+  CloseFile(h);
+  return rc;
+}
+
+std::int16_t CounterHold::Renumber() {
+  const QueueCounter before = counter_;
+  const std::uint16_t appendedBefore = appended_;
+  // R = 0 while the files move: a holder killed midway leaves the moved
+  // ones first and the rest after a run of missing numbers, which a reader
+  // passes, so the order holds.
+  std::int16_t rc = before.next_read == 0 ? 0 : Store({before.next_write, 0});
+  struct Move {
+    unsigned from, to;
+  };
+  std::vector<Move> moved;
+  unsigned to = 0;
+  // Every number is opened, none looked up in a listing, which a network
+  // client may keep older than the names.  Past W are files whose senders
+  // died before counting them; a name already there below R is a message
+  // nobody counted: both are counted now.
+  for (unsigned from = before.next_read; rc == 0 && from < kQueueCapacity; ++from) {
+    while ((rc = MoveNumbered(from, to)) == kFerrExists && to < from) ++to;
+    if (rc == kFerrNotFound) {
+      rc = 0;
+      continue;
+    }
+    if (rc != 0) break;
+    if (from != to) moved.push_back({from, to});
+    if (from != to && appended_ == from) appended_ = static_cast<std::uint16_t>(to);
+    ++to;
+  }
+  if (rc == 0 && to >= kQueueCapacity) rc = kErrQueueFull;
+  if (rc == 0) rc = Store({static_cast<std::uint16_t>(to), 0});
+  if (rc != 0) {
+    for (auto m = moved.rbegin(); m != moved.rend(); ++m) MoveNumbered(m->to, m->from);
+    Store(before);
+    appended_ = appendedBefore;
+  }
+  return rc;
+}
+
+bool CounterHold::CountedInPlace(const std::string& sourcePath) {
+  if (sourcePath.compare(0, mailroom_.size(), mailroom_) != 0) return false;
+  const auto parsed = ParseQueueFileName(sourcePath.substr(mailroom_.size()));
+  if (!parsed || parsed->kind != QueueFileKind::Numbered || parsed->queue != Upper(queue_) ||
+      parsed->number >= counter_.next_write || !FileExists(sourcePath))
+    return false;
+  appended_ = static_cast<std::uint16_t>(parsed->number);
+  linked_ = false;
+  return true;
+}
+
 std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held, bool link) {
   linked_ = false;
-  for (std::uint16_t w = counter_.next_write; w < kQueueCapacity; ++w) {
+  bool renumbered = false;
+  // Used up with nothing taken since: 999 wait, unless a dead sender of the
+  // previous version or a holder killed while renumbering left a gap, which
+  // the next take closes.  Refused at once, without a look at every number.
+  const bool full = counter_.next_write >= kQueueCapacity && counter_.next_read == 0;
+  for (std::uint16_t w = counter_.next_write;; ++w) {
+    if (w >= kQueueCapacity) {
+      if (renumbered || full) return kErrQueueFull;
+      renumbered = true;
+      if (std::int16_t rc = Renumber(); rc != 0) return rc;
+      w = counter_.next_write;
+      if (CountedInPlace(sourcePath)) return 0;
+      if (w >= kQueueCapacity) return kErrQueueFull;
+    }
     const std::string target = mailroom_ + NumberedFileName(queue_, w);
     std::int16_t rc = 0;
     bool linked = false;
@@ -224,11 +302,18 @@ std::int16_t CounterHold::Append(const std::string& sourcePath, FileHandle held,
     linked_ = linked;
     return 0;
   }
-  return kErrQueueFull;
 }
 
 std::int16_t CounterHold::Release() {
   if (file_ == 0) return 0;
+  // A sender of the previous version refuses a queue whose W is 999,
+  // whatever waits, and does not renumber: numbers nearly used up are freed
+  // a little ahead, when that gains as many, so a run of its sends between
+  // two holds of this version is not refused either.
+  const QueueCounter c = counter_;
+  if (c.next_read < c.next_write && ((c.next_write >= kQueueCapacity && c.next_read > 0) ||
+                                     (c.next_write >= kQueueCapacity - kRenumberAhead && c.next_read >= kRenumberAhead)))
+    Renumber();
   const bool empty = counter_.next_write <= counter_.next_read;
   std::int16_t rc = 0;
   // An emptied queue's counter is deleted while still held, so no sender
@@ -248,16 +333,25 @@ std::int16_t CounterHold::Release() {
 }
 
 std::int16_t WithdrawNumbered(const std::string& mailroom, const std::string& queue, std::uint16_t number,
-                              RetryPolicy policy, bool& withdrawn) {
+                              RetryPolicy policy, bool& withdrawn, FileHandle sent) {
   withdrawn = false;
   CounterHold hold(mailroom, queue, policy);
   std::int16_t rc = hold.Acquire(false);
   if (rc == kErrNoQueue) return 0;   // taken, and the queue emptied since
   if (rc != 0) return rc;
-  rc = DeleteFile(mailroom + NumberedFileName(queue, number));
+  const QueueCounter c = hold.counter();
+  auto path = [&](unsigned n) { return mailroom + NumberedFileName(queue, n); };
+  // Renumbered since, the message is further down now; or it is taken.
+  bool found = sent == 0 || HeldIsNamed(sent, path(number));
+  for (unsigned n = c.next_read; !found && n < c.next_write; ++n)
+    if (HeldIsNamed(sent, path(n))) {
+      number = static_cast<std::uint16_t>(n);
+      found = true;
+    }
+  if (!found) rc = kFerrNotFound;
+  else rc = sent != 0 ? DeleteHeldFile(sent, path(number)) : DeleteFile(path(number));
   if (rc == 0) {
     withdrawn = true;
-    const QueueCounter c = hold.counter();
     if (c.next_write == number + 1) rc = hold.Store({number, c.next_read});
   } else if (rc == kFerrNotFound) {
     rc = 0;   // a reader has it

@@ -45,9 +45,14 @@ class CounterHold {
   // With `link`, the held source gets the queue name as a second name
   // instead (renamed where the file system has no links); linked() tells
   // which, and the caller drops the source name after the release.
+  // Numbers used up while fewer than 999 wait are renumbered first.
   std::int16_t Append(const std::string& sourcePath, FileHandle held = 0, bool link = false);
-  // The number the last Append gave.
+  // The number the last Append gave (where a renumbering moved it since).
   std::uint16_t appended() const { return appended_; }
+  // Moves the numbered files present down to 0, 1, 2... in their order
+  // and counts them (W = how many, R = 0).  -10003 when 999 are present;
+  // on any other failure the files and the counter are put back.
+  std::int16_t Renumber();
   bool linked() const { return linked_; }
   // Sets W and R from the numbered files present: R the lowest, W one past
   // the highest (both 0 when there are none).
@@ -55,7 +60,7 @@ class CounterHold {
   // Rebuild for a counter just made; on failure it is deleted and let go.
   std::int16_t Rebuilt();
   // Flushes nothing and closes; an emptied queue (W = R) is killed and
-  // deleted.
+  // deleted, and one left with its numbers used up is renumbered.
   std::int16_t Release();
 
   std::string path() const { return mailroom_ + CounterFileName(); }
@@ -68,6 +73,12 @@ class CounterHold {
   // The spare counter made this hold's new counter `k`: 0, -1290 when `k`
   // exists now, anything else when there is no spare to take.
   std::int16_t TakeSpare(const std::string& k);
+  // A numbered file of this queue that a renumbering counted where it was
+  // (one below R): queued already, moving it would leave a gap.
+  bool CountedInPlace(const std::string& sourcePath);
+  // Renames Q.from, held, to Q.to; kFerrNotFound when it is gone or was an
+  // entry that can be no message (set aside).
+  std::int16_t MoveNumbered(unsigned from, unsigned to);
 
   std::string mailroom_;
   std::string queue_;
@@ -82,7 +93,9 @@ class CounterHold {
 // Takes message `number` back out of its queue once the counter is let go:
 // deleted while nobody has taken it (`withdrawn`), and W put back when it
 // is still the last.  A message a reader already has stays with it.
+// `sent`, when not 0, is the sender's handle of the message, kept open:
+// the message is then known by its file, wherever a renumbering put it.
 std::int16_t WithdrawNumbered(const std::string& mailroom, const std::string& queue, std::uint16_t number,
-                              RetryPolicy policy, bool& withdrawn);
+                              RetryPolicy policy, bool& withdrawn, FileHandle sent = 0);
 
 }  // namespace quay

@@ -152,20 +152,21 @@ std::int16_t QueueSend(HandleSlot& slot) {
   // A file written in the sending directory gets its queue name as a
   // second name, and the hold waits for no rename between two directories.
   rc = hold.Append(temp, slot.file, slot.temp_dir != s.mailroom);
-  const std::uint16_t number = hold.appended();
   // Let go of the file before the counter: a reader of the previous
   // version renames a queued file at once, and gives up on one that its
-  // sender still holds.  A file with two names is only let go, and kept:
-  // its temporary name is dropped after the hold, while no clean-up can
-  // take it for a dead sender's.
+  // sender still holds.  It is only let go, and kept: a temporary name is
+  // dropped after the hold, while no clean-up can take it for a dead
+  // sender's, and a withdrawal below knows the message by its file, since
+  // a renumbering may give its number to another.
   auto letGo = [&] {
     if (hold.linked()) DeleteHeldFile(slot.file, temp);
     return CloseFile(slot.file);
   };
-  const bool keeping = rc == 0 && hold.linked() && LetGoKeeping(slot.file) == 0;
+  const bool keeping = rc == 0 && LetGoKeeping(slot.file) == 0;
   std::int16_t closed = rc == 0 && !keeping ? letGo() : 0;
   std::int16_t released = hold.Release();
-  if (keeping) closed = letGo();
+  const std::uint16_t number = hold.appended();
+  if (keeping && hold.linked()) DeleteHeldFile(slot.file, temp);
   if (s.reset_attributes) SetNormalAttributes(hold.path());
   if (rc != 0) return discard(rc);
   // The queuing rename survives a crash only once the directory is on
@@ -174,9 +175,12 @@ std::int16_t QueueSend(HandleSlot& slot) {
   if (rc == 0) rc = FlushDirectory(s.mailroom);
   if (rc != 0) {
     bool withdrawn = false;
-    std::int16_t undone = WithdrawNumbered(s.mailroom, slot.target, number, Policy(), withdrawn);
+    std::int16_t undone = WithdrawNumbered(s.mailroom, slot.target, number, Policy(), withdrawn,
+                                           keeping ? slot.file : 0);
     if (undone == 0 && !withdrawn) rc = 0;   // a reader has it already
   }
+  // Flushed with its name, the file has nothing left for a close to report.
+  if (keeping) CloseFile(slot.file);
   s.last_error = rc;
   if (rc != 0) return s.Fail(rc);
   if (released != 0) return s.Fail(released);

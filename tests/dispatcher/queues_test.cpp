@@ -343,17 +343,24 @@ TEST_F(QueueTest, CounterValuesAndTakenNames) {
   }
 }
 
+// With 998 waiting the send succeeds; with 999 waiting the next is refused.
 TEST_F(QueueTest, SendAt998SucceedsAndTheNextIsFull) {
-  WriteHostFile(Host("ANN00001.CNT"), Counter(998, 990));
+  WriteHostFile(Host("ANN00001.CNT"), Counter(998, 0));
+  std::set<std::string> queued = {"ANN00001.CNT"};
+  for (unsigned n = 0; n < 998; ++n) {
+    WriteHostFile(Host(quay::NumberedFileName("ANN00001", n)), Scrambled(Bytes{'x'}));
+    queued.insert(quay::NumberedFileName("ANN00001", n));
+  }
   ASSERT_EQ(Send("ANN00001", Bytes{1, 2, 3}), 0);
   EXPECT_TRUE(Exists("ANN00001.998"));
-  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(999, 990));
+  queued.insert("ANN00001.998");
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(999, 0));
   EXPECT_EQ(Send("ANN00001", Bytes{4}), -8);
   EXPECT_EQ(LastErrorCode(), -10003);
   EXPECT_EQ(ErrorText(), "Too many messages waiting for recipient.");
-  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(999, 990));
+  EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(999, 0));
   // The refused message is not left behind in a temporary file.
-  EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.998"}));
+  EXPECT_EQ(Leftovers(), queued);
 }
 
 // While the reader holds the counter no sender is between its rename and

@@ -81,10 +81,10 @@ TEST_F(SelfHealingTest, FullQueueWithAStaleTakenFileOfTheNextNumberDrains) {
   for (unsigned n = 537; n < 999; ++n) WriteHostFile(Host(Num(n)), Scrambled(Bytes{static_cast<std::uint8_t>(n % 251)}));
   WriteHostFile(Host("ANN00001.CNT"), Counter(999, 537));
   EXPECT_EQ(Next(), (Bytes{'o', 'l', 'd'}));
-  // The queue is full until it empties; then sends go through again.
-  EXPECT_EQ(Send("ANN00001", Bytes{1}), -8);
-  EXPECT_EQ(LastErrorCode(), -10003);
+  // The numbers are used up, but 462 wait: a send goes in behind them.
+  EXPECT_EQ(Send("ANN00001", Bytes{1}), 0) << ErrorText();
   for (unsigned n = 537; n < 999; ++n) ASSERT_EQ(Next(), Bytes{static_cast<std::uint8_t>(n % 251)}) << n;
+  EXPECT_EQ(Next(), Bytes{1});
   EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
   EXPECT_EQ(Send("ANN00001", Bytes{2}), 0) << ErrorText();
   EXPECT_EQ(Next(), Bytes{2});
