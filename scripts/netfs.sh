@@ -92,8 +92,7 @@ make_volume() {
   # to a reader that holds its lock and dropped its cache); and look-ups
   # answered by the server, not by the client's metadata cache
   # (stat-prefetch), which can still lead a name to the file it named a
-  # moment ago, so that a check that a held file still has its name passes
-  # and the name, deleted, takes another host's live counter with it.
+  # moment ago.
   # ORVEL_NETFS_STOCK=1 keeps the stock options, to measure without them.
   if [ "${ORVEL_NETFS_STOCK:-0}" != 1 ]; then
     cli volume set "$volume" features.cache-invalidation on >/dev/null
