@@ -1,4 +1,5 @@
 // Queues: looking for mail, taking it, and the five message handles.
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -42,8 +43,12 @@ constexpr int kTempAttempts = 64;
 constexpr std::uint16_t kMaxTransfer = 0x7FFF;
 // How old a listing of the mailroom may be while a queue is busy.
 constexpr std::int64_t kBusyScanMs = 2000;
-// Messages one take moves out of a busy queue at most.
+// Messages one take moves out of a busy queue at most, and how long it
+// goes on taking them while senders wait for the counter: on a local disk
+// the eight take a fraction of this, on a network file system each is a
+// few round trips to the server.
 constexpr std::size_t kTakeAhead = 8;
+constexpr auto kTakeAheadFor = std::chrono::milliseconds(20);
 // Messages that leave the scramble mask behind in one pass.
 constexpr std::size_t kScrambleChunk = 0x8000;
 
@@ -336,7 +341,9 @@ int16_t _NetReadQueue(char* fileName) {
   std::int16_t failure = 0;
   FileHandle stale = 0;
   std::string staleTaken;
-  while (next < c.next_write && took.size() < kTakeAhead) {
+  const auto takeUntil = std::chrono::steady_clock::now() + kTakeAheadFor;
+  while (next < c.next_write && took.size() < kTakeAhead &&
+         (took.empty() || std::chrono::steady_clock::now() < takeUntil)) {
     const std::string numbered = NumberedFileName(queue, next);
     const std::string taken = TakenFileName(queue, next);
     if (took.empty()) std::strcpy(fileName, numbered.c_str());

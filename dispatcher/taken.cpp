@@ -64,8 +64,22 @@ bool ClaimStaleTaken(const std::string& path, FileHandle& out) {
     CloseFile(h);
     return false;
   }
+  DropNumberedName(h, path);
   out = h;
   return true;
+}
+
+void DropNumberedName(FileHandle held, const std::string& takenPath) {
+  // Where the file system renames without replacing only as a link and an
+  // unlink, a taker killed in between leaves its message under the queue
+  // number too: handed out by its taken name, it would be taken again by
+  // its number.  Only the very file held goes.
+  const std::size_t cut = takenPath.find_last_of("\\/:");
+  const std::string dir = cut == std::string::npos ? std::string() : takenPath.substr(0, cut + 1);
+  const auto parsed = ParseQueueFileName(takenPath.substr(dir.size()));
+  if (!parsed || parsed->kind != QueueFileKind::Taken) return;
+  const std::string numbered = dir + NumberedFileName(parsed->queue, parsed->number);
+  if (HeldIsNamed(held, numbered)) DeleteHeldFile(held, numbered);
 }
 
 bool StaleTakenWaits(const std::string& path) {

@@ -11,6 +11,9 @@ namespace quay {
 // exclusively.  False while someone holds it, when it is gone, or when it
 // was taken less than the grace ago.
 bool ClaimStaleTaken(const std::string& path, FileHandle& out);
+// Removes the queue number's name from a held taken file that still has
+// it (a rename done as a link and an unlink, its taker killed in between).
+void DropNumberedName(FileHandle held, const std::string& takenPath);
 // Whether a taken file could be claimed now (nothing is kept).
 bool StaleTakenWaits(const std::string& path);
 

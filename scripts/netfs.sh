@@ -12,7 +12,8 @@
 #
 # Everything lives under $ORVEL_NETFS_DIR (default /tmp/orvel-netfs): a
 # glusterd with its own volfile, working and run directories, pid file and
-# cli socket on a loopback address of its own (127.0.0.2), the brick, the mounts A, B, C...  Only
+# cli socket on a loopback address of its own (127.0.x.y, from the
+# directory's name), the brick, the mounts A, B, C...  Only
 # processes named by pid files there are ever stopped.  Needs root and
 # /dev/fuse.  Mount options for the client: ORVEL_NETFS_MOUNT_OPTS (for
 # example "--direct-io-mode=enable"); ORVEL_NETFS_STOCK=1 leaves the
@@ -20,10 +21,13 @@
 set -euo pipefail
 
 dir=${ORVEL_NETFS_DIR:-/tmp/orvel-netfs}
-# Bricks fetch their volfile from the default port of their address.
+# Bricks fetch their volfile from the default port of their address, so
+# volumes of different directories (two build trees testing at once) get
+# loopback addresses and brick ports of their own, told by the directory.
 port=24007
-addr=${ORVEL_NETFS_ADDR:-127.0.0.2}
-base_port=${ORVEL_NETFS_BRICK_PORT:-49917}
+tag=$(printf %s "$dir" | cksum | cut -d' ' -f1)
+addr=${ORVEL_NETFS_ADDR:-127.0.$((tag % 250 + 2)).$((tag / 250 % 250 + 2))}
+base_port=${ORVEL_NETFS_BRICK_PORT:-$((49200 + tag % 300 * 50))}
 volume=orvel
 sock=$dir/glusterd.socket
 
@@ -82,11 +86,19 @@ make_volume() {
   fi
   cli volume info "$volume" | grep -q '^Status: Started' || cli volume start "$volume" force >/dev/null
   # What a mailroom needs of a GlusterFS volume (see the README): clients
-  # told at once of names and attributes changed through other clients.
+  # told at once of names and attributes changed through other clients;
+  # no file contents kept by the client beyond the kernel's cache
+  # (quick-read serves a small file's old bytes for up to a second, even
+  # to a reader that holds its lock and dropped its cache); and look-ups
+  # answered by the server, not by the client's metadata cache
+  # (stat-prefetch), which can still lead a name to the file it named a
+  # moment ago.
   # ORVEL_NETFS_STOCK=1 keeps the stock options, to measure without them.
   if [ "${ORVEL_NETFS_STOCK:-0}" != 1 ]; then
     cli volume set "$volume" features.cache-invalidation on >/dev/null
     cli volume set "$volume" performance.cache-invalidation on >/dev/null
+    cli volume set "$volume" performance.quick-read off >/dev/null
+    cli volume set "$volume" performance.stat-prefetch off >/dev/null
   fi
 }
 

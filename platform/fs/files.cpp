@@ -215,12 +215,21 @@ int FileOpenHost(const std::string& dosPath, unsigned openMode, Disposition disp
   if (int rc = DecodeMode(openMode, req)) return rc;
   bool created = false;
   mode_t mode = 0;
-  if (int rc = OpenDescriptors(dosPath, req, disposition, file, created, mode)) return rc;
   const bool truncating = disposition == Disposition::CreateOrTruncate;
-  int rc = detail::ShareAcquire(file.lockFd, req.write || truncating ? file.fd : -1, req);
-  if (rc) {
+  int rc = os2::kOk;
+  for (int attempt = 0;; ++attempt) {
+    if ((rc = OpenDescriptors(dosPath, req, disposition, file, created, mode))) return rc;
+    rc = detail::ShareAcquire(file.lockFd, req.write || truncating ? file.fd : -1, req);
+    if (rc == os2::kOk) break;
+    // A stale handle at the lock: this host's cached name led to a file
+    // that another host has deleted, and would lead there again at every
+    // open until the cache expires.  Asked afresh, it leads to what is
+    // there now.
+    const bool stale = rc == os2::kFileNotFound && attempt == 0 && OnSharedFs(file.fd);
     CloseDescriptors(file);
-    return rc;
+    std::string host;
+    if (!stale || ResolvePath(dosPath, host) != os2::kOk) return rc;
+    RevalidateName(host);
   }
   FreshUnderShare(file.fd, req);
   if (truncating && !created && ftruncate(file.fd, 0) != 0) {

@@ -78,7 +78,13 @@ bool ExistsNow(const std::string& host) {
   return lstat(host.c_str(), &st) == 0;
 }
 
-void DropCachedData(int fd) { posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); }
+void DropCachedData(int fd) {
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  // A read stops at the size this host last heard of: a counter another
+  // host has just written would read as empty, and be deleted as dead.
+  struct statx sx {};
+  [[maybe_unused]] int asked = statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &sx);
+}
 
 void RevalidateName(const std::string& host) {
   const std::size_t slash = host.find_last_of('/');

@@ -18,7 +18,8 @@ bool OnSharedFsPath(const std::string& host);
 // has cached may be old; as lstat elsewhere.
 bool ExistsNow(const std::string& host);
 
-// Forgets the cached data of fd's file: the next read asks the server.
+// Forgets the cached data and size of fd's file: the next read asks the
+// server.
 void DropCachedData(int fd);
 
 // Makes the next look-up of `host` (a path) ask the server which file the

@@ -219,6 +219,19 @@ TEST_F(SelfHealingTest, DeadTakersMessageComesBackAtTheNextPoll) {
   EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
 }
 
+// Where a rename without replace is a link and an unlink, a taker killed
+// between the two leaves its message under both names: it arrives once.
+TEST_F(SelfHealingTest, DeadTakersMessageUnderItsNumberToo) {
+  WriteHostFile(Host("ANN00001.041"), Scrambled(Bytes{'a'}));
+  ASSERT_EQ(::link(Host("ANN00001.041").c_str(), Host("ANN00001.A41").c_str()), 0);
+  WriteHostFile(Host("ANN00001.042"), Scrambled(Bytes{'b'}));
+  WriteHostFile(Host("ANN00001.CNT"), Counter(43, 41));
+  EXPECT_EQ(Next(), Bytes{'a'});
+  EXPECT_EQ(Next(), Bytes{'b'});
+  EXPECT_EQ(Check(), 0);
+  EXPECT_EQ(Listing(), std::set<std::string>{"NAMES.DAT"});
+}
+
 // The same with the queue empty behind it (no counter left), and taken by
 // a receiver still alive: then it stays with its taker.
 TEST_F(SelfHealingTest, TakenFileComesBackOnlyWhenItsTakerIsGone) {

@@ -18,6 +18,7 @@ class NetfsVolume : public ::testing::Environment {
     struct stat st {};
     if (::geteuid() != 0) GTEST_SKIP() << "needs root (a FUSE mount and mount namespaces per host)";
     if (::stat("/dev/fuse", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/fuse on this machine";
+    ::setenv("ORVEL_NETFS_DIR", NETFS_DIR, 0);   // this build tree's volume, unless told another
     const std::string cmd = std::string(NETFS_SCRIPT) + " up 3";
     FILE* out = ::popen(cmd.c_str(), "r");
     ASSERT_NE(out, nullptr);

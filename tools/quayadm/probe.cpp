@@ -69,15 +69,19 @@ Finding Locks(const std::string& a, const std::string& b, const char* property) 
 Finding RenameNoReplace(const std::string& dir) {
   Finding f;
   f.property = "rename without replace";
-  const std::string a = dir + "/r1", b = dir + "/r2";
+  const std::string a = dir + "/r1", b = dir + "/r2", c = dir + "/r3";
   if (!MakeFile(a) || !MakeFile(b)) {
     f.note = "cannot create test files";
     return f;
   }
-  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) {
-    f.note = "an existing name was replaced: two messages could take one number";
-  } else if (errno == EEXIST) {
-    f.ok = true;
+  // Onto a free name first: the kernel refuses an existing name that it
+  // has cached before the file system is asked, so only a free one shows
+  // whether the file system can do it (a FUSE client may not).
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, c.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, c.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0)
+      f.note = "an existing name was replaced: two messages could take one number";
+    else if (errno == EEXIST) f.ok = true;
+    else f.note = std::string("rename failed: ") + std::strerror(errno);
   } else if (errno == EINVAL || errno == ENOSYS) {
     // The dispatcher links and unlinks instead; link must refuse a name.
     f.ok = ::link(a.c_str(), b.c_str()) != 0 && errno == EEXIST;
@@ -89,6 +93,7 @@ Finding RenameNoReplace(const std::string& dir) {
   }
   ::unlink(a.c_str());
   ::unlink(b.c_str());
+  ::unlink(c.c_str());
   return f;
 }
 
@@ -185,11 +190,13 @@ Finding ContentsAcross(const std::string& dir, const std::string& peer) {
   Finding f;
   f.property = "contents seen across mounts under a lock";
   const std::string here = dir + "/c1", there = peer + "/c1";
-  if (!MakeFile(here, "old!")) return f;
+  // One byte longer when rewritten: a reader that trusts an old size
+  // reads short.
+  if (!MakeFile(here, "old")) return f;
   {
     Fd r(::open(there.c_str(), O_RDONLY | O_CLOEXEC));
     char buf[4];
-    [[maybe_unused]] ssize_t n = r.fd >= 0 ? ::pread(r.fd, buf, 4, 0) : 0;   // the peer caches "old!"
+    [[maybe_unused]] ssize_t n = r.fd >= 0 ? ::pread(r.fd, buf, 4, 0) : 0;   // the peer caches "old"
   }
   {
     Fd w(::open(here.c_str(), O_RDWR | O_CLOEXEC));
@@ -200,9 +207,13 @@ Finding ContentsAcross(const std::string& dir, const std::string& peer) {
   }
   Fd r(::open(there.c_str(), O_RDWR | O_CLOEXEC));
   char buf[5] = {};
+  struct statx sx {};
   f.ok = r.fd >= 0 && LockByte(r.fd, F_WRLCK) && posix_fadvise(r.fd, 0, 0, POSIX_FADV_DONTNEED) == 0 &&
+         ::statx(r.fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &sx) == 0 &&
          ::pread(r.fd, buf, 4, 0) == 4 && std::memcmp(buf, "new!", 4) == 0;
-  if (!f.ok) f.note = "the other mount read old bytes under the lock: counters could go back";
+  if (!f.ok)
+    f.note = "the other mount read old bytes under the lock: counters could go back (GlusterFS: set "
+             "performance.quick-read off)";
   ::unlink(here.c_str());
   return f;
 }
