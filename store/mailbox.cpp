@@ -361,6 +361,27 @@ void StepNameCounter(char counter[kNameCounterLength]) {
 std::int16_t MailboxLastError() { return gLastError; }
 int MailboxSlotsInUse() { return gSlotsInUse; }
 
+namespace {
+
+// The first suffix from `from` on whose directory holds an index of
+// `owner`'s, or null.
+const char* OwnSuffixFrom(const char* root, const char* owner, const char* from) {
+  for (const char* suffix = from; *suffix; ++suffix) {
+    char name[9], found[kNameFieldSize];
+    MailboxDirName(owner, *suffix, name);
+    if (CheckMailboxDir(root, name, found) == 1 && std::strncmp(found, owner, kNameFieldSize) == 0) return suffix;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool MailboxExists(const char* user, const char* root) {
+  char owner[kNameFieldSize];
+  CopyText(owner, user ? user : "", kNameFieldSize);
+  return OwnSuffixFrom(root, owner, kSuffixes) != nullptr;
+}
+
 MailboxSlot* OpenMailbox(const char* user, const char* root) {
   if (gSlotsInUse >= kMailboxSlotCount) {
     gLastError = kStoreErrNoSlot;
@@ -389,6 +410,12 @@ MailboxSlot* OpenMailbox(const char* user, const char* root) {
     std::int16_t h = OpenIndexQuiet(indexPath);
     if (h == kFileErrAccess && AnotherUsersFolder(bare)) continue;
     if (h == kFileErrNotFound || h == kFileErrNoPath) {
+      // A gap (another user's folder deleted with that user) before this
+      // user's own mailbox: that one is opened, no empty one made here.
+      if (const char* later = OwnSuffixFrom(base, owner, suffix + 1)) {
+        suffix = later - 1;
+        continue;
+      }
       std::int16_t rc = CreateIndex(bare, indexPath, owner);
       if (rc < 0) {
         gLastError = rc;

@@ -676,6 +676,35 @@ TEST_F(MailboxTest, AnIndexHeldForAMomentIsWaitedFor) {
   close(ready[1]);
 }
 
+// A folder deleted with its user leaves a gap in the suffixes: the users
+// past it keep their mailboxes, and only a user with none gets the gap.
+TEST_F(MailboxTest, AGapInTheSuffixesIsNoNewMailboxForThoseBeyondIt) {
+  Bytes withOne = NewHeader("OB13766B", 1, "AAAAAAAB");
+  Append(withOne, {0, 0});
+  AppendText(withOne, "AAAAAAAB");
+  AppendZeros(withOne, 1 + 5 + 72 + 16);
+  WriteHostFile("OB137661/MAILBOX.IDX", withOne);
+  WriteHostFile("OB137662/MAILBOX.IDX", NewHeader("OB13766C", 0));
+  WriteHostFile("OB137664/MAILBOX.IDX", NewHeader("OB13766D", 0));
+  for (const auto& [user, directory] : {std::pair{"OB13766B", "T:\\OB137661\\"}, {"OB13766D", "T:\\OB137664\\"},
+                                        {"OB13766C", "T:\\OB137662\\"}}) {
+    EXPECT_TRUE(MailboxExists(user, kRoot)) << user;
+    MailboxSlot* slot = OpenMailbox(user, kRoot);
+    ASSERT_NE(slot, nullptr) << user;
+    EXPECT_STREQ(slot->directory, directory);
+    MailboxClose(slot, false);
+  }
+  EXPECT_FALSE(HostExists("OB137660"));
+  EXPECT_EQ(ReadHostFile("OB137661/MAILBOX.IDX"), withOne);
+  EXPECT_FALSE(MailboxExists("OB13766E", kRoot));
+  EXPECT_FALSE(HostExists("OB137660"));
+  MailboxSlot* slot = OpenMailbox("OB13766E", kRoot);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_STREQ(slot->directory, "T:\\OB137660\\");
+  MailboxClose(slot, false);
+  EXPECT_TRUE(Shown().empty());
+}
+
 // Mailbox folders of several Unix users under one MAILBOXPATH: a name
 // whose first seven characters are another user's walks past that user's
 // folder, which it may not enter, to one of its own; its own folder that

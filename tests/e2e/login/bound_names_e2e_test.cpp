@@ -170,7 +170,8 @@ TEST_F(BoundNames, AnotherAccountCannotLogInAsABoundNameEvenWithItsPassword) {
 // Two names alike in their first seven characters share a mailbox folder
 // name but for its last character, and their Unix users cannot enter each
 // other's folder: the second to start gets the next folder, and mail
-// waiting for them arrives there; the first still opens theirs.
+// waiting for them arrives there; the first still opens theirs, and once
+// the first is deleted with their folder the second still opens theirs.
 TEST_F(BoundNames, NamesAlikeInTheirFirstSevenCharactersGetAMailboxEach) {
   const std::string stem = "ob" + std::to_string(100000 + ::getpid() % 100000).substr(1);
   const std::string first = stem + "a", second = stem + "b";
@@ -212,6 +213,21 @@ TEST_F(BoundNames, NamesAlikeInTheirFirstSevenCharactersGetAMailboxEach) {
     EXPECT_EQ(Bytes(folder + suffix + "/MAILBOX.IDX").substr(0, name.size() + 1), name + std::string(1, '\0'));
   }
   EXPECT_EQ(Mailboxes(), 2);
+
+  // The first goes, folder and mailbox: the second keeps theirs.
+  const ShellRun r = Adm("deluser " + firstName + " --purge --yes");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_FALSE(fs::exists(folder + "0")) << r.out;
+  e2e::Terminal term;
+  ASSERT_TRUE(StartAs(term, second));
+  TypeLogin(term, secondName, "iris");
+  ASSERT_TRUE(term.WaitForText("Mailbox: " + secondName)) << term.ScreenText();
+#ifdef QUEUE_MAIL_PATH
+  EXPECT_TRUE(term.WaitForText("next door")) << term.ScreenText();
+#endif
+  End(term);
+  EXPECT_FALSE(fs::exists(folder + "0"));
+  EXPECT_EQ(Mailboxes(), 1);
 }
 
 // Nor may Ben change Ann's password, or check it to keep it in his
