@@ -414,9 +414,7 @@ TakeResult TakeWaitingMessage(const char* mailboxRoot) {
 
 int DropUnfinishedMessages(const char* user, const char* mailboxRoot) {
   // Only a mailbox that exists can hold such records; none is made here.
-  char dirName[9], owner[kNameFieldSize];
-  MailboxDirName(user, '0', dirName);
-  if (CheckMailboxDir(mailboxRoot, dirName, owner) != 1 || std::strcmp(owner, user) != 0) return 0;
+  if (!MailboxExists(user, mailboxRoot)) return 0;
   QuietScope quiet;
   MailboxSlot* box = OpenMailbox(user, mailboxRoot);
   if (!box) return 0;

@@ -1,6 +1,7 @@
 #include "store/mailbox.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -234,6 +235,16 @@ std::int16_t CreateIndex(const char* directory, const char* indexPath, const cha
   return 0;
 }
 
+// A folder that refuses us and is another Unix user's is that user's
+// mailbox (folders are made 0700 by their owners): the suffix walk passes
+// it over.  One of our own that refuses us is our mailbox gone wrong.
+bool AnotherUsersFolder(const char* directory) {
+  std::string host;
+  struct stat st;
+  return plat::ResolvePath(directory, host) == 0 && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid != ::geteuid();
+}
+
 std::string& HostIndex(const MailboxSlot* slot) { return gHostIndex[slot - gSlots]; }
 
 IndexStamp StampOf(const std::string& host) {
@@ -350,6 +361,27 @@ void StepNameCounter(char counter[kNameCounterLength]) {
 std::int16_t MailboxLastError() { return gLastError; }
 int MailboxSlotsInUse() { return gSlotsInUse; }
 
+namespace {
+
+// The first suffix from `from` on whose directory holds an index of
+// `owner`'s, or null.
+const char* OwnSuffixFrom(const char* root, const char* owner, const char* from) {
+  for (const char* suffix = from; *suffix; ++suffix) {
+    char name[9], found[kNameFieldSize];
+    MailboxDirName(owner, *suffix, name);
+    if (CheckMailboxDir(root, name, found) == 1 && std::strncmp(found, owner, kNameFieldSize) == 0) return suffix;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool MailboxExists(const char* user, const char* root) {
+  char owner[kNameFieldSize];
+  CopyText(owner, user ? user : "", kNameFieldSize);
+  return OwnSuffixFrom(root, owner, kSuffixes) != nullptr;
+}
+
 MailboxSlot* OpenMailbox(const char* user, const char* root) {
   if (gSlotsInUse >= kMailboxSlotCount) {
     gLastError = kStoreErrNoSlot;
@@ -373,10 +405,17 @@ MailboxSlot* OpenMailbox(const char* user, const char* root) {
       StoreShowMessage(kFileErrNoPath, base);
       return nullptr;
     }
+    char bare[kPathSize];
+    JoinPath(bare, kPathSize, base, name);
     std::int16_t h = OpenIndexQuiet(indexPath);
+    if (h == kFileErrAccess && AnotherUsersFolder(bare)) continue;
     if (h == kFileErrNotFound || h == kFileErrNoPath) {
-      char bare[kPathSize];
-      JoinPath(bare, kPathSize, base, name);
+      // A gap (another user's folder deleted with that user) before this
+      // user's own mailbox: that one is opened, no empty one made here.
+      if (const char* later = OwnSuffixFrom(base, owner, suffix + 1)) {
+        suffix = later - 1;
+        continue;
+      }
       std::int16_t rc = CreateIndex(bare, indexPath, owner);
       if (rc < 0) {
         gLastError = rc;

@@ -59,6 +59,9 @@ void StepNameCounter(char counter[kNameCounterLength]);
 // when no message was shown (-10001, -10004).
 MailboxSlot* OpenMailbox(const char* user, const char* root);
 std::int16_t MailboxLastError();
+// True when a directory of the user's under `root` holds the user's index
+// (nothing is made).
+bool MailboxExists(const char* user, const char* root);
 int MailboxSlotsInUse();
 void MailboxClose(MailboxSlot* slot, bool compact);
 // Closes every open mailbox without compaction, newest first (exit paths).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "addressing/names_tables.h"
+#include "delivery/receive.h"
 #include "tests/delivery/send_fixture.h"
 #include "tests/support/mailroom_listing.h"
 
@@ -302,6 +303,24 @@ TEST_F(SendTest, AFailedWriteLeavesNothingOfThatCopyAndTheOthersArrive) {
   EXPECT_TRUE(TakeQueue("CAROL").empty());
   // No temporary file, queue file or counter of CAROL's is left.
   EXPECT_EQ(MailroomFiles(inst_.Path("mailroom")), before);
+}
+
+// Records an interrupted receive left are dropped at start from the
+// user's mailbox wherever its suffix put it; a user without one gets none.
+TEST_F(SendTest, UnfinishedRecordsAreDroppedFromAMailboxPastTheFirstSuffix) {
+  const char* root = env_.mailboxRoot.c_str();
+  for (const char* user : {"FRONT DESK", "FRONT DOOR"}) {
+    MailboxSlot* box = OpenMailbox(user, root);
+    ASSERT_NE(box, nullptr) << user;
+    ASSERT_GE(AddMessageSlot(box), 0);  // no summary follows
+    MailboxClose(box, false);
+  }
+  EXPECT_EQ(DropUnfinishedMessages("FRONT DOOR", root), 1);
+  EXPECT_EQ(DropUnfinishedMessages("FRONT DOOR", root), 0);
+  EXPECT_EQ(DropUnfinishedMessages("FRONT DESK", root), 1);
+  EXPECT_EQ(DropUnfinishedMessages("FRONT DUTY", root), 0);
+  EXPECT_FALSE(std::filesystem::exists(inst_.Path("MAILBOXES/FRONT_D2")));
+  EXPECT_TRUE(Shown().empty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -673,6 +674,145 @@ TEST_F(MailboxTest, AnIndexHeldForAMomentIsWaitedFor) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   close(ready[0]);
   close(ready[1]);
+}
+
+// A folder deleted with its user leaves a gap in the suffixes: the users
+// past it keep their mailboxes, and only a user with none gets the gap.
+TEST_F(MailboxTest, AGapInTheSuffixesIsNoNewMailboxForThoseBeyondIt) {
+  Bytes withOne = NewHeader("OB13766B", 1, "AAAAAAAB");
+  Append(withOne, {0, 0});
+  AppendText(withOne, "AAAAAAAB");
+  AppendZeros(withOne, 1 + 5 + 72 + 16);
+  WriteHostFile("OB137661/MAILBOX.IDX", withOne);
+  WriteHostFile("OB137662/MAILBOX.IDX", NewHeader("OB13766C", 0));
+  WriteHostFile("OB137664/MAILBOX.IDX", NewHeader("OB13766D", 0));
+  for (const auto& [user, directory] : {std::pair{"OB13766B", "T:\\OB137661\\"}, {"OB13766D", "T:\\OB137664\\"},
+                                        {"OB13766C", "T:\\OB137662\\"}}) {
+    EXPECT_TRUE(MailboxExists(user, kRoot)) << user;
+    MailboxSlot* slot = OpenMailbox(user, kRoot);
+    ASSERT_NE(slot, nullptr) << user;
+    EXPECT_STREQ(slot->directory, directory);
+    MailboxClose(slot, false);
+  }
+  EXPECT_FALSE(HostExists("OB137660"));
+  EXPECT_EQ(ReadHostFile("OB137661/MAILBOX.IDX"), withOne);
+  EXPECT_FALSE(MailboxExists("OB13766E", kRoot));
+  EXPECT_FALSE(HostExists("OB137660"));
+  MailboxSlot* slot = OpenMailbox("OB13766E", kRoot);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_STREQ(slot->directory, "T:\\OB137660\\");
+  MailboxClose(slot, false);
+  EXPECT_TRUE(Shown().empty());
+}
+
+// Mailbox folders of several Unix users under one MAILBOXPATH: a name
+// whose first seven characters are another user's walks past that user's
+// folder, which it may not enter, to one of its own; its own folder that
+// refuses it is an error, never a reason for a second, empty mailbox.
+class UnixUsersTest : public MailboxTest {
+ protected:
+  static constexpr uid_t kUs = 4170001, kOther = 4170002;
+  void SetUp() override {
+    MailboxTest::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: it gives folders to other uids and opens as one";
+    ASSERT_EQ(::chmod(host_.c_str(), 0777), 0);
+  }
+  // A mailbox folder of `uid`, mode `mode`, whose index names `owner`.
+  void Folder(const std::string& dir, const std::string& owner, uid_t uid, mode_t mode) {
+    WriteHostFile(dir + "/MAILBOX.IDX", NewHeader(owner, 0));
+    const std::string path = host_ + "/" + dir;
+    ASSERT_EQ(::chown((path + "/MAILBOX.IDX").c_str(), uid, uid), 0);
+    ASSERT_EQ(::chmod((path + "/MAILBOX.IDX").c_str(), 0600), 0);
+    ASSERT_EQ(::chown(path.c_str(), uid, uid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+  }
+  // What `body` returns in a child process of the uid kUs.
+  std::string AsUs(const std::function<std::string()>& body) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(out[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(kUs, kUs, kUs) != 0 || ::setresuid(kUs, kUs, kUs) != 0) _exit(3);
+      Shown().clear();
+      const std::string said = body();
+      _exit(write(out[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
+    }
+    close(out[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return said;
+  }
+  // OpenMailbox of `user` as kUs: the directory or the last error, then
+  // the code and path of each message shown.
+  std::string OpenAsUs(const char* user) {
+    return AsUs([this, user] {
+      MailboxSlot* slot = OpenMailbox(user, kRoot);
+      std::string said = slot ? slot->directory : std::to_string(MailboxLastError());
+      MailboxClose(slot, false);
+      for (const ShownMessage& m : Shown()) said += " " + std::to_string(m.code) + " " + m.extra;
+      return said;
+    });
+  }
+  uid_t OwnerOf(const std::string& dir) {
+    struct stat st {};
+    return ::stat((host_ + "/" + dir).c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+  }
+};
+
+TEST_F(UnixUsersTest, AnotherUsersFolderIsPassedOverAndTheNextSuffixIsOurs) {
+  Folder("OB137660", "OB13766A", kOther, 0700);
+  EXPECT_EQ(OpenAsUs("OB13766B"), "T:\\OB137661\\");
+  EXPECT_EQ(OwnerOf("OB137661"), kUs);
+  Bytes index = ReadHostFile("OB137661/MAILBOX.IDX");
+  EXPECT_EQ(index, NewHeader("OB13766B", 0));
+  // Found there again; the other user's folder is as it was.
+  EXPECT_EQ(OpenAsUs("OB13766B"), "T:\\OB137661\\");
+  EXPECT_EQ(ReadHostFile("OB137660/MAILBOX.IDX"), NewHeader("OB13766A", 0));
+  EXPECT_FALSE(HostExists("OB137662"));
+}
+
+TEST_F(UnixUsersTest, OwnFolderThatRefusesUsIsAnErrorAndNoSecondMailbox) {
+  for (const mode_t mode : {0600, 0000}) {
+    SCOPED_TRACE(mode);
+    Folder("OB137660", "OB13766B", kUs, mode);
+    EXPECT_EQ(OpenAsUs("OB13766B"), "-1240 -1240 T:\\OB137660\\MAILBOX.IDX");
+    EXPECT_FALSE(HostExists("OB137661"));
+    std::filesystem::remove_all(host_ + "/OB137660");
+  }
+}
+
+// A mailbox that older versions made past another user's folder, and one
+// made before any other user's: both open where they are.
+TEST_F(UnixUsersTest, ExistingMailboxesOpenWhereTheyAre) {
+  Folder("OB137660", "OB13766A", kOther, 0700);
+  Folder("OB137661", "OB13766B", kUs, 0700);
+  Folder("OB137662", "OB13766C", kOther, 0700);
+  EXPECT_EQ(OpenAsUs("OB13766B"), "T:\\OB137661\\");
+  Folder("OB137663", "OB13766D", kUs, 0700);
+  EXPECT_EQ(OpenAsUs("OB13766D"), "T:\\OB137663\\");
+  EXPECT_FALSE(HostExists("OB137664"));
+}
+
+// The Open Mailbox list and quayadm read folders as the caller can: another
+// user's folder is no mailbox of this user's list and shows nothing.
+TEST_F(UnixUsersTest, CheckMailboxDirPassesOverAFolderItCannotEnter) {
+  Folder("OB137660", "OB13766A", kOther, 0700);
+  Folder("OB137661", "OB13766B", kUs, 0700);
+  const std::string said = AsUs([this] {
+    std::string out;
+    for (const char* dir : {"OB137660", "OB137661"}) {
+      char owner[kNameFieldSize];
+      out += std::to_string(CheckMailboxDir(kRoot, dir, owner)) + "[" + owner + "]";
+    }
+    return out + std::to_string(Shown().size());
+  });
+  EXPECT_EQ(said, "0[]1[OB13766B]0");
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ class BoundNames : public ::testing::Test {
     ann_ = "oba" + tag;
     ben_ = "obb" + tag;
     ASSERT_EQ(Shell("groupadd " + group_).code, 0);
-    for (const std::string& u : {ann_, ben_}) ASSERT_EQ(Shell("useradd -M -N " + u).code, 0) << u;
     made_ = true;
+    for (const std::string& u : {ann_, ben_}) ASSERT_NO_FATAL_FAILURE(MakeUnixUser(u));
     annName_ = Upper(ann_);
     benName_ = Upper(ben_);
     ASSERT_EQ(::chmod(inst_.Root().c_str(), 0755), 0);
@@ -68,18 +68,25 @@ class BoundNames : public ::testing::Test {
     bindings_ = inst_.Path("etc/bindings");
     ::setenv("ORVEL_BINDINGS", bindings_.c_str(), 1);
     for (const auto& [name, user, password] :
-         {std::tuple{annName_, ann_, "tulip"}, std::tuple{benName_, ben_, "rose"}}) {
-      const ShellRun r = Shell(std::string("printf '") + password + "\\n' | " + QUAYADM_PATH + " -m " + srv_ +
-                               "/mailroom adduser " + name + " --unix-user " + user + " --password-stdin");
-      ASSERT_EQ(r.code, 0) << r.out;
-      ASSERT_TRUE(Has(r.out, name + " logs in only as the Unix user " + user + "\n")) << r.out;
-    }
+         {std::tuple{annName_, ann_, "tulip"}, std::tuple{benName_, ben_, "rose"}})
+      ASSERT_NO_FATAL_FAILURE(AddUser(name, user, password));
   }
   void TearDown() override {
     ::unsetenv("ORVEL_BINDINGS");
     if (!made_) return;
-    for (const std::string& u : {ann_, ben_}) Shell("userdel " + u);
+    for (const std::string& u : unixUsers_) Shell("userdel " + u);
     Shell("groupdel " + group_);
+  }
+  void MakeUnixUser(const std::string& user) {
+    ASSERT_EQ(Shell("useradd -M -N " + user).code, 0) << user;
+    unixUsers_.push_back(user);
+  }
+  // quayadm adduser of `name` bound to `user`.
+  void AddUser(const std::string& name, const std::string& user, const std::string& password) {
+    const ShellRun r = Shell("printf '" + password + "\\n' | " + QUAYADM_PATH + " -m " + srv_ + "/mailroom adduser " +
+                             name + " --unix-user " + user + " --password-stdin");
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_TRUE(Has(r.out, name + " logs in only as the Unix user " + user + "\n")) << r.out;
   }
   ShellRun Adm(const std::string& args) { return Shell(std::string(QUAYADM_PATH) + " -m " + srv_ + "/mailroom " + args); }
   // setpriv with the groups of a fresh login of `user`.
@@ -124,6 +131,7 @@ class BoundNames : public ::testing::Test {
   Installation inst_;
   bool made_ = false;
   std::string group_, ann_, ben_, annName_, benName_, srv_, bindings_;
+  std::vector<std::string> unixUsers_;
 };
 
 // Ben knows Ann's password (anyone in the group can read it out of
@@ -157,6 +165,69 @@ TEST_F(BoundNames, AnotherAccountCannotLogInAsABoundNameEvenWithItsPassword) {
   TypeLogin(annTerm, annName_, "tulip");
   ASSERT_TRUE(annTerm.WaitForText("Mailbox: " + annName_)) << annTerm.ScreenText();
   End(annTerm);
+}
+
+// Two names alike in their first seven characters share a mailbox folder
+// name but for its last character, and their Unix users cannot enter each
+// other's folder: the second to start gets the next folder, and mail
+// waiting for them arrives there; the first still opens theirs, and once
+// the first is deleted with their folder the second still opens theirs.
+TEST_F(BoundNames, NamesAlikeInTheirFirstSevenCharactersGetAMailboxEach) {
+  const std::string stem = "ob" + std::to_string(100000 + ::getpid() % 100000).substr(1);
+  const std::string first = stem + "a", second = stem + "b";
+  const std::string firstName = Upper(first), secondName = Upper(second), folder = srv_ + "/mailboxes/" + Upper(stem);
+  for (const auto& [name, user, password] : {std::tuple{firstName, first, "lily"}, std::tuple{secondName, second, "iris"}}) {
+    ASSERT_NO_FATAL_FAILURE(MakeUnixUser(user));
+    ASSERT_NO_FATAL_FAILURE(AddUser(name, user, password));
+  }
+#ifdef QUEUE_MAIL_PATH
+  const std::string queue = std::string(QUEUE_MAIL_PATH) + " " + QUAYNET_PATH + " " + srv_ + "/mailroom " + secondName +
+                            " " + firstName + " 'next door' 1";
+  ASSERT_EQ(std::system(queue.c_str()), 0) << queue;
+#endif
+  for (const auto& [name, user, password] :
+       {std::tuple{firstName, first, "lily"}, std::tuple{secondName, second, "iris"}, std::tuple{firstName, first, "lily"}}) {
+    SCOPED_TRACE(name);
+    e2e::Terminal term;
+    ASSERT_TRUE(StartAs(term, user));
+    TypeLogin(term, name, password);
+#ifdef QUEUE_MAIL_PATH
+    if (name == secondName) {
+      ASSERT_TRUE(term.WaitForText(name + ": 1 Messages received.")) << term.ScreenText();
+      term.Press(Key::kEnter);
+      EXPECT_TRUE(term.WaitForText("next door")) << term.ScreenText();
+    }
+#endif
+    ASSERT_TRUE(term.WaitForText("Mailbox: " + name)) << term.ScreenText();
+    term.WaitIdle();
+    EXPECT_FALSE(Has(term.ScreenText(), "File access violation")) << term.ScreenText();
+    End(term);
+  }
+  for (const auto& [suffix, user, name] : {std::tuple{"0", first, firstName}, std::tuple{"1", second, secondName}}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + suffix).c_str(), &st), 0) << folder << suffix;
+    const struct passwd* pw = ::getpwnam(user.c_str());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(st.st_uid, pw->pw_uid) << folder << suffix;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << folder << suffix;
+    EXPECT_EQ(Bytes(folder + suffix + "/MAILBOX.IDX").substr(0, name.size() + 1), name + std::string(1, '\0'));
+  }
+  EXPECT_EQ(Mailboxes(), 2);
+
+  // The first goes, folder and mailbox: the second keeps theirs.
+  const ShellRun r = Adm("deluser " + firstName + " --purge --yes");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_FALSE(fs::exists(folder + "0")) << r.out;
+  e2e::Terminal term;
+  ASSERT_TRUE(StartAs(term, second));
+  TypeLogin(term, secondName, "iris");
+  ASSERT_TRUE(term.WaitForText("Mailbox: " + secondName)) << term.ScreenText();
+#ifdef QUEUE_MAIL_PATH
+  EXPECT_TRUE(term.WaitForText("next door")) << term.ScreenText();
+#endif
+  End(term);
+  EXPECT_FALSE(fs::exists(folder + "0"));
+  EXPECT_EQ(Mailboxes(), 1);
 }
 
 // Nor may Ben change Ann's password, or check it to keep it in his
