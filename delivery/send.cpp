@@ -6,6 +6,7 @@
 
 #include "addressing/route.h"
 #include "delivery/binding.h"
+#include "delivery/dispatcher_error.h"
 #include "ui/msgbox/delivery_log.h"
 #include "delivery/send_copy.h"
 #include "dispatcher/app_name.h"
@@ -59,8 +60,14 @@ std::int16_t ResolveRecipients(RecipientTree& tree) {
     char who[kNameFieldSize];
     std::snprintf(who, sizeof who, "%s", name.c_str());
     char queue[16] = "";
-    if (NetWhereIs(app, who, queue) == 0) {
+    const std::int16_t found = NetWhereIs(app, who, queue);
+    if (found == 0) {
       MergeInto(resolved, node);
+    } else if (found != quay::kNetNotFound) {
+      // The registry could not be read (the mailroom's share gone, say):
+      // the name may well be registered, and a route is no way round.
+      DeliveryLogAdd(DispatcherErrorText(), LOG_NOTICE);
+      Log(name, ": Error in delivery.", LOG_ERROR);
     } else {
       Log(name, ": Not found.", LOG_NOTICE);
       char route[kAltRouteSize] = "";

@@ -28,6 +28,9 @@ std::int16_t FindNameEntry(char* app, char* user, char* password, bool check, Na
   DispatcherState& s = State();
   FileHandle file = 0;
   std::int16_t rc = OpenWithRetry(s.names_path, Access::SharedRead, Policy(), file);
+  // Start-up found the registry: gone now, the mailroom itself cannot be
+  // reached (its share unmounted), which is no missing name.
+  if (rc == kFerrNotFound) rc = kFerrAccess;
   if (rc != 0) return s.Fail(rc);
   UpperInPlace(app);
   UpperInPlace(user);

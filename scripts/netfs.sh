@@ -8,7 +8,14 @@
 #   scripts/netfs.sh mounts      the mount points, one a line
 #   scripts/netfs.sh host CMD... CMD in a mount namespace of its own with a
 #                                private /dev/shm, as on another machine
-#   scripts/netfs.sh restart     stop and start the volume (bricks restart)
+#   scripts/netfs.sh restart [volume|brick]
+#                                stop and start the volume, or kill its
+#                                brick process and start it again
+#   scripts/netfs.sh mount X     mount X (a letter) again, or one more host
+#   scripts/netfs.sh drop X lazy|kill
+#                                take mount X away under the processes using
+#                                it: a lazy unmount, or its client process
+#                                killed (its mount then answers ENOTCONN)
 #
 # Everything lives under $ORVEL_NETFS_DIR (default /tmp/orvel-netfs): a
 # glusterd with its own volfile, working and run directories, pid file and
@@ -104,7 +111,13 @@ make_volume() {
 
 mount_one() {
   local m=$dir/mnt/$1
-  mkdir -p "$m"
+  mkdir -p "$m" 2>/dev/null || true
+  # A mount whose client died answers nothing: off with it first.  One
+  # whose client lives is waiting for the volume.
+  if ! stat "$m" >/dev/null 2>&1; then
+    alive "$dir/client-$1.pid" && die "mount $1 does not answer (is the volume started?)"
+    umount -l "$m" 2>/dev/null || true
+  fi
   mountpoint -q "$m" && return 0
   # shellcheck disable=SC2086
   glusterfs --volfile-server=$addr --volfile-server-port="$port" --volfile-id="$volume" \
@@ -133,8 +146,10 @@ up() {
 down() {
   [ -d "$dir" ] || return 0
   for m in "$dir"/mnt/*; do
-    [ -d "$m" ] || continue
-    mountpoint -q "$m" && { umount "$m" 2>/dev/null || umount -l "$m"; }
+    [ "$m" != "$dir/mnt/*" ] || continue
+    # A mount whose client was killed fails even a stat: lazily, then.
+    if ! stat "$m" >/dev/null 2>&1; then umount -l "$m" || true
+    elif mountpoint -q "$m"; then umount "$m" 2>/dev/null || umount -l "$m"; fi
   done
   for p in "$dir"/client-*.pid; do
     [ -f "$p" ] && alive "$p" && kill "$(cat "$p")" 2>/dev/null
@@ -167,9 +182,53 @@ status() {
   done
 }
 
+# The volume stopped and started, or its brick process killed and started
+# again; each client mount reconnects by itself.
 restart() {
-  cli volume stop "$volume" force >/dev/null
+  case ${1:-volume} in
+    volume) cli volume stop "$volume" force >/dev/null ;;
+    brick)
+      local p found=0
+      while IFS= read -r p; do
+        alive "$p" || continue
+        local pid deadline=$((SECONDS + 10))
+        pid=$(cat "$p")
+        kill -KILL "$pid"
+        # Gone, or a zombie nobody reaps: glusterd takes a pid that
+        # answers for a running brick and would not start another.
+        while kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid")" != Z ]; do
+          [ $SECONDS -lt $deadline ] || die "brick process $pid did not end"
+          sleep 0.1
+        done
+        rm -f "$p"
+        found=1
+      done < <(find "$dir/run" -path "*vols/$volume/*" -name '*.pid' 2>/dev/null)
+      [ $found = 1 ] || die "no brick process of $volume" ;;
+    *) die "restart takes volume or brick" ;;
+  esac
+  sleep 1
   cli volume start "$volume" force >/dev/null
+}
+
+drop() {
+  local m=$dir/mnt/$1 p=$dir/client-$1.pid
+  mountpoint -q "$m" || die "mount $1 is not up"
+  case $2 in
+    lazy)
+      umount -l "$m"
+      # Its client lives on while anything holds a file of the detached
+      # mount, with the pid file locked: a new mount needs a new one.
+      [ -f "$p" ] && mv "$p" "$dir/client-$1-detached-$(cat "$p").pid" ;;
+    kill)
+      alive "$p" || die "no client process for mount $1"
+      kill -KILL "$(cat "$p")"
+      local deadline=$((SECONDS + 10))
+      while alive "$p"; do
+        [ $SECONDS -lt $deadline ] || die "the client of mount $1 did not end"
+        sleep 0.1
+      done ;;
+    *) die "drop takes lazy or kill" ;;
+  esac
 }
 
 # A host of its own: the mounts are shared, /dev/shm (where senders of one
@@ -183,7 +242,9 @@ case ${1:-} in
   down) down ;;
   status) status ;;
   mounts) mounts ;;
-  restart) restart ;;
+  restart) restart "${2:-}" ;;
+  mount) [[ ${2:-} =~ ^[A-H]$ ]] || die "mount takes a letter A to H"; mount_one "$2"; echo "$dir/mnt/$2" ;;
+  drop) [[ ${2:-} =~ ^[A-H]$ ]] || die "drop takes a letter A to H"; drop "$2" "${3:-}" ;;
   host) shift; host "$@" ;;
-  *) die "usage: netfs.sh up N | down | status | mounts | restart | host CMD..." ;;
+  *) die "usage: netfs.sh up N | down | status | mounts | restart [volume|brick] | mount X | drop X lazy|kill | host CMD..." ;;
 esac

@@ -15,7 +15,9 @@ int OsErrorFromErrno(int err) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return os2::kAccessDenied;
+    case EISDIR:
+    // A network share whose client or server has gone.
+    case ENOTCONN: return os2::kAccessDenied;
     case EBADF: return os2::kInvalidHandle;
     case EXDEV: return os2::kNotSameDevice;
     case EBUSY:

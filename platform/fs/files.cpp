@@ -587,7 +587,13 @@ int DirFlushHost(const std::string& dosDir) {
   // flushed together with the other processes that work in it.
   int cached = detail::ExactDirectoryFd(dosDir);
   if (cached >= 0) {
-    const int error = detail::SharedDirFlush(cached);
+    int error = detail::SharedDirFlush(cached);
+    // A descriptor kept across a network mount that went away answers so
+    // for good, even once the mount is back: the name leads to the new one.
+    if (error == ENOTCONN || error == ESTALE) {
+      cached = detail::ExactDirectoryFd(dosDir, true);
+      error = cached < 0 ? errno : detail::SharedDirFlush(cached);
+    }
     return error == 0 ? os2::kOk : OsErrorFromErrno(error);
   }
   std::string host;

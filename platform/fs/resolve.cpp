@@ -188,7 +188,7 @@ bool ExactHostPath(const std::string& dosPath, std::string& host) {
   return true;
 }
 
-int ExactDirectoryFd(const std::string& dosDir) {
+int ExactDirectoryFd(const std::string& dosDir, bool reopen) {
   if (gExact.empty() && gHeld.empty()) return -1;
   Components lexical;
   char drive = 0;
@@ -197,6 +197,10 @@ int ExactDirectoryFd(const std::string& dosDir) {
   lexical.push_back("");   // InExactDirectory compares the parent of a name
   ExactDirectory* d = InExactDirectory(drive, root, lexical);
   if (!d) return -1;
+  if (reopen && d->fd >= 0) {
+    close(d->fd);
+    d->fd = -1;
+  }
   if (d->fd < 0) d->fd = open(JoinHost(root, d->spelled).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return d->fd;
 }

@@ -37,8 +37,8 @@ int Resolve(const std::string& dosPath, Resolved& out);
 bool ExactHostPath(const std::string& dosPath, std::string& host);
 
 // A descriptor of the exact directory (SetExactDirectory) when dosDir names
-// it, else -1.
-int ExactDirectoryFd(const std::string& dosDir);
+// it, else -1; `reopen` drops the one kept and opens the name again.
+int ExactDirectoryFd(const std::string& dosDir, bool reopen = false);
 
 // Name compared as OS/2 compares: ASCII letters folded to upper case.
 std::string UpperAscii(const std::string& s);

@@ -68,6 +68,19 @@ TEST_F(StartTest, ZeroRetriesFailAtOnceAsBusy) {
   EXPECT_EQ(ErrorText(), "NAMES.DAT file in use, try again later.");
 }
 
+// The registry start-up found is gone (the mailroom's mount taken away):
+// the look-up fails on the mailroom, and no name is called unknown.
+TEST_F(StartTest, RegistryGoneAfterStartIsTheMailroomOutOfReach) {
+  WriteNames({HandMadeNameRecord("ANN", "MLNORVEL", "ANN00001")});
+  ASSERT_EQ(Start("M:\\"), 0);
+  ASSERT_EQ(::unlink(Host("NAMES.DAT").c_str()), 0);
+  char app[] = "MLNORVEL", user[] = "ANN";
+  char queue[14];
+  EXPECT_EQ(_NetWhereIs(app, user, queue), -8);
+  EXPECT_EQ(LastErrorCode(), -1240);
+  EXPECT_EQ(ErrorText(), "Error accessing a mailroom file. Call Admin");
+}
+
 TEST_F(StartTest, OptionsOnlyEverTurnOn) {
   WriteNames({});
   ASSERT_EQ(Start("[N]M:\\", 0, 0, 0, 0), 0);

@@ -22,6 +22,7 @@ TEST(ErrnoMap, EveryClassHasItsOs2Number) {
       {EPERM, os2::kAccessDenied},
       {EROFS, os2::kAccessDenied},
       {EISDIR, os2::kAccessDenied},
+      {ENOTCONN, os2::kAccessDenied},   // a network mount whose client or server went
       {EBUSY, os2::kSharingViolation},
       {ETXTBSY, os2::kSharingViolation},
       {EAGAIN, os2::kLockViolation},
