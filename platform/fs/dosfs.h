@@ -223,6 +223,22 @@ class LockWaitsEndBy {
  private:
   std::chrono::steady_clock::time_point previous_;
 };
+// Marks, on the file of `h` (an open that waits for its share), that its
+// opener has waited long: an open that denies reading stands back while the
+// mark is there, unless its thread has waited long too (WaitedLong).  The
+// mark goes with the handle, or with its process.
+int FileMarkWaitedLongHost(FileHandle h);
+// While it lives, this thread's opens do not stand back for such marks.
+class WaitedLong {
+ public:
+  WaitedLong();
+  ~WaitedLong();
+  WaitedLong(const WaitedLong&) = delete;
+  WaitedLong& operator=(const WaitedLong&) = delete;
+
+ private:
+  bool previous_;
+};
 // Never replaces: an existing target gives kFileExists and both files stay.
 // A file held open elsewhere gives kSharingViolation; names on two drives
 // kNotSameDevice.  A change of case only is allowed.

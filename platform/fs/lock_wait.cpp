@@ -9,6 +9,8 @@
 #include <random>
 
 #include "platform/fs/dosfs.h"
+#include "platform/fs/handles.h"
+#include "platform/fs/sharing.h"
 
 namespace plat {
 namespace {
@@ -18,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 std::atomic<long long> gPatienceMs{2000};
 // No end set: the latest time point there is.
 thread_local Clock::time_point tEndBy = Clock::time_point::max();
+thread_local bool tWaitedLong = false;
 
 }  // namespace
 
@@ -31,12 +34,24 @@ LockWaitsEndBy::LockWaitsEndBy(Clock::time_point until) : previous_(tEndBy) {
 
 LockWaitsEndBy::~LockWaitsEndBy() { tEndBy = previous_; }
 
+WaitedLong::WaitedLong() : previous_(tWaitedLong) { tWaitedLong = true; }
+
+WaitedLong::~WaitedLong() { tWaitedLong = previous_; }
+
+int FileMarkWaitedLongHost(FileHandle h) {
+  detail::OpenFile f;
+  if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
+  return detail::ShareMarkWaitedLong(f.lockFd);
+}
+
 namespace detail {
 
 Clock::time_point LockWaitEnd() {
   const auto patient = Clock::now() + std::chrono::milliseconds(gPatienceMs.load(std::memory_order_relaxed));
   return patient < tEndBy ? patient : tEndBy;
 }
+
+bool WaitedLongHere() { return tWaitedLong; }
 
 void LockLookPause() {
   thread_local std::minstd_rand rng(static_cast<unsigned>(getpid()) * 2654435761u ^

@@ -11,4 +11,7 @@ std::chrono::steady_clock::time_point LockWaitEnd();
 // A short pause of random length, so that waiters do not look in step.
 void LockLookPause();
 
+// Whether this thread's opens pass the marks of openers that waited long.
+bool WaitedLongHere();
+
 }  // namespace plat::detail

@@ -19,6 +19,9 @@ constexpr off_t kSerial = kMarkerBase + 4;
 // Apart from the share markers, so letting go of a share leaves it.
 constexpr off_t kKept = kMarkerBase + 8;
 constexpr int kUnserialisedAttempts = 6;
+// Just below the share markers, so an exclusive open tests it with them in
+// one query.  A peer of the previous version neither sets nor tests it.
+constexpr off_t kWaitedLong = kMarkerBase - 1;
 // One byte per key, below the share markers.
 constexpr off_t kPresenceBase = static_cast<off_t>(0x7E00000000000000LL);
 constexpr unsigned long long kPresenceKeys = 1ULL << 56;
@@ -87,10 +90,16 @@ struct Markers {
         conflicts{req.denyRead, req.denyWrite, req.read, req.write} {}
 };
 
+// An opener that denies reading (conflicts with "has read") also stands
+// back for one that has waited long, unless it has waited long itself: the
+// first run then starts at the mark.  Each look of every waiter is still
+// one query.
 int TestConflicts(int lockFd, const bool (&conflicts)[4]) {
+  const bool standBack = conflicts[0] && !WaitedLongHere();
   return EachRun(conflicts, [&](off_t first, off_t len) {
     bool held = false;
-    int r = HeldByOthers(lockFd, first, len, held);
+    const bool withMark = standBack && first == kMarkerBase;
+    int r = HeldByOthers(lockFd, withMark ? kWaitedLong : first, withMark ? len + 1 : len, held);
     return r != os2::kOk ? r : held ? os2::kSharingViolation : os2::kOk;
   });
 }
@@ -153,6 +162,8 @@ int ShareWouldConflict(int lockFd, const ShareRequest& req, bool& conflict) {
 }
 
 void ShareRelease(int lockFd) { Unlock(lockFd, kMarkerBase, 5); }
+
+int ShareMarkWaitedLong(int lockFd) { return Lock(lockFd, F_RDLCK, kWaitedLong); }
 
 int ShareLetGoKeeping(int lockFd) {
   // Marked before the share goes, so the file is never without either.

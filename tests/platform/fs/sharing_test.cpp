@@ -266,6 +266,36 @@ TEST_F(Sharing, AWaitingOpenLooksAndTriesAsAnOpenWould) {
   }
 }
 
+// An open that has waited long for its share goes before the others: an
+// open in another process that denies reading stands back while the mark is
+// there, the other modes do not, and an open of a thread that has waited
+// long too gets in.
+TEST_F(Sharing, AnOpenThatWaitedLongGoesBeforeTheOthers) {
+  plat::FileHandle waiting = 0;
+  ASSERT_EQ(plat::FileOpenUnsharedHost(kFile, 0x12, waiting), os2::kOk);
+  ASSERT_EQ(plat::FileMarkWaitedLongHost(waiting), os2::kOk);
+  const struct {
+    unsigned mode;
+    bool standsBack;
+  } cases[] = {{0x12, true}, {0x10, true}, {0x30, true}, {0x00, false}, {0x20, false}, {0x42, false}};
+  for (const auto& c : cases) {
+    Holder other(kFile, c.mode);
+    EXPECT_EQ(other.result(), c.standsBack ? os2::kSharingViolation : os2::kOk) << std::hex << c.mode;
+  }
+  {
+    const plat::WaitedLong alsoLong;
+    plat::FileHandle mine = 0;
+    EXPECT_EQ(Open(0x12, mine), os2::kOk);
+    plat::FileCloseHost(mine);
+  }
+  bool wait = true;
+  EXPECT_EQ(plat::FileShareWouldWaitHost(waiting, wait), os2::kOk);
+  EXPECT_FALSE(wait);
+  ASSERT_EQ(plat::FileCloseHost(waiting), os2::kOk);
+  Holder after(kFile, 0x12);
+  EXPECT_EQ(after.result(), os2::kOk);
+}
+
 TEST_F(Sharing, AWaitingOpenGetsInWhenTheHolderDies) {
   Holder dying(kFile, 0x12);
   ASSERT_EQ(dying.result(), os2::kOk);
