@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <random>
 #include <thread>
 
@@ -76,13 +75,13 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
     return code == kFerrSharing && onlyRefused ? kFerrAccess : code;
   };
   const auto started = Clock::now();
-  // Past a quarter of the budget the wait is marked on the file, and
-  // openers that have waited less stand back until it has got in: the
-  // order in which waiters see the file free is left to chance otherwise,
-  // and with a dozen round trips to a server per hold a waiter could see
-  // others get in for longer than the budget.
-  std::optional<plat::WaitedLong> waitedLong;
-  bool marked = false;
+  // Each quarter of the budget gone is marked on the file, and openers
+  // that have waited fewer stand back until it has got in: the order in
+  // which waiters see the file free is left to chance otherwise, and with a
+  // dozen round trips to a server per hold a waiter could see others get in
+  // for longer than the budget.
+  plat::WaitedFor waited;
+  int step = 0, marked = 0;
   for (int attempt = 1;;) {
     auto now = Clock::now();
     if (now >= deadline && attempt >= policy.count) return giveUp(kFerrSharing);
@@ -102,10 +101,11 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
         continue;
       }
       if (rc != 0) return giveUp(rc);
-      marked = false;
+      marked = 0;
     }
-    if (!waitedLong && now - started >= budget / 4) waitedLong.emplace();
-    if (waitedLong && !marked) marked = plat::FileMarkWaitedLongHost(waiting) == 0;
+    step = std::min<int>(plat::kWaitedLongest, static_cast<int>((now - started) * 4 / std::max(budget, Micros(1))));
+    waited.Raise(step);
+    if (step > marked && plat::FileMarkWaitedHost(waiting, step) == 0) marked = step;
     if (now < deadline && ShareWouldWait(waiting)) continue;
     ++attempt;
     // Let go before the try, so that a try that gets in does not close it

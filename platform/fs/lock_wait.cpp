@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 std::atomic<long long> gPatienceMs{2000};
 // No end set: the latest time point there is.
 thread_local Clock::time_point tEndBy = Clock::time_point::max();
-thread_local bool tWaitedLong = false;
+thread_local int tWaited = 0;
 
 }  // namespace
 
@@ -34,14 +34,18 @@ LockWaitsEndBy::LockWaitsEndBy(Clock::time_point until) : previous_(tEndBy) {
 
 LockWaitsEndBy::~LockWaitsEndBy() { tEndBy = previous_; }
 
-WaitedLong::WaitedLong() : previous_(tWaitedLong) { tWaitedLong = true; }
+WaitedFor::WaitedFor() : previous_(tWaited) {}
 
-WaitedLong::~WaitedLong() { tWaitedLong = previous_; }
+WaitedFor::~WaitedFor() { tWaited = previous_; }
 
-int FileMarkWaitedLongHost(FileHandle h) {
+void WaitedFor::Raise(int step) {
+  if (step > tWaited) tWaited = step < kWaitedLongest ? step : kWaitedLongest;
+}
+
+int FileMarkWaitedHost(FileHandle h, int step) {
   detail::OpenFile f;
   if (!detail::HandleLookup(h, f) || f.isDevice || f.isSocket) return os2::kInvalidHandle;
-  return detail::ShareMarkWaitedLong(f.lockFd);
+  return detail::ShareMarkWaited(f.lockFd, step);
 }
 
 namespace detail {
@@ -51,7 +55,7 @@ Clock::time_point LockWaitEnd() {
   return patient < tEndBy ? patient : tEndBy;
 }
 
-bool WaitedLongHere() { return tWaitedLong; }
+int WaitedHere() { return tWaited; }
 
 void LockLookPause() {
   thread_local std::minstd_rand rng(static_cast<unsigned>(getpid()) * 2654435761u ^

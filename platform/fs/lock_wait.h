@@ -11,7 +11,7 @@ std::chrono::steady_clock::time_point LockWaitEnd();
 // A short pause of random length, so that waiters do not look in step.
 void LockLookPause();
 
-// Whether this thread's opens pass the marks of openers that waited long.
-bool WaitedLongHere();
+// The step of this thread's wait (WaitedFor).
+int WaitedHere();
 
 }  // namespace plat::detail
