@@ -14,11 +14,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Micros = std::chrono::microseconds;
 
-// A holder keeps a mailroom file for a fraction of a millisecond: waiting
-// for the next clock tick would waste most of the budget, so the looks
-// start short and grow.  Jitter keeps contenders from looking in step.
-constexpr long kFirstWaitUs = 10;
-constexpr long kLongestWaitUs = 200;
+// A holder keeps a mailroom file for a fraction of a millisecond on a
+// local disk and a few on a network file system: waiting for the next
+// clock tick would waste most of the budget.  The looks are the more
+// frequent the longer their opener has waited, so the one that has waited
+// longest is the likeliest to see the file free first: with looks that
+// grew shorter as they went on, the newest waiters took the file from the
+// oldest, which ran out of time now and then.  Jitter keeps contenders
+// from looking in step.
+constexpr long kShortestWaitUs = 10;
+constexpr long kFreshWaitUs = 400;
+
+// The pause after `waited` of a wait that may last `budget`: from
+// kFreshWaitUs down to kShortestWaitUs once a quarter of it has passed.
+long PauseAfter(Micros waited, Micros budget) {
+  const long quarter = std::max<long>(budget.count() / 4, 1);
+  const long gone = std::min<long>(waited.count(), quarter);
+  return kFreshWaitUs - (kFreshWaitUs - kShortestWaitUs) * gone / quarter;
+}
 
 long Jittered(long us) {
   thread_local std::minstd_rand rng(std::random_device{}());
@@ -61,14 +74,21 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
     if (waiting) CloseFile(waiting);
     return code == kFerrSharing && onlyRefused ? kFerrAccess : code;
   };
-  long wait = kFirstWaitUs;
+  const auto started = Clock::now();
+  // Each quarter of the budget gone is marked on the file, and openers
+  // that have waited fewer stand back until it has got in: the order in
+  // which waiters see the file free is left to chance otherwise, and with a
+  // dozen round trips to a server per hold a waiter could see others get in
+  // for longer than the budget.
+  plat::WaitedFor waited;
+  int step = 0, marked = 0;
   for (int attempt = 1;;) {
     auto now = Clock::now();
     if (now >= deadline && attempt >= policy.count) return giveUp(kFerrSharing);
     if (now < deadline) {
       const auto left = std::chrono::duration_cast<Micros>(deadline - now);
+      const long wait = PauseAfter(std::chrono::duration_cast<Micros>(now - started), budget);
       std::this_thread::sleep_for(std::min(Micros(Jittered(wait)), left));
-      wait = std::min(wait * 2, kLongestWaitUs);
       now = Clock::now();
     }
     if (!waiting) {
@@ -81,13 +101,24 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
         continue;
       }
       if (rc != 0) return giveUp(rc);
+      marked = 0;
     }
+    step = std::min<int>(plat::kWaitedLongest, static_cast<int>((now - started) * 4 / std::max(budget, Micros(1))));
+    waited.Raise(step);
+    if (step > marked && plat::FileMarkWaitedHost(waiting, step) == 0) marked = step;
     if (now < deadline && ShareWouldWait(waiting)) continue;
     ++attempt;
+    // Let go before the try, so that a try that gets in does not close it
+    // under its hold (a few round trips to a server); a marked one stays
+    // until then, so that nobody slips in before it.
+    if (!marked) {
+      CloseFile(waiting);
+      waiting = 0;
+    }
     rc = OpenExisting(path, access, out);
     onlyRefused = onlyRefused && rc == kFerrAccess;
     if (!Busy(rc)) return giveUp(rc);
-    if (!HeldIsLinked(waiting)) {
+    if (waiting && !HeldIsLinked(waiting)) {
       // Deleted or replaced while we waited: watch what the name leads to now.
       CloseFile(waiting);
       waiting = 0;

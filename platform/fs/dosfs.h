@@ -223,6 +223,26 @@ class LockWaitsEndBy {
  private:
   std::chrono::steady_clock::time_point previous_;
 };
+// How long an opener has waited for its share, in steps: 0 not long, up
+// to kWaitedLongest.  FileMarkWaitedHost marks the step on the file of `h`
+// (an open that waits for its share; the mark of an earlier step goes): an
+// open that denies reading stands back while a mark of a later step than
+// its thread's (WaitedFor) is there.  The mark goes with the handle, or
+// with its process.
+inline constexpr int kWaitedLongest = 3;
+int FileMarkWaitedHost(FileHandle h, int step);
+// While it lives, this thread's opens are of the step last raised to.
+class WaitedFor {
+ public:
+  WaitedFor();
+  ~WaitedFor();
+  WaitedFor(const WaitedFor&) = delete;
+  WaitedFor& operator=(const WaitedFor&) = delete;
+  void Raise(int step);
+
+ private:
+  int previous_;
+};
 // Never replaces: an existing target gives kFileExists and both files stay.
 // A file held open elsewhere gives kSharingViolation; names on two drives
 // kNotSameDevice.  A change of case only is allowed.

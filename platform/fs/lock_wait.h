@@ -11,4 +11,7 @@ std::chrono::steady_clock::time_point LockWaitEnd();
 // A short pause of random length, so that waiters do not look in step.
 void LockLookPause();
 
+// The step of this thread's wait (WaitedFor).
+int WaitedHere();
+
 }  // namespace plat::detail

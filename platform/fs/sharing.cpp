@@ -19,6 +19,11 @@ constexpr off_t kSerial = kMarkerBase + 4;
 // Apart from the share markers, so letting go of a share leaves it.
 constexpr off_t kKept = kMarkerBase + 8;
 constexpr int kUnserialisedAttempts = 6;
+// The marks of waits, just below the share markers, the longest next to
+// them: an exclusive open tests the marks of longer waits than its own and
+// the markers in one query.  A peer of the previous version neither sets
+// nor tests them.
+constexpr off_t WaitedMark(int step) { return kMarkerBase - (kWaitedLongest + 1 - step); }
 // One byte per key, below the share markers.
 constexpr off_t kPresenceBase = static_cast<off_t>(0x7E00000000000000LL);
 constexpr unsigned long long kPresenceKeys = 1ULL << 56;
@@ -87,10 +92,15 @@ struct Markers {
         conflicts{req.denyRead, req.denyWrite, req.read, req.write} {}
 };
 
+// An opener that denies reading (conflicts with "has read") also stands
+// back for those that have waited longer than it: the first run then
+// starts at their marks.  Each look of every waiter is still one query.
 int TestConflicts(int lockFd, const bool (&conflicts)[4]) {
+  const off_t longer = conflicts[0] ? kWaitedLongest - WaitedHere() : 0;
   return EachRun(conflicts, [&](off_t first, off_t len) {
     bool held = false;
-    int r = HeldByOthers(lockFd, first, len, held);
+    const off_t marks = first == kMarkerBase ? longer : 0;
+    int r = HeldByOthers(lockFd, first - marks, len + marks, held);
     return r != os2::kOk ? r : held ? os2::kSharingViolation : os2::kOk;
   });
 }
@@ -153,6 +163,13 @@ int ShareWouldConflict(int lockFd, const ShareRequest& req, bool& conflict) {
 }
 
 void ShareRelease(int lockFd) { Unlock(lockFd, kMarkerBase, 5); }
+
+int ShareMarkWaited(int lockFd, int step) {
+  if (step < 1 || step > kWaitedLongest) return os2::kInvalidParameter;
+  if (int rc = Lock(lockFd, F_RDLCK, WaitedMark(step))) return rc;
+  if (step > 1) Unlock(lockFd, WaitedMark(1), step - 1);
+  return os2::kOk;
+}
 
 int ShareLetGoKeeping(int lockFd) {
   // Marked before the share goes, so the file is never without either.

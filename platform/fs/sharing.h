@@ -21,6 +21,12 @@ int ShareAcquire(int lockFd, int serialFd, const ShareRequest& req);
 // ShareAcquire(req) fail now; takes nothing.
 int ShareWouldConflict(int lockFd, const ShareRequest& req, bool& conflict);
 
+// Marks through lockFd how long (step 1 to kWaitedLongest) its opener has
+// waited for its share, dropping an earlier step's mark: while it is there,
+// a request that denies reading conflicts with it, unless WaitedHere is as
+// far.  Goes with the descriptor.
+int ShareMarkWaited(int lockFd, int step);
+
 // Drops every marker held through lockFd.
 void ShareRelease(int lockFd);
 

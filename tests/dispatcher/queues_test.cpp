@@ -1,6 +1,8 @@
 // Queues, counters and handles on a real mailroom directory.
 #include "tests/support/mailroom_fixture.h"
+#include "tests/support/process_helpers.h"
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -47,6 +49,48 @@ TEST_F(QueueTest, FirstSendCreatesTheCounterAndFileZero) {
   EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.000"}));
   EXPECT_EQ(ReadHostFile(Host("ANN00001.CNT")), Counter(1, 0));
   EXPECT_EQ(ReadHostFile(Host("ANN00001.000")), Scrambled(payload));
+}
+
+// Another user's sender (of this host or another) has just made SENDING and
+// not yet given it the mailroom's group and mode.  A first send of this
+// user, in a process of its own, waits for that, or where it stays closed
+// writes beside the queues: it never fails.
+TEST_F(QueueTest, AFirstSendBesideASendingDirectoryAnotherUserIsMaking) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to send as two users";
+  constexpr gid_t kGroup = 65534;
+  constexpr uid_t kSender = 65534, kMaker = 65533;
+  const std::string sending = Host("SENDING");
+  for (const bool opened : {true, false}) {
+    SCOPED_TRACE(opened ? "opened to the group after a while" : "left closed");
+    ASSERT_EQ(std::system(("rm -rf '" + sending + "' '" + Host("ANN00001") + "'.*").c_str()), 0);
+    ASSERT_EQ(::chown(dir_.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 02770), 0);
+    ASSERT_EQ(::mkdir(sending.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(sending.c_str(), kMaker, kGroup), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t sender = Spawn([&]() -> int {
+      ::close(ready[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kSender) != 0) return 10;
+      quay::ResetState();
+      if (Start() != 0) return 11;
+      if (::write(ready[1], "r", 1) != 1) return 12;
+      const int rc = SendPayload("ANN00001", Pattern(300, 2));
+      if (rc != 0) std::fprintf(stderr, "send step %d, detail %d\n", rc, quay::State().last_error);
+      return rc == 0 ? 0 : 40 + rc;
+    });
+    ::close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    if (opened) {
+      ::usleep(100 * 1000);
+      EXPECT_EQ(::chmod(sending.c_str(), 02770), 0);
+    }
+    EXPECT_EQ(WaitExit(sender), 0);
+    EXPECT_EQ(Leftovers(), (std::set<std::string>{"ANN00001.CNT", "ANN00001.000"}));
+    EXPECT_EQ(ReadHostFile(Host("ANN00001.000")), Scrambled(Pattern(300, 2)));
+  }
 }
 
 // Where the mailroom's file system tells of changes, mail sent since the

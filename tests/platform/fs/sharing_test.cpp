@@ -266,6 +266,38 @@ TEST_F(Sharing, AWaitingOpenLooksAndTriesAsAnOpenWould) {
   }
 }
 
+// An open that has waited long for its share goes before those that have
+// waited less: an open in another process that denies reading stands back
+// while the mark is there, the other modes do not, and in this process an
+// open stands back unless it has waited as long.
+TEST_F(Sharing, AnOpenThatWaitedLongerGoesFirst) {
+  plat::FileHandle waiting = 0;
+  ASSERT_EQ(plat::FileOpenUnsharedHost(kFile, 0x12, waiting), os2::kOk);
+  ASSERT_EQ(plat::FileMarkWaitedHost(waiting, 1), os2::kOk);
+  ASSERT_EQ(plat::FileMarkWaitedHost(waiting, 2), os2::kOk);
+  const struct {
+    unsigned mode;
+    bool standsBack;
+  } modes[] = {{0x12, true}, {0x10, true}, {0x30, true}, {0x00, false}, {0x20, false}, {0x42, false}};
+  for (const auto& c : modes) {
+    Holder other(kFile, c.mode);
+    EXPECT_EQ(other.result(), c.standsBack ? os2::kSharingViolation : os2::kOk) << std::hex << c.mode;
+  }
+  for (int step = 0; step <= plat::kWaitedLongest; ++step) {
+    plat::WaitedFor waited;
+    waited.Raise(step);
+    plat::FileHandle mine = 0;
+    EXPECT_EQ(Open(0x12, mine), step >= 2 ? os2::kOk : os2::kSharingViolation) << step;
+    if (mine) plat::FileCloseHost(mine);
+  }
+  bool wait = true;
+  EXPECT_EQ(plat::FileShareWouldWaitHost(waiting, wait), os2::kOk);
+  EXPECT_FALSE(wait);
+  ASSERT_EQ(plat::FileCloseHost(waiting), os2::kOk);
+  Holder after(kFile, 0x12);
+  EXPECT_EQ(after.result(), os2::kOk);
+}
+
 TEST_F(Sharing, AWaitingOpenGetsInWhenTheHolderDies) {
   Holder dying(kFile, 0x12);
   ASSERT_EQ(dying.result(), os2::kOk);
