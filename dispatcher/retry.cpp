@@ -25,12 +25,17 @@ using Micros = std::chrono::microseconds;
 constexpr long kShortestWaitUs = 10;
 constexpr long kFreshWaitUs = 400;
 
-// The pause after `waited` of a wait that may last `budget`: from
-// kFreshWaitUs down to kShortestWaitUs once a quarter of it has passed.
-long PauseAfter(Micros waited, Micros budget) {
+// A fresh waiter's first pause, after a first open that took `trip`: a
+// few opens' time, so that on a local disk, where holds are short, the
+// waiters look as often as before, and at most kFreshWaitUs.
+long FreshPause(Micros trip) { return std::clamp<long>(trip.count() * 8, kShortestWaitUs, kFreshWaitUs); }
+
+// The pause after `waited` of a wait that may last `budget`: from `fresh`
+// down to kShortestWaitUs once a quarter of it has passed.
+long PauseAfter(Micros waited, Micros budget, long fresh) {
   const long quarter = std::max<long>(budget.count() / 4, 1);
   const long gone = std::min<long>(waited.count(), quarter);
-  return kFreshWaitUs - (kFreshWaitUs - kShortestWaitUs) * gone / quarter;
+  return fresh - (fresh - kShortestWaitUs) * gone / quarter;
 }
 
 long Jittered(long us) {
@@ -59,8 +64,10 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
   // would take: a pause is in hundredths of a second.
   const auto budget = Micros(static_cast<long>(policy.count - 1) * std::max<int>(policy.pause, 0) * 10'000);
   const auto deadline = Clock::now() + budget;
+  const auto tried = Clock::now();
   std::int16_t rc = OpenExisting(path, access, out);
   if (!Busy(rc)) return rc;
+  const long fresh = FreshPause(std::chrono::duration_cast<Micros>(Clock::now() - tried));
   // Refused every time, by no holder: no file in use, but one we may not
   // open (a directory, a FIFO, a read-only file or file system).
   bool onlyRefused = rc == kFerrAccess;
@@ -87,7 +94,7 @@ std::int16_t OpenWithRetry(const std::string& path, Access access, const RetryPo
     if (now >= deadline && attempt >= policy.count) return giveUp(kFerrSharing);
     if (now < deadline) {
       const auto left = std::chrono::duration_cast<Micros>(deadline - now);
-      const long wait = PauseAfter(std::chrono::duration_cast<Micros>(now - started), budget);
+      const long wait = PauseAfter(std::chrono::duration_cast<Micros>(now - started), budget, fresh);
       std::this_thread::sleep_for(std::min(Micros(Jittered(wait)), left));
       now = Clock::now();
     }
