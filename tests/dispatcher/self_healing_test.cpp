@@ -462,6 +462,7 @@ class TwoUsersTest : public SelfHealingTest, public ::testing::WithParamInterfac
 TEST_P(TwoUsersTest, AMessageItsSenderLockedStopsNoOtherMail) {
   constexpr gid_t kGroup = 47011;
   constexpr uid_t kSender = 47012, kReceiver = 47013;
+  if (::geteuid() != 0) GTEST_SKIP() << "this test runs its two users as other uids, which needs root";
   ASSERT_EQ(::chown(dir_.c_str(), 0, kGroup), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 02770), 0);
   ASSERT_EQ(::chown(Host("NAMES.DAT").c_str(), 0, kGroup), 0);
