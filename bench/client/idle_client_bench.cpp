@@ -18,14 +18,8 @@
 
 namespace {
 
-const char* NonEmptyEnv(const char* name) {
-  const char* p = std::getenv(name);
-  return p && *p ? p : nullptr;
-}
-
 // Before any test starts the client: another build's, when named.
-[[maybe_unused]] const bool kProgramsChosen =
-    (e2e_programs::Use(NonEmptyEnv("ORVELVIO_BIN"), NonEmptyEnv("QUAYNET_SO")), true);
+[[maybe_unused]] const bool kProgramsChosen = e2e_programs::UseFromEnvironment();
 
 // utime + stime of a process, in clock ticks.
 long CpuTicks(pid_t pid) {

@@ -8,5 +8,8 @@ const char* Orvelvio();
 const char* Quaynet();
 // Before the first fixture starts; null keeps this build's.
 void Use(const char* orvelvio, const char* quaynet);
+// Use() with ORVELVIO_BIN and QUAYNET_SO where they are set and not empty;
+// true, so a benchmark can call it in a static initialiser.
+bool UseFromEnvironment();
 
 }  // namespace e2e_programs
